@@ -1,0 +1,22 @@
+// The window's callbacks: camera, frame cycle and keyboard.
+#pragma once
+
+// 1 at start-up although no idle callback is installed, so the animation
+// starts at the second key press.
+extern int idle_toggle;
+
+// One-time OpenGL state: depth test, lighting, light 0 and the blend function.
+void init_scene();
+
+// Viewport over the whole window; perspective and look-at on the projection.
+void on_reshape(int width, int height);
+
+// One frame: the floor, two translucent ball passes of one model step each,
+// the error line, then the intro screen or the HUD.
+void on_display();
+
+// Escape quits; any other key starts or stops the animation.
+void on_keyboard(unsigned char key, int x, int y);
+
+// One model step, then the ball drawn at the pose that step shows.
+void ball_step();

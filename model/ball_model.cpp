@@ -1,0 +1,211 @@
+#include "model/ball_model.h"
+
+#include <cmath>
+
+ModelState model;
+
+namespace {
+
+// The model's pi, a little short of the double nearest to pi.
+constexpr double model_pi = 3.1415926535897;
+constexpr double inverse_two_pi = 0.15915494309190006;  // 1 / (2 model_pi)
+constexpr double inverse_steps_per_period = 0.006666666666666667;  // 1 / 150
+// Each contact step moves the contact clock on by five 150ths of a period,
+// and the release is evaluated at five half periods.
+constexpr double contact_stride = 5.0;
+constexpr double solid_sphere_inertia = 0.4;  // I = 0.4 m R^2
+
+constexpr float BallParams::*const param_fields[param_count] = {
+    &BallParams::vxo,    &BallParams::vyo,  &BallParams::vthetao,
+    &BallParams::Y,      &BallParams::radius, &BallParams::mass,
+    &BallParams::nu,     &BallParams::gravity};
+
+void flight_branch() {
+  ModelState& m = model;
+  BallParams& p = m.current_params;
+  const double t = m.flight_time;
+  const double vyo = p.vyo;
+  const double gravity = p.gravity;
+
+  m.ball_y = m.relaunch_pending == 1
+                 ? 0.0f
+                 : static_cast<float>(vyo * t - (gravity * 0.5) * t * t);
+  // The time at which the height returns to 0: 2 vyo / g for a rising launch.
+  m.flight_duration =
+      static_cast<float>((-vyo - std::sqrt(vyo * vyo)) / (-gravity));
+
+  if (!(m.ball_y < 0.0)) {
+    // A flight step shows the pose at the time the step began.
+    m.ball_vx = p.vxo;
+    m.ball_x = m.relaunch_pending == 1
+                   ? 0.0f
+                   : static_cast<float>(static_cast<double>(p.vxo) * t +
+                                        static_cast<double>(m.phase_start_x));
+    m.ball_vtheta = p.vthetao;
+    m.ball_angle = static_cast<float>(static_cast<double>(p.vthetao) * t);
+    m.relaunch_pending = 0;
+    m.sim_clock = static_cast<float>(static_cast<double>(m.flight_dt) +
+                                     static_cast<double>(m.sim_clock));
+    m.flight_time = static_cast<float>(static_cast<double>(m.flight_dt) +
+                                       static_cast<double>(m.flight_time));
+    return;
+  }
+
+  // Impact: the ball was found below the floor. The pose keeps ball_x and
+  // ball_angle of the last flight step and this step's overshoot in ball_y.
+  const double dt = m.flight_dt;
+  const double impact_clock =
+      (static_cast<double>(m.sim_clock) - dt) +
+      (static_cast<double>(m.flight_duration) - (t - dt));
+  m.flight_time = m.flight_duration;
+  p.vyo = static_cast<float>(vyo - static_cast<double>(m.flight_duration) *
+                                       gravity);
+
+  const double mass = p.mass;
+  const double radius = p.radius;
+  const double stiffness = m.contact_stiffness;
+  const double mr2 = (mass * radius) * radius;
+  m.moment_of_inertia = static_cast<float>(mr2 * solid_sphere_inertia);
+  const double q = mr2 / static_cast<double>(m.moment_of_inertia) + 1.0;
+  m.effective_stiffness = static_cast<float>(stiffness * q);
+  m.stiffness_per_mass = static_cast<float>(stiffness / mass);
+  m.tangential_omega_sq =
+      static_cast<float>(static_cast<double>(m.stiffness_per_mass) * q);
+  m.spin_coupling = static_cast<float>((stiffness * radius) /
+                                       static_cast<double>(m.moment_of_inertia));
+  const double normal_omega =
+      std::sqrt(static_cast<double>(m.effective_stiffness) / mass);
+  m.normal_omega = static_cast<float>(normal_omega);
+  const double omega_t = std::sqrt(static_cast<double>(m.tangential_omega_sq));
+  // The sliding velocity of the lowest point sets the shear spring's swing.
+  m.shear_amplitude = static_cast<float>(
+      (radius * static_cast<double>(m.ball_vtheta) +
+       static_cast<double>(m.ball_vx)) *
+      (1.0 / omega_t));
+  m.drift_vx = static_cast<float>(
+      static_cast<double>(m.ball_vx) -
+      (static_cast<double>(m.stiffness_per_mass) / omega_t) *
+          static_cast<double>(m.shear_amplitude));
+  m.drift_vtheta = static_cast<float>(
+      static_cast<double>(m.ball_vtheta) -
+      (static_cast<double>(m.spin_coupling) / omega_t) *
+          static_cast<double>(m.shear_amplitude));
+
+  m.ball_phase = contact_phase;
+  m.phase_start_x = m.ball_x;
+
+  const double frequency = static_cast<double>(m.normal_omega) * inverse_two_pi;
+  m.contact_dt = (1.0 / frequency) * inverse_steps_per_period;
+  m.contact_time = m.contact_dt;
+  m.sim_clock = static_cast<float>(impact_clock + m.contact_dt);
+  // The exact half period: the unrounded angular frequency is the divisor.
+  m.contact_duration = static_cast<float>(model_pi / normal_omega);
+}
+
+// The contact solution at contact time tau, from the impact's constants.
+double contact_x(const ModelState& m, double omega_t, double tau) {
+  return (static_cast<double>(m.stiffness_per_mass) /
+          static_cast<double>(m.tangential_omega_sq)) *
+             (static_cast<double>(m.shear_amplitude) *
+              std::sin(omega_t * tau)) +
+         static_cast<double>(m.drift_vx) * tau +
+         static_cast<double>(m.phase_start_x);
+}
+
+double contact_angle(const ModelState& m, double omega_t, double tau) {
+  return (static_cast<double>(m.spin_coupling) /
+          static_cast<double>(m.tangential_omega_sq)) *
+             (static_cast<double>(m.shear_amplitude) *
+              std::sin(omega_t * tau)) +
+         static_cast<double>(m.drift_vtheta) * tau;
+}
+
+double contact_vx(const ModelState& m, double omega_t, double tau) {
+  return static_cast<double>(m.drift_vx) +
+         (static_cast<double>(m.stiffness_per_mass) / omega_t) *
+             (static_cast<double>(m.shear_amplitude) *
+              std::cos(omega_t * tau));
+}
+
+double contact_vtheta(const ModelState& m, double omega_t, double tau) {
+  return static_cast<double>(m.drift_vtheta) +
+         (static_cast<double>(m.spin_coupling) / omega_t) *
+             (static_cast<double>(m.shear_amplitude) *
+              std::cos(omega_t * tau));
+}
+
+void contact_branch() {
+  ModelState& m = model;
+  BallParams& p = m.current_params;
+  const double tau = m.contact_time;
+  const double omega_n = m.normal_omega;
+  const double omega_t = std::sqrt(static_cast<double>(m.tangential_omega_sq));
+  // Amplitude of the normal oscillation; negative, as vyo points down.
+  const double a = static_cast<float>(static_cast<double>(p.vyo) / omega_n);
+
+  const double y = a * std::sin(omega_n * tau);
+  m.ball_y = static_cast<float>(y);
+
+  if (!(y > 0.0)) {
+    m.ball_x = static_cast<float>(contact_x(m, omega_t, tau));
+    m.ball_angle = static_cast<float>(contact_angle(m, omega_t, tau));
+    m.sim_clock = static_cast<float>(static_cast<double>(m.sim_clock) +
+                                     contact_stride * m.contact_dt);
+    m.contact_time = contact_stride * m.contact_dt + m.contact_time;
+    return;
+  }
+
+  // Take-off: the ball has risen above the floor. The release is evaluated
+  // at five half periods, where both oscillations stand at a cosine of -1.
+  m.ball_phase = flight_phase;
+  m.phase_start_x = m.ball_x;
+  m.sim_clock = static_cast<float>(
+      (static_cast<double>(m.sim_clock) - m.contact_dt) +
+      (static_cast<double>(m.contact_duration) - (tau - m.contact_dt)));
+  m.contact_time = contact_stride * static_cast<double>(m.contact_duration);
+  const double release = m.contact_time;
+  p.vyo = static_cast<float>((a * omega_n) * std::cos(omega_n * release));
+  m.ball_y = static_cast<float>(a * std::sin(omega_n * release));
+  m.ball_vx = static_cast<float>(contact_vx(m, omega_t, release));
+  p.vxo = m.ball_vx;
+  m.ball_vtheta = static_cast<float>(contact_vtheta(m, omega_t, release));
+  p.vthetao = m.ball_vtheta;
+  m.flight_time = 0;
+}
+
+}  // namespace
+
+float& param_field(BallParams& params, int k) {
+  return params.*param_fields[k];
+}
+
+float param_field(const BallParams& params, int k) {
+  return params.*param_fields[k];
+}
+
+void start_model() {
+  model = ModelState{};
+  derive_contact_stiffness();
+}
+
+void derive_contact_stiffness() {
+  const double y_modulus = model.current_params.Y;
+  const double nu = model.current_params.nu;
+  model.contact_stiffness =
+      static_cast<float>(y_modulus / (3.0 * (1.0 - nu * nu)));
+}
+
+void restart_flight() {
+  model.flight_time = 0;
+  model.relaunch_pending = 1;
+  model.phase_start_x = 0;
+  model.ball_phase = flight_phase;
+}
+
+void advance_ball() {
+  if (model.ball_phase == contact_phase) {
+    contact_branch();
+  } else {
+    flight_branch();
+  }
+}

@@ -1,0 +1,84 @@
+// The bounce model: an elastic, rough ball launched from a floor, flying in
+// closed form and held in contact by two undamped linear springs.
+//
+// Plain C++: no drawing. Every formula is evaluated in double and rounded to
+// float only where a float is stored. advance_ball() takes one step and leaves
+// in ball_x, ball_y and ball_angle the pose that this step shows, so the
+// window draws the ball right after each step.
+#pragma once
+
+struct BallParams {
+  float vxo;      // horizontal launch velocity
+  float vyo;      // vertical launch velocity, upward positive
+  float vthetao;  // launch angular velocity; radius * vthetao is a velocity
+  float Y;        // Young's modulus
+  float radius;
+  float mass;
+  float nu;       // Poisson's ratio
+  float gravity;  // acts downward
+};
+
+// Parameter index k: the field order of BallParams, also the order of
+// param_ratio, of the parameter submenus and of the HUD lines.
+constexpr int param_count = 8;
+float& param_field(BallParams& params, int k);
+float param_field(const BallParams& params, int k);
+
+inline constexpr BallParams reference_params{
+    1.0f, 40.0f, 1000.0f / 3.0f, 2.06e12f, 0.0075f, 0.000138f, 0.28f, 9.81f};
+
+constexpr int flight_phase = 1;
+constexpr int contact_phase = 2;
+
+// The model's state with its start-up values. One instance, `model`, is the
+// state shared by the whole program.
+struct ModelState {
+  BallParams current_params = reference_params;
+  float param_ratio[param_count] = {1, 1, 1, 1, 1, 1, 1, 1};
+
+  int ball_phase = flight_phase;
+  int relaunch_pending = 0;
+  float flight_dt = 0.0035f;
+  float flight_time = 0;
+  float flight_duration = 0;
+  double contact_dt = 0;  // a 150th of the normal period, set at each impact
+  double contact_time = 0;
+  float contact_duration = 0;  // half a period of the normal oscillation
+  float sim_clock = 0;         // simulated time since start-up, never reset
+
+  float ball_x = 0;
+  float ball_y = 0;  // height of the ball's lowest point above the floor
+  float ball_angle = 0;
+  float ball_vx = 0;
+  float ball_vtheta = 0;
+  float phase_start_x = 0;
+
+  // Contact constants: stiffness from Y and nu, the rest set at each impact.
+  float contact_stiffness = 0;
+  float moment_of_inertia = 0;
+  float effective_stiffness = 0;
+  float normal_omega = 0;
+  float stiffness_per_mass = 0;
+  float tangential_omega_sq = 0;
+  float spin_coupling = 0;
+  float shear_amplitude = 0;
+  float drift_vx = 0;
+  float drift_vtheta = 0;
+};
+
+extern ModelState model;
+
+// Puts the model into the state that start-up leaves: initial values, with
+// contact_stiffness derived from the reference Y and nu.
+void start_model();
+
+// contact_stiffness = Y / (3 (1 - nu^2)) from the Y and nu of current_params.
+void derive_contact_stiffness();
+
+// A fresh launch from the floor at the next step, whatever the phase; the
+// clock, the parameters, the pose and the contact constants are kept.
+void restart_flight();
+
+// One step of the phase machine: a flight step, the impact step, a contact
+// step or the take-off step.
+void advance_ball();

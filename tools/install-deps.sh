@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs the Debian packages that a make target needs, skipping those that
+# are there already. Usage: install-deps.sh run|test|bench|package|docs
+set -eu
+
+build="g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev"
+runtime="libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri"
+display="xvfb xauth libx11-dev libxtst-dev"
+
+case "${1:-test}" in
+  run) wanted="$build $runtime" ;;
+  test) wanted="$build $runtime $display libgtest-dev valgrind" ;;
+  bench) wanted="$build $runtime $display libbenchmark-dev" ;;
+  package) wanted="$build $runtime dpkg-dev file" ;;
+  docs) wanted="$build gnuplot-nox" ;;
+  *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs)" >&2
+     exit 2 ;;
+esac
+
+missing=""
+for package in $wanted; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $package" ;;
+  esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "installing:$missing"
+$sudo apt-get update
+# shellcheck disable=SC2086
+$sudo env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --no-install-recommends $missing
