@@ -6,18 +6,12 @@
 
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
+#include "tests/model_fixture.h"
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public ModelFixture {
  protected:
-  void SetUp() override {
-    start_model();
-    start_menus();
-  }
-  static void steps(int count) {
-    for (int i = 0; i < count; ++i) advance_ball();
-  }
   // The ball relaunches from the floor at the next step, clock running on.
   static void expect_relaunch() {
     EXPECT_EQ(model.ball_phase, flight_phase);

@@ -6,6 +6,7 @@
 
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
+#include "tests/model_fixture.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ constexpr int take_off_step = 2347;
 constexpr int bounce_steps = 2347;
 constexpr int contact_steps = 15;
 
-class ModelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    start_model();
-    start_menus();
-  }
-  static void steps(int count) {
-    for (int i = 0; i < count; ++i) advance_ball();
-  }
-};
+using ModelTest = ModelFixture;
 
 TEST_F(ModelTest, StartUpState) {
   EXPECT_EQ(model.contact_stiffness, 745081012224.0f);
