@@ -1,12 +1,14 @@
 # make test: install what is missing, build, run the suite, then run it again
 #            in an address and undefined-behaviour sanitizer build.
 # make run:  install what is missing, build, open the window.
+# make package: the Debian package, in $(BUILD).
+# make docs: the README's plots and screenshot, and the package's icon.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
 
-.PHONY: all test run bench clean
+.PHONY: all test run bench clean package docs
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -24,6 +26,17 @@ run:
 	tools/install-deps.sh run
 	$(MAKE) all
 	$(BUILD)/quindarvex
+
+package:
+	tools/install-deps.sh package
+	$(MAKE) all
+	cd $(BUILD) && cpack -G DEB
+
+docs:
+	tools/install-deps.sh docs
+	$(MAKE) all
+	docs/make-plots.sh $(BUILD)
+	docs/make-screenshot.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
