@@ -10,6 +10,7 @@
 
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
+#include "tools/number_format.h"
 
 namespace {
 
@@ -167,9 +168,7 @@ class RowWriter {
   void real(double value, int precision) {
     reserve(max_field);
     used_ = static_cast<std::size_t>(
-        std::to_chars(buffer_ + used_, buffer_ + capacity, value,
-                      std::chars_format::general, precision)
-            .ptr -
+        format_general(buffer_ + used_, buffer_ + capacity, value, precision) -
         buffer_);
   }
   void flush() {

@@ -1,0 +1,58 @@
+// The cost of the model's steps: a flight step, a contact step and one whole
+// bounce of the reference ball.
+#include <benchmark/benchmark.h>
+
+#include "model/ball_model.h"
+
+namespace {
+
+constexpr int reference_bounce_steps = 2347;
+constexpr int impact_step = 2331;  // the 2331st step of the run
+// Flight times below this are well before the impact of the reference ball
+// (8.15 s), so every timed step is a plain flight step.
+constexpr float last_timed_flight_time = 8.0f;
+
+void BM_FlightStep(benchmark::State& state) {
+  start_model();
+  advance_ball();  // the launch step
+  for (auto _ : state) {
+    advance_ball();
+    if (model.flight_time > last_timed_flight_time) model.flight_time = 0;
+  }
+  benchmark::DoNotOptimize(model);
+}
+BENCHMARK(BM_FlightStep);
+
+void BM_ContactStep(benchmark::State& state) {
+  start_model();
+  for (int step = 0; step < impact_step; ++step) advance_ball();
+  // Fifteen contact steps evaluate the contact at 1, 6, ... 71 contact_dt;
+  // the clock is set back before the step that would take off.
+  const double last_contact_time = 71.5 * model.contact_dt;
+  const double first_contact_time = model.contact_time;
+  for (auto _ : state) {
+    advance_ball();
+    if (model.contact_time > last_contact_time) {
+      model.contact_time = first_contact_time;
+    }
+  }
+  benchmark::DoNotOptimize(model);
+  if (model.ball_phase != contact_phase) state.SkipWithError("left contact");
+}
+BENCHMARK(BM_ContactStep);
+
+// One launch, flight, impact, fifteen contact steps and the take-off: the
+// reference ball shuttles, so every iteration is one full bounce.
+void BM_ReferenceBounce(benchmark::State& state) {
+  start_model();
+  for (auto _ : state) {
+    for (int step = 0; step < reference_bounce_steps; ++step) advance_ball();
+  }
+  benchmark::DoNotOptimize(model);
+  state.SetItemsProcessed(state.iterations() * reference_bounce_steps);
+}
+BENCHMARK(BM_ReferenceBounce);
+
+}  // namespace
+
+BENCHMARK_MAIN();
