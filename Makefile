@@ -1,11 +1,13 @@
 # make test: install what is missing, build, run the suite, then run it again
 #            in an address and undefined-behaviour sanitizer build.
 # make run:  install what is missing, build, open the window.
+# make bench: a Release build in $(BENCH_BUILD), every benchmark run in full.
 # make package: the Debian package, in $(BUILD).
 # make docs: the README's plots and screenshot, and the package's icon.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
+BENCH_BUILD ?= build-bench
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
 
 .PHONY: all test run bench clean package docs
@@ -26,6 +28,12 @@ run:
 	tools/install-deps.sh run
 	$(MAKE) all
 	$(BUILD)/quindarvex
+
+bench:
+	tools/install-deps.sh bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake --build $(BENCH_BUILD) --target run-benchmarks
 
 package:
 	tools/install-deps.sh package

@@ -11,7 +11,7 @@ build="$build libgtest-dev libx11-dev libxtst-dev"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
-  test) wanted="$build $runtime $display libgtest-dev valgrind
+  test) wanted="$build $runtime $display libgtest-dev valgrind libbenchmark-dev
                 dpkg-dev file desktop-file-utils man-db" ;;
   bench) wanted="$build $runtime $display libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
