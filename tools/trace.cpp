@@ -171,6 +171,20 @@ class RowWriter {
         format_general(buffer_ + used_, buffer_ + capacity, value, precision) -
         buffer_);
   }
+  // Column `column` of the row: a value equal bit for bit to the column's
+  // last one (the launch velocities and the contact clock hold still over a
+  // whole flight) reuses its text.
+  void real(double value, int precision, std::size_t column) {
+    LastField& last = last_[column];
+    if (last.size == 0 || std::memcmp(&last.value, &value, sizeof value) != 0) {
+      last.value = value;
+      last.size = static_cast<std::size_t>(
+          format_general(last.text, last.text + sizeof last.text, value,
+                         precision) -
+          last.text);
+    }
+    text(std::string_view(last.text, last.size));
+  }
   void flush() {
     if (used_ > 0) std::fwrite(buffer_, 1, used_, out_);
     used_ = 0;
@@ -179,11 +193,18 @@ class RowWriter {
  private:
   static constexpr std::size_t capacity = 1 << 16;
   static constexpr std::size_t max_field = 64;
+  static constexpr std::size_t max_columns = 16;
   void reserve(std::size_t size) {
     if (used_ + size > capacity) flush();
   }
+  struct LastField {
+    double value = 0;
+    std::size_t size = 0;  // 0: nothing formatted yet
+    char text[max_field];
+  };
   std::FILE* out_;
   std::size_t used_ = 0;
+  LastField last_[max_columns];
   char buffer_[capacity];
 };
 
@@ -195,12 +216,13 @@ void write_row(RowWriter& w, std::uint64_t step) {
   w.integer(step);
   w.text(",");
   w.integer(static_cast<std::uint64_t>(m.ball_phase));
+  std::size_t column = 0;
   for (float value : floats) {
     w.text(",");
-    w.real(value, 9);
+    w.real(value, 9, column++);
   }
   w.text(",");
-  w.real(m.contact_time, 17);
+  w.real(m.contact_time, 17, column);
   w.text("\n");
 }
 
