@@ -50,10 +50,10 @@ TEST_F(FrameCycle, FramesThroughTwoBouncesRaiseNoErrorAndPrintNothing) {
 TEST_F(FrameCycle, PendingErrorIsPrintedOnceByTheNextFrame) {
   glEnable(0);  // no such capability
   const std::string first = capture_stdout(run_frame);
-  EXPECT_EQ(first, std::string("Error:  ") +
-                       reinterpret_cast<const char*>(
-                           gluErrorString(GL_INVALID_ENUM)) +
-                       "\n");
+  EXPECT_EQ(first,
+            std::string("Error:  ") +
+                reinterpret_cast<const char*>(gluErrorString(GL_INVALID_ENUM)) +
+                "\n");
   // The frame went on: the intro text is on the window.
   EXPECT_FALSE(pixels_where(capture_window(), is_text).empty());
   EXPECT_EQ(capture_stdout(run_frame), "");

@@ -118,8 +118,8 @@ struct BallPose {
 };
 
 inline Box projected_ball(const BallPose& pose, int width, int height) {
-  return projected_sphere(pose.centre_x(), pose.centre_y(),
-                          pose.drawn_radius(), width, height);
+  return projected_sphere(pose.centre_x(), pose.centre_y(), pose.drawn_radius(),
+                          width, height);
 }
 
 // The overlay's colour, exactly: no lit or blended pixel can match it.
@@ -163,7 +163,7 @@ struct Span {
 };
 
 inline Span floor_quad_span(int y, int width, int height, double half_width,
-                     double near_z, double far_z) {
+                            double near_z, double far_z) {
   const double y_near = project(0, floor_y, near_z, width, height).y;
   const double y_far = project(0, floor_y, far_z, width, height).y;
   if (y < first_pixel_after(y_near) || y > last_pixel_before(y_far)) return {};
@@ -193,15 +193,15 @@ inline void expect_floor_where_the_camera_puts_it(const Image& image) {
     for (int x = 0; x < image.width; ++x) {
       const Rgb c = image.at(x, y);
       if (is_text(c) || is_ball(c)) continue;
-      const bool on_plate_side = plate.first <= plate.last &&
-                                 (std::abs(x - plate.first) <= 1 ||
-                                  std::abs(x - plate.last) <= 1);
+      const bool on_plate_side =
+          plate.first <= plate.last &&
+          (std::abs(x - plate.first) <= 1 || std::abs(x - plate.last) <= 1);
       if (on_plate_side && !strip.contains(x)) continue;
       const bool expected = strip.contains(x) || plate.contains(x);
       if (is_floor(c) != expected) {
         if (++mismatches <= 5) {
-          first_mismatches += " (" + std::to_string(x) + "," +
-                              std::to_string(y) + ")";
+          first_mismatches +=
+              " (" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
       }
     }

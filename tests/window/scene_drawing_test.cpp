@@ -16,7 +16,6 @@
 namespace window_test {
 namespace {
 
-
 // Far enough to the right that the ball is off the window.
 constexpr float off_screen_ball_x = 40.0f;
 
@@ -66,8 +65,8 @@ TEST_F(SceneDrawing, FloorIsLitByTheLightAboveAndRightOfTheCamera) {
     double x;
     int inward;  // step from the corner's pixel into the plate
   };
-  for (const Corner corner : {Corner{-plate_half_width, +1},
-                              Corner{plate_half_width, -2}}) {
+  for (const Corner corner :
+       {Corner{-plate_half_width, +1}, Corner{plate_half_width, -2}}) {
     const double dx = light[0] - corner.x, dy = light[1] - floor_y,
                  dz = light[2] - plate_far_z;
     const double lit =
@@ -149,8 +148,7 @@ TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
 
   // Inside the ball's outline by a margin: the two passes draw the ball a
   // third of a pixel apart, so its rim may be covered by one side only.
-  const Point centre =
-      project(launch_centre_x, launch_centre_y, 0.0, 750, 750);
+  const Point centre = project(launch_centre_x, launch_centre_y, 0.0, 750, 750);
   const double inner_radius =
       reference_drawn_radius * 750 / 2 * focal_factor() / eye_z - 3.0;
 

@@ -309,12 +309,12 @@ TEST_F(TextOverlay, TextKeepsItsPixelsWhenTheWindowIsStretched) {
   // The ball as in the square window, its columns twice as far from the
   // left edge. Tolerance as for the ball in the square window: the
   // polyhedron short of the sphere, and edge rounding.
-  Box expected = projected_sphere(launch_centre_x, launch_centre_y,
-                                  reference_drawn_radius, wide.width,
-                                  wide.height);
-  expected.add(projected_ball(
-      {model.ball_x, model.ball_y, model.current_params.radius}, wide.width,
-      wide.height));
+  Box expected =
+      projected_sphere(launch_centre_x, launch_centre_y, reference_drawn_radius,
+                       wide.width, wide.height);
+  expected.add(
+      projected_ball({model.ball_x, model.ball_y, model.current_params.radius},
+                     wide.width, wide.height));
   const Box ball = pixels_where(wide, is_ball);
   const Box square_ball = pixels_where(square, is_ball);
   constexpr int tolerance = 2;

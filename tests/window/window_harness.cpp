@@ -147,10 +147,9 @@ void run_frame() { on_display(); }
 Image capture_window() {
   glFinish();
   const WindowSize size = x_window_size();  // waits for the swap to land
-  XImage* x_image = XGetImage(display, window, 0, 0,
-                              static_cast<unsigned>(size.width),
-                              static_cast<unsigned>(size.height), AllPlanes,
-                              ZPixmap);
+  XImage* x_image =
+      XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width),
+                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
   if (x_image == nullptr) throw std::runtime_error("XGetImage failed");
   Image image;
   image.width = size.width;
@@ -184,8 +183,7 @@ void resize_window(int width, int height) {
     const WindowSize size = x_window_size();
     return size.width == width && size.height == height &&
            glutGet(GLUT_WINDOW_WIDTH) == width &&
-           glutGet(GLUT_WINDOW_HEIGHT) == height &&
-           viewport_is(width, height);
+           glutGet(GLUT_WINDOW_HEIGHT) == height && viewport_is(width, height);
   });
   if (!resized) {
     throw std::runtime_error("the window did not take the size " +

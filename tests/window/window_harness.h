@@ -31,7 +31,8 @@ struct Image {
   int height = 0;
   std::vector<Rgb> pixels;  // row by row from the bottom
   const Rgb& at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+    return pixels[static_cast<std::size_t>(y) *
+                      static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
   }
 };
