@@ -96,6 +96,14 @@ const BallCase ball_cases[] = {
      reference_drawn_radius},
     {"radius doubled through the menu", [] { on_radius_menu(6); }, -0.4, -0.8,
      2 * reference_drawn_radius},
+    // One second into the flight, with the clock held so that both steps
+    // draw the same pose: one model unit along, 35.095 up.
+    {"high in its flight",
+     [] {
+       model.flight_time = 1.0f;
+       model.flight_dt = 0.0f;
+     },
+     -0.3, -0.54905, reference_drawn_radius},
 };
 
 void PrintTo(const BallCase& c, std::ostream* out) { *out << c.name; }
@@ -180,9 +188,10 @@ TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
   ASSERT_GT(over_floor, 100);
   ASSERT_GT(over_black, 500);
   // The wire-frame's lines dim the floor further where they cross it; most
-  // of the ball is clear of them.
+  // of the ball is clear of them, and a good part is not.
   EXPECT_EQ(floor_above_a_quarter, 0);
   EXPECT_GT(floor_at_a_quarter, over_floor / 2);
+  EXPECT_GT(over_floor - floor_at_a_quarter, over_floor / 10);
   EXPECT_EQ(blue_over_black, 0);
 
   // Where the near side faces the light closely its red saturates at 1: half

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/text.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
@@ -21,19 +22,20 @@ namespace {
 
 // How far the glyphs of the system's texts reach around their base line.
 struct Font {
+  int kind;  // the font_kind that selects it
   void* glut_font;
   int descent;  // pixels below the base line ('g', 'y', 'Q')
   int ascent;   // pixels above it, the base line's row included
 };
-const Font helvetica{GLUT_BITMAP_HELVETICA_18, 4, 14};
-const Font fixed{GLUT_BITMAP_8_BY_13, 2, 9};
+const Font helvetica{1, GLUT_BITMAP_HELVETICA_18, 4, 14};
+const Font fixed{2, GLUT_BITMAP_8_BY_13, 2, 9};
 // A glyph's ink may start and end a few pixels inside its advance.
 constexpr int side_bearing = 3;
 
 struct TextLine {
   int x, baseline;
   const Font* font;
-  const char* text;  // nullptr: only its start is fixed
+  std::string text;  // empty: only its start is fixed
 };
 
 int advance(const Font& font, const std::string& text) {
@@ -42,14 +44,14 @@ int advance(const Font& font, const std::string& text) {
 }
 
 int leading_blanks_width(const TextLine& line) {
-  const std::string text = line.text;
-  return advance(*line.font, text.substr(0, text.find_first_not_of(' ')));
+  return advance(*line.font,
+                 line.text.substr(0, line.text.find_first_not_of(' ')));
 }
 
 // The pixels that a line's glyphs may cover.
 Box text_box(const TextLine& line, int window_width) {
   Box box;
-  const int right = line.text != nullptr
+  const int right = !line.text.empty()
                         ? line.x + advance(*line.font, line.text) - 1
                         : window_width - 1;
   box.add(line.x, line.baseline - line.font->descent);
@@ -66,14 +68,19 @@ Box own_band(const TextLine& line, int window_width) {
   return box;
 }
 
-const TextLine intro_lines[] = {
+const std::vector<TextLine> intro_lines = {
     {175, 100, &helvetica, "   QUINDARVEX ANIMATION TUITORIAL"},
     {175, 70, &helvetica, "HIT Return key TWO times to Activate"},
     {175, 50, &helvetica, "Use Right click during Animation to change data"},
-    {175, 20, &fixed, nullptr},  // the rights notice
+    {175, 20, &fixed, ""},  // the rights notice
 };
+constexpr int notice_line = 3;
 
-std::vector<TextLine> hud_lines() {
+constexpr int number_column = 10;  // where a HUD line's "%3g" begins
+
+// The HUD with every parameter at 100%, or with `percent` (three
+// characters) in the line of parameter `changed`.
+std::vector<TextLine> hud_lines(int changed = -1, const char* percent = "") {
   static const char* const texts[param_count] = {
       "    vxo = 100% of quindarvex condition",
       "    vyo = 100% of quindarvex condition",
@@ -86,6 +93,10 @@ std::vector<TextLine> hud_lines() {
   std::vector<TextLine> lines;
   for (int i = 0; i < param_count; ++i) {
     lines.push_back({210, 100 - 10 * i, &fixed, texts[i]});
+  }
+  if (changed >= 0) {
+    lines[static_cast<std::size_t>(changed)].text.replace(number_column, 3,
+                                                          percent);
   }
   return lines;
 }
@@ -126,11 +137,12 @@ void expect_lines_in_place(const Image& image,
   for (const TextLine& line : lines) {
     const Box ink = text_within(image, own_band(line, image.width));
     ASSERT_FALSE(ink.empty()) << "no text at base line " << line.baseline;
-    const int start = line.x + (line.text ? leading_blanks_width(line) : 0);
+    const int start =
+        line.x + (line.text.empty() ? 0 : leading_blanks_width(line));
     EXPECT_GE(ink.left, start) << "line at base line " << line.baseline;
     EXPECT_LE(ink.left, start + side_bearing)
         << "line at base line " << line.baseline;
-    if (line.text != nullptr) {
+    if (!line.text.empty()) {
       const int end = line.x + advance(*line.font, line.text) - 1;
       EXPECT_LE(ink.right, end) << "line at base line " << line.baseline;
       EXPECT_GE(ink.right, end - side_bearing)
@@ -151,14 +163,42 @@ std::vector<bool> text_mask(const Image& image) {
   return mask;
 }
 
+// The text pixels of the given lines drawn alone, each through draw_text at
+// its own place and in its own font, over a cleared window.
+std::vector<bool> reference_text(const std::vector<TextLine>& lines) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const TextLine& line : lines) {
+    draw_text(line.x, line.baseline, line.font->kind, line.text.c_str());
+  }
+  glutSwapBuffers();
+  return text_mask(capture_window());
+}
+
+// Clears the mask below and at row `top` (inclusive).
+std::vector<bool> without_rows_to(std::vector<bool> mask, int width, int top) {
+  for (std::size_t i = 0;
+       i < static_cast<std::size_t>(width) * static_cast<std::size_t>(top + 1);
+       ++i) {
+    mask[i] = false;
+  }
+  return mask;
+}
+
 using TextOverlay = WindowTest;
 
 TEST_F(TextOverlay, IntroShowsItsFourLinesInExactlyTheTextColour) {
   const Image image = frame_and_capture();  // the clock at 0.007
-  const std::vector<TextLine> lines(std::begin(intro_lines),
-                                    std::end(intro_lines));
+  const std::vector<TextLine>& lines = intro_lines;
   expect_lines_in_place(image, lines);
   EXPECT_EQ(text_outside(image, boxes_of(lines, image.width)), "");
+
+  // Above the rights notice, glyph for glyph the three lines of the intro.
+  const int notice_top = text_box(lines[notice_line], image.width).top;
+  const std::vector<TextLine> first_three(lines.begin(),
+                                          lines.begin() + notice_line);
+  EXPECT_TRUE(
+      without_rows_to(text_mask(image), image.width, notice_top) ==
+      without_rows_to(reference_text(first_three), image.width, notice_top));
 
   // Lighting does not tint the glyphs, over the floor or the background: no
   // pixel in the boxes comes near the text colour without being it.
@@ -183,6 +223,7 @@ TEST_F(TextOverlay, HudReplacesTheIntroAtTheSecondFrame) {
   expect_lines_in_place(image, lines);
   // Nothing left of the intro screen, which reaches further left and right.
   EXPECT_EQ(text_outside(image, boxes_of(lines, image.width)), "");
+  EXPECT_TRUE(text_mask(image) == reference_text(lines));
 }
 
 // With the clock frozen (a flight step of 0 leaves it where it is), the
@@ -228,15 +269,16 @@ struct ChoiceCase {
   void (*handler)(int);
   int entry;
   int line;
+  const char* percent;
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
 const ChoiceCase choice_cases[] = {
-    {"vyo increased 25%", on_vyo_menu, 5, 1},
-    {"Y increased 200%", on_y_menu, 7, 3},
-    {"mass decreased 50%", on_mass_menu, 1, 5},
-    {"gravity decreased 5%", on_gravity_menu, 3, 7},
+    {"vyo increased 25%", on_vyo_menu, 5, 1, "125"},
+    {"Y increased 200%", on_y_menu, 7, 3, "300"},
+    {"mass decreased 50%", on_mass_menu, 1, 5, " 50"},
+    {"gravity decreased 5%", on_gravity_menu, 3, 7, " 95"},
 };
 
 class HudAfterChoice : public WindowTest,
@@ -245,37 +287,40 @@ class HudAfterChoice : public WindowTest,
 TEST_P(HudAfterChoice, OnlyTheChosenParametersNumberChanges) {
   const ChoiceCase& c = GetParam();
   run_frame();
-  const Image before = frame_and_capture();
+  const std::vector<bool> before = text_mask(frame_and_capture());
   c.handler(c.entry);
-  const Image after = frame_and_capture();
-
-  const TextLine line = hud_lines()[static_cast<std::size_t>(c.line)];
-  constexpr int number_column = 10, number_width = 3;  // characters
-  constexpr int char_width = 8;                        // the fixed font
-  Box number = text_box(line, after.width);
-  number.left = line.x + number_column * char_width;
-  number.right = number.left + number_width * char_width - 1;
-  Box band = own_band(line, after.width);
-  band.left = number.left;
-  band.right = number.right;
-
-  int changed = 0, changed_in_band = 0, changed_elsewhere = 0;
-  for (int y = 0; y < after.height; ++y) {
-    for (int x = 0; x < after.width; ++x) {
-      if (is_text(before.at(x, y)) == is_text(after.at(x, y))) continue;
-      ++changed;
-      if (band.contains(x, y)) ++changed_in_band;
-      if (!number.contains(x, y)) ++changed_elsewhere;
-    }
-  }
-  EXPECT_GT(changed_in_band, 0);
-  EXPECT_EQ(changed_elsewhere, 0) << "of " << changed << " changed pixels";
-  EXPECT_EQ(text_outside(after, boxes_of(hud_lines(), after.width)), "");
+  const std::vector<bool> after = text_mask(frame_and_capture());
+  EXPECT_TRUE(before != after);
+  EXPECT_TRUE(after == reference_text(hud_lines(c.line, c.percent)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, HudAfterChoice,
                          ::testing::ValuesIn(choice_cases),
                          case_name<ChoiceCase>);
+
+// No text of the system holds a newline, but draw_text continues a string
+// after one 18 pixels lower at the same x, in either font.
+class NewlineInText : public WindowTest,
+                      public ::testing::WithParamInterface<const Font*> {};
+
+TEST_P(NewlineInText, ContinuesEighteenPixelsLowerAtTheSameX) {
+  const Font& font = *GetParam();
+  constexpr int x = 300, y = 400, line_step = 18;
+  const std::vector<bool> in_one =
+      reference_text({{x, y, &font, "Quindarvex\ngravity"}});
+  const std::vector<bool> in_two = reference_text(
+      {{x, y, &font, "Quindarvex"}, {x, y - line_step, &font, "gravity"}});
+  EXPECT_TRUE(std::find(in_one.begin(), in_one.end(), true) != in_one.end());
+  EXPECT_TRUE(in_one == in_two);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NewlineInText,
+                         ::testing::Values(&helvetica, &fixed),
+                         [](const ::testing::TestParamInfo<const Font*>& info) {
+                           return std::string(info.param == &helvetica
+                                                  ? "Helvetica18"
+                                                  : "Fixed8By13");
+                         });
 
 // Stretched to twice the width, the window shows the same scene stretched
 // with it, while the text keeps its pixels and its place from the lower-left

@@ -48,6 +48,14 @@ WindowSize x_window_size() {
           attributes.map_state == IsViewable};
 }
 
+// The reshape callback has put the camera on the projection matrix: a
+// perspective projection, whose w row takes minus the eye's z.
+bool camera_is_set() {
+  GLdouble projection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  return projection[11] == -1.0;
+}
+
 bool viewport_is(int width, int height) {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -125,7 +133,7 @@ void WindowEnvironment::SetUp() {
     const WindowSize size = x_window_size();
     return size.viewable && size.width == start_width &&
            size.height == start_height &&
-           viewport_is(start_width, start_height);
+           viewport_is(start_width, start_height) && camera_is_set();
   });
   if (!shown) throw std::runtime_error("the window was never shown");
 }
