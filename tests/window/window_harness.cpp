@@ -139,9 +139,11 @@ void WindowEnvironment::SetUp() {
 }
 
 void WindowEnvironment::TearDown() {
-  keep_loaded_libraries();
-  glutExit();  // closes GLUT's connection before its server goes away
-  display = nullptr;
+  if (display != nullptr) {
+    keep_loaded_libraries();
+    glutExit();  // closes GLUT's connection before its server goes away
+    display = nullptr;
+  }
   server.reset();
 }
 
@@ -152,6 +154,10 @@ void reset_program() {
 
 void run_frame() { on_display(); }
 
+// The pixels come from the X server (XGetImage), not from GL's buffers
+// (glReadPixels): they are what the window shows once the frame's buffer
+// swap has reached it, as a user would see it, so a frame that never swapped
+// shows nothing new.
 Image capture_window() {
   glFinish();
   const WindowSize size = x_window_size();  // waits for the swap to land

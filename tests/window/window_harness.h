@@ -50,7 +50,8 @@ void reset_program();
 // One frame through the real display callback, without reading it back.
 void run_frame();
 
-// The window's contents as the X server holds them now.
+// The window's contents as the X server holds them now, after the last
+// buffer swap.
 Image capture_window();
 
 // run_frame(), then capture_window().
