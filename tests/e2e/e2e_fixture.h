@@ -1,7 +1,10 @@
-// A fresh X server and a freshly started program for every test, ended with
-// the test; the program must not have written a byte to standard output.
+// A fresh X server and a freshly started program for every test. A test that
+// leaves the program running ends the session as a user would, with Escape,
+// so that whatever the program wrote to its (buffered) standard output comes
+// out: a whole session must print nothing.
 #pragma once
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,9 +21,13 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override { app = std::make_unique<QuindarvexSession>(); }
 
   void TearDown() override {
-    if (app) {
-      EXPECT_EQ(app->output(), "") << "the program wrote to standard output";
+    if (!app) return;
+    if (app->running()) {
+      app->press(XK_Escape);
+      const auto status = app->wait_for_exit();
+      EXPECT_TRUE(status && *status == 0) << "Escape did not end the session";
     }
+    EXPECT_EQ(app->output(), "") << "the program wrote to standard output";
   }
 
   // The first frame, drawn when the window is mapped, shows the intro; the

@@ -74,7 +74,7 @@ TEST_F(MenuTest, EachParameterChoiceChangesItsOwnHudLineAlone) {
     HudText expected = hud_at_start_up();
     expected[k] = hud_number_for(entry);
     std::string why;
-    EXPECT_TRUE(app->wait_for_hud(hud, expected, &why))
+    ASSERT_TRUE(app->wait_for_hud(hud, expected, &why))
         << param_menu_labels[k] << " / " << entry << ": " << why;
   }
 }
@@ -86,7 +86,7 @@ TEST_F(MenuTest, ChoosingTheSameEntryTwiceReadsAsOnce) {
   for (int time = 0; time < 2; ++time) {
     app->choose({param_menu_labels[3], scale_labels[7]});
     std::string why;
-    EXPECT_TRUE(app->wait_for_hud(hud, expected, &why)) << why;
+    ASSERT_TRUE(app->wait_for_hud(hud, expected, &why)) << why;
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(MenuTest, KeepCommandsDecideWhetherChoicesAccumulate) {
     expected[1] = steps[i].vyo;
     expected[5] = steps[i].mass;
     std::string why;
-    EXPECT_TRUE(app->wait_for_hud(hud, expected, &why))
+    ASSERT_TRUE(app->wait_for_hud(hud, expected, &why))
         << "step " << i << " (" << steps[i].path.back() << "): " << why;
   }
 }

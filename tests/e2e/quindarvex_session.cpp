@@ -222,11 +222,14 @@ bool shows_hud(const Image& picture) {
                   overlay_top, text_colour) > 300;
 }
 
-QuindarvexSession::QuindarvexSession(int screen_width, int screen_height) {
+QuindarvexSession::QuindarvexSession(int screen_width, int screen_height,
+                                     const std::vector<std::string>& extra_env) {
   xvfb_ = std::make_unique<XvfbServer>(screen_width, screen_height);
   x_ = std::make_unique<XDriver>(xvfb_->display());
+  std::vector<std::string> env = program_environment(*xvfb_);
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
   program_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{QUINDARVEX_PROGRAM}, program_environment(*xvfb_));
+      std::vector<std::string>{QUINDARVEX_PROGRAM}, env);
   const bool shown = poll_until(
       [this] {
         window_ = x_->find_viewable(window_title);

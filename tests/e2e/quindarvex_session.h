@@ -78,7 +78,9 @@ class QuindarvexSession {
   // Starts an X server of this size and the program on it, and waits for
   // its window to be shown. The pointer rests inside the window, which has
   // the keyboard focus, as after a user's click on it.
-  explicit QuindarvexSession(int screen_width = 2100, int screen_height = 1600);
+  // `extra_env` adds "NAME=value" entries to the program's environment.
+  explicit QuindarvexSession(int screen_width = 2100, int screen_height = 1600,
+                             const std::vector<std::string>& extra_env = {});
   ~QuindarvexSession();
   QuindarvexSession(const QuindarvexSession&) = delete;
   QuindarvexSession& operator=(const QuindarvexSession&) = delete;

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr unsigned default_seed = 20240521;
-constexpr std::chrono::seconds warm_up{12};
+constexpr std::chrono::seconds warm_up{15};
 constexpr std::chrono::seconds random_phase{30};
 constexpr std::chrono::seconds test_limit{200};  // CMake allows 240
 constexpr milliseconds checkpoint_every{5000};
@@ -38,13 +38,21 @@ constexpr int screen_width = 2400;
 constexpr int screen_height = 1900;
 
 // Once the program has drawn at every size for a while, its resident memory
-// still swings with the size of the frame buffers that the GL driver holds
-// and reallocates at each resize (12 MB each at 2000 by 1500), and with the
-// freed blocks that the allocator keeps (the sanitizer's holds them back on
-// purpose). Allowed above the warm-up's peak: three such buffers, or a tenth
-// of the peak if that is more. A leak of a few kB per frame exceeds it.
-constexpr long rss_margin_kb = 3 * 2000 * 1500 * 4 / 1024;
-constexpr double rss_margin_ratio = 0.10;
+// still moves with the frame buffers that the GL driver reallocates at each
+// resize and with the freed blocks that the allocator keeps: up to about
+// 10 MB in trial runs. Allowed above the warm-up's peak: two colour buffers
+// of the largest window (2 x 2000 x 1500 x 4 bytes, about 23 MB), which a
+// leak of 8 kB a frame exceeds in the frames of half a minute. The
+// sanitizers' allocator holds freed memory back on purpose: its hold is cut
+// to 16 MB, and allowed for on top.
+constexpr long rss_margin_kb = 2 * 2000L * 1500 * 4 / 1024;
+#ifdef E2E_SANITIZED
+constexpr long quarantine_kb = 16 * 1024;
+const char* const memory_env = "ASAN_OPTIONS=quarantine_size_mb=16";
+#else
+constexpr long quarantine_kb = 0;
+const char* const memory_env = "E2E_MEMORY_CHECK=1";  // no change
+#endif
 
 const unsigned long character_keys[] = {
     XK_a,     XK_b,      XK_q,     XK_z,     XK_0,         XK_7,
@@ -167,7 +175,7 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
   std::fflush(stdout);
   RecordProperty("seed", std::to_string(run_seed));
 
-  QuindarvexSession app(screen_width, screen_height);
+  QuindarvexSession app(screen_width, screen_height, {memory_env});
   ASSERT_TRUE(app.wait_for_picture(shows_intro));
   RandomInput input(app, run_seed);
 
@@ -218,9 +226,7 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
   ASSERT_NO_FATAL_FAILURE(expect_answers(app, input.recent()));
   ASSERT_GT(baseline_kb, 0);
 
-  const long allowed_kb =
-      baseline_kb + std::max(rss_margin_kb,
-                             static_cast<long>(baseline_kb * rss_margin_ratio));
+  const long allowed_kb = baseline_kb + rss_margin_kb + quarantine_kb;
   std::printf("%ld random actions; resident memory %ld kB after warm-up, "
               "peak %ld kB afterwards (allowed %ld kB)\n",
               actions, baseline_kb, peak_kb, allowed_kb);
