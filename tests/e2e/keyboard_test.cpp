@@ -25,9 +25,11 @@ TEST_F(KeyboardTest, FirstKeyLeavesItStoppedSecondStartsItThirdStopsIt) {
   for (std::size_t i = 0; i < presses.size(); ++i) {
     app->press(presses[i].keysym);
     if (presses[i].running_after) {
-      ASSERT_TRUE(app->keeps_moving()) << "press " << i + 1 << " did not start it";
+      ASSERT_TRUE(app->keeps_moving())
+          << "press " << i + 1 << " did not start it";
     } else {
-      ASSERT_TRUE(app->stays_still()) << "press " << i + 1 << " left it running";
+      ASSERT_TRUE(app->stays_still())
+          << "press " << i + 1 << " left it running";
     }
   }
   EXPECT_TRUE(app->running());

@@ -25,9 +25,8 @@ struct Spot {
 // HUD. (GLUT opens no menu on the window's very first row or column, so the
 // corners are taken one pixel in.)
 const Spot menu_spots[] = {
-    {"TopLeft", 1, 1},       {"TopRight", 749, 1},
-    {"BottomLeft", 1, 749},  {"BottomRight", 749, 749},
-    {"Middle", 375, 375},    {"OverTheHud", 300, 700},
+    {"TopLeft", 1, 1},         {"TopRight", 749, 1}, {"BottomLeft", 1, 749},
+    {"BottomRight", 749, 749}, {"Middle", 375, 375}, {"OverTheHud", 300, 700},
 };
 
 void PrintTo(const Spot& spot, std::ostream* out) { *out << spot.name; }
@@ -99,7 +98,7 @@ TEST_F(MenuTest, KeepCommandsDecideWhetherChoicesAccumulate) {
   const std::string down_50 = scale_labels[1];
   struct Step {
     Path path;
-    std::string vyo;  // HUD line 1
+    std::string vyo;   // HUD line 1
     std::string mass;  // HUD line 5; every other line reads 100
   };
   const std::vector<Step> steps = {
@@ -181,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Choice{"VxoUp25", {param_menu_labels[0], scale_labels[5]}},
         Choice{"GravityDown5", {param_menu_labels[7], scale_labels[3]}},
-        Choice{"SuperFastest", {speed_menu_label, speed_labels[7]}},
+        Choice{"Slower", {speed_menu_label, speed_labels[1]}},
         Choice{"KeepModified", {keep_modified_label}},
         Choice{"KeepOriginal", {keep_original_label}}),
     [](const auto& info) { return std::string(info.param.name); });

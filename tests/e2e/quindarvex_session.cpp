@@ -74,7 +74,8 @@ Image crop(const Image& picture, int x0, int y0, int width, int height) {
     for (int x = 0; x < width; ++x) {
       const int px = x0 + x, py = y0 + y;
       if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) {
-        out.pixels[static_cast<std::size_t>(y) * width + x] = picture.at(px, py);
+        out.pixels[static_cast<std::size_t>(y) * width + x] =
+            picture.at(px, py);
       }
     }
   }
@@ -138,7 +139,8 @@ bool HudReader::learn_start_up(const Fields& fields) {
   const Image& field = fields[0];
   const Image one = crop(field, 0, 0, glyph_width, number_height);
   const Image zero = crop(field, glyph_width, 0, glyph_width, number_height);
-  const Image last = crop(field, 2 * glyph_width, 0, glyph_width, number_height);
+  const Image last =
+      crop(field, 2 * glyph_width, 0, glyph_width, number_height);
   const bool alike = std::all_of(fields.begin(), fields.end(),
                                  [&](const Image& f) { return f == field; });
   if (!alike || blank(one) || blank(zero) || one == zero || last != zero) {
@@ -147,9 +149,10 @@ bool HudReader::learn_start_up(const Fields& fields) {
   glyphs_.clear();
   glyphs_['1'] = one;
   glyphs_['0'] = zero;
-  glyphs_[' '] = Image{glyph_width, number_height,
-                       std::vector<std::uint32_t>(
-                           static_cast<std::size_t>(glyph_width) * number_height, 0)};
+  glyphs_[' '] =
+      Image{glyph_width, number_height,
+            std::vector<std::uint32_t>(
+                static_cast<std::size_t>(glyph_width) * number_height, 0)};
   return true;
 }
 
@@ -222,8 +225,9 @@ bool shows_hud(const Image& picture) {
                   overlay_top, text_colour) > 300;
 }
 
-QuindarvexSession::QuindarvexSession(int screen_width, int screen_height,
-                                     const std::vector<std::string>& extra_env) {
+QuindarvexSession::QuindarvexSession(
+    int screen_width, int screen_height,
+    const std::vector<std::string>& extra_env) {
   xvfb_ = std::make_unique<XvfbServer>(screen_width, screen_height);
   x_ = std::make_unique<XDriver>(xvfb_->display());
   std::vector<std::string> env = program_environment(*xvfb_);
@@ -408,10 +412,9 @@ HudReader::Fields QuindarvexSession::hud_fields(const Image& picture) {
   HudReader::Fields fields;
   for (int line = 0; line < hud_line_count; ++line) {
     const int base = hud_first_base - hud_line_step * line;
-    const Image region =
-        crop(picture, hud_x + number_column * glyph_width,
-             picture.height - base - number_height,
-             number_chars * glyph_width, number_height);
+    const Image region = crop(picture, hud_x + number_column * glyph_width,
+                              picture.height - base - number_height,
+                              number_chars * glyph_width, number_height);
     fields[line] = region.mask_of(text_colour);
   }
   return fields;

@@ -118,7 +118,8 @@ class QuindarvexSession {
   // submenus open as the pointer rests on their entries, and a click on the
   // last entry chooses it. Returns once every menu is closed again.
   void choose(const std::vector<std::string>& path, int x, int y);
-  void choose(const std::vector<std::string>& path);  // at a spot clear of the ball
+  void choose(
+      const std::vector<std::string>& path);  // at a spot clear of the ball
   // Follows `path` from the top-level menu `menu`, already open.
   void choose_in(Window menu, const std::vector<std::string>& path);
   std::vector<Window> open_menus() {

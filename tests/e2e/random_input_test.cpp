@@ -55,20 +55,22 @@ const char* const memory_env = "E2E_MEMORY_CHECK=1";  // no change
 #endif
 
 const unsigned long character_keys[] = {
-    XK_a,     XK_b,      XK_q,     XK_z,     XK_0,         XK_7,
-    XK_space, XK_Return, XK_Tab,   XK_comma, XK_period,    XK_minus,
+    XK_a,     XK_b,      XK_q,     XK_z,           XK_0,         XK_7,
+    XK_space, XK_Return, XK_Tab,   XK_comma,       XK_period,    XK_minus,
     XK_slash, XK_equal,  XK_grave, XK_bracketleft, XK_BackSpace,
 };
 
 unsigned seed() {
   const char* text = std::getenv("RANDOM_INPUT_SEED");
-  return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
-                         : default_seed;
+  return text != nullptr
+             ? static_cast<unsigned>(std::strtoul(text, nullptr, 10))
+             : default_seed;
 }
 
 class RandomInput {
  public:
-  RandomInput(QuindarvexSession& app, unsigned seed) : app_(app), random_(seed) {}
+  RandomInput(QuindarvexSession& app, unsigned seed)
+      : app_(app), random_(seed) {}
 
   int between(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random_);
@@ -104,9 +106,15 @@ class RandomInput {
   void resize() {
     // Mostly any size, now and then the extremes.
     switch (between(0, 5)) {
-      case 0: resize(min_size, min_size); break;
-      case 1: resize(max_width, max_height); break;
-      case 2: resize(between(min_size, 20), between(min_size, 20)); break;
+      case 0:
+        resize(min_size, min_size);
+        break;
+      case 1:
+        resize(max_width, max_height);
+        break;
+      case 2:
+        resize(between(min_size, 20), between(min_size, 20));
+        break;
       default:
         resize(between(min_size, max_width), between(min_size, max_height));
     }
@@ -117,8 +125,8 @@ class RandomInput {
     const Rect g = app_.geometry();
     if (g.width < 3 || g.height < 3) return;  // no room for the pointer
     const std::vector<std::string> top = top_menu_labels();
-    std::vector<std::string> path = {
-        top[static_cast<std::size_t>(between(1, static_cast<int>(top.size()) - 1))]};
+    std::vector<std::string> path = {top[static_cast<std::size_t>(
+        between(1, static_cast<int>(top.size()) - 1))]};
     const std::vector<std::string> sub = submenu_labels(path[0]);
     if (!sub.empty()) {
       path.push_back(sub[static_cast<std::size_t>(
@@ -154,7 +162,8 @@ class RandomInput {
 // again (the ball moves), and the overlay is the HUD.
 void expect_answers(QuindarvexSession& app, const std::string& context) {
   ASSERT_TRUE(app.running()) << "the program ended\n" << context;
-  ASSERT_TRUE(app.x().viewable(app.window())) << "the window is gone\n" << context;
+  ASSERT_TRUE(app.x().viewable(app.window())) << "the window is gone\n"
+                                              << context;
   app.x().resize(app.window(), 750, 750);
   const auto sized = app.wait_for_picture(
       [](const Image& now) { return now.width == 750 && now.height == 750; });
@@ -163,7 +172,8 @@ void expect_answers(QuindarvexSession& app, const std::string& context) {
   const auto after = app.wait_for_picture(
       [&](const Image& now) { return now != before && shows_hud(now); },
       change_limit, /*nudge=*/true);
-  EXPECT_TRUE(after) << "no new frame with the HUD after exposures\n" << context;
+  EXPECT_TRUE(after) << "no new frame with the HUD after exposures\n"
+                     << context;
   EXPECT_EQ(app.output(), "") << context;
 }
 
@@ -227,9 +237,10 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
   ASSERT_GT(baseline_kb, 0);
 
   const long allowed_kb = baseline_kb + rss_margin_kb + quarantine_kb;
-  std::printf("%ld random actions; resident memory %ld kB after warm-up, "
-              "peak %ld kB afterwards (allowed %ld kB)\n",
-              actions, baseline_kb, peak_kb, allowed_kb);
+  std::printf(
+      "%ld random actions; resident memory %ld kB after warm-up, "
+      "peak %ld kB afterwards (allowed %ld kB)\n",
+      actions, baseline_kb, peak_kb, allowed_kb);
   EXPECT_LE(peak_kb, allowed_kb) << "resident memory grows";
 
   app.press(XK_Escape);

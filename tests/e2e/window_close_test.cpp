@@ -20,13 +20,13 @@ TEST_P(WindowCloseTest, DeleteWindowRequestEndsWithStatusZero) {
   }
   app->x().request_close(app->window());
   expect_exit_status_zero();
-  EXPECT_TRUE(poll_until([&] { return !app->x().exists(app->window()); },
-                         exit_limit))
+  EXPECT_TRUE(
+      poll_until([&] { return !app->x().exists(app->window()); }, exit_limit))
       << "the window outlived the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Animation, WindowCloseTest, ::testing::Values(false, true),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Animation, WindowCloseTest,
+                         ::testing::Values(false, true), [](const auto& info) {
                            return info.param ? "Running" : "Stopped";
                          });
 

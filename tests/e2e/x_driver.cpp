@@ -112,10 +112,9 @@ Window XDriver::find_viewable(const std::string& wanted) {
 Image XDriver::capture(Window window, Rect area) {
   Image image;
   if (area.width <= 0 || area.height <= 0) return image;
-  XImage* x_image =
-      XGetImage(display_, window, area.x, area.y,
-                static_cast<unsigned>(area.width),
-                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  XImage* x_image = XGetImage(
+      display_, window, area.x, area.y, static_cast<unsigned>(area.width),
+      static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (x_image == nullptr) return image;
   image.width = area.width;
   image.height = area.height;
