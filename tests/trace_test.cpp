@@ -146,6 +146,26 @@ TEST(Trace, Help) {
   EXPECT_EQ(run.err, "");
 }
 
+// Output that cannot be written fails the run, however short it is.
+TEST(Trace, UnwritableOutputFails) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--steps", "200000"}, {"--help"}}) {
+    std::vector<const char*> argv = {"quindarvex-trace"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const int status =
+        trace_main(static_cast<int>(argv.size()), argv.data(), full, err);
+    std::fclose(full);
+    EXPECT_EQ(status, 1);
+    const std::vector<std::string> err_lines = lines(read_all(err));
+    ASSERT_EQ(err_lines.size(), 1u);
+    EXPECT_EQ(err_lines[0].rfind("quindarvex-trace: cannot write the output", 0),
+              0u);
+  }
+}
+
 // Bad input: one line on standard error naming the argument, nothing on
 // standard output, status 2.
 TEST(Trace, BadInput) {

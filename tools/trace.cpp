@@ -1,6 +1,7 @@
 #include "tools/trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,8 @@ constexpr const char* usage_text =
     "  keep-original   \"demo keep original data\"\n"
     "  keep-modified   \"demo keep modified data from now\"\n"
     "\n"
-    "Exit status: 0 on success, 2 on bad input.\n";
+    "Exit status: 0 on success, 1 when the output cannot be written, 2 on\n"
+    "bad input.\n";
 
 constexpr const char* accepted_forms =
     "accepted: --steps N, --every K, --help, [@S:]CHOICE with CHOICE one of "
@@ -139,6 +141,16 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+// Output that cannot be written is a failure, not a success.
+int finish(std::FILE* out, std::FILE* err, bool failed) {
+  if (std::fflush(out) != 0 || std::ferror(out) != 0 || failed) {
+    std::fprintf(err, "quindarvex-trace: cannot write the output: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 int complain(std::FILE* err, std::string_view argument, const char* reason) {
   std::fprintf(err, "quindarvex-trace: %s '%s'; %s\n", reason,
                printable(argument).c_str(), accepted_forms);
@@ -165,12 +177,6 @@ class RowWriter {
         std::to_chars(buffer_ + used_, buffer_ + capacity, value).ptr -
         buffer_);
   }
-  void real(double value, int precision) {
-    reserve(max_field);
-    used_ = static_cast<std::size_t>(
-        format_general(buffer_ + used_, buffer_ + capacity, value, precision) -
-        buffer_);
-  }
   // Column `column` of the row: a value equal bit for bit to the column's
   // last one (the launch velocities and the contact clock hold still over a
   // whole flight) reuses its text.
@@ -186,9 +192,13 @@ class RowWriter {
     text(std::string_view(last.text, last.size));
   }
   void flush() {
-    if (used_ > 0) std::fwrite(buffer_, 1, used_, out_);
+    if (used_ > 0 && std::fwrite(buffer_, 1, used_, out_) != used_) {
+      failed_ = true;
+    }
     used_ = 0;
   }
+  // Whether some output could not be written (a full disk, a closed pipe).
+  bool failed() const { return failed_; }
 
  private:
   static constexpr std::size_t capacity = 1 << 16;
@@ -204,6 +214,7 @@ class RowWriter {
   };
   std::FILE* out_;
   std::size_t used_ = 0;
+  bool failed_ = false;
   LastField last_[max_columns];
   char buffer_[capacity];
 };
@@ -235,7 +246,7 @@ int trace_main(int argc, const char* const* argv, std::FILE* out,
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       std::fputs(usage_text, out);
-      return 0;
+      return finish(out, err, false);
     }
     if (arg == "--steps" || arg == "--every") {
       std::uint64_t& target =
@@ -276,8 +287,8 @@ int trace_main(int argc, const char* const* argv, std::FILE* out,
     }
     advance_ball();
     if (step % options.every == 0) write_row(writer, step);
+    if (writer.failed()) break;
   }
   writer.flush();
-  std::fflush(out);
-  return 0;
+  return finish(out, err, writer.failed());
 }
