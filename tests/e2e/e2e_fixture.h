@@ -1,7 +1,7 @@
 // A fresh X server and a freshly started program for every test. A test that
-// leaves the program running ends the session as a user would, with Escape,
+// leaves the program running ends it as a user would, with Escape,
 // so that whatever the program wrote to its (buffered) standard output comes
-// out: a whole session must print nothing.
+// out: a whole run, start to end, must print nothing.
 #pragma once
 
 #include <X11/keysym.h>
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "tests/e2e/quindarvex_session.h"
+#include "tests/e2e/program_under_test.h"
 #include "tests/e2e/watchdog.h"
 
 // Below the test's own time limit in CMake, so that the watchdog, not the
@@ -18,14 +18,14 @@ inline constexpr std::chrono::seconds test_limit{100};
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override { app = std::make_unique<QuindarvexSession>(); }
+  void SetUp() override { app = std::make_unique<ProgramUnderTest>(); }
 
   void TearDown() override {
     if (!app) return;
     if (app->running()) {
       app->press(XK_Escape);
       const auto status = app->wait_for_exit();
-      EXPECT_TRUE(status && *status == 0) << "Escape did not end the session";
+      EXPECT_TRUE(status && *status == 0) << "Escape did not end the program";
     }
     EXPECT_EQ(app->output(), "") << "the program wrote to standard output";
   }
@@ -48,6 +48,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   Watchdog watchdog{test_limit};
-  std::unique_ptr<QuindarvexSession> app;
+  std::unique_ptr<ProgramUnderTest> app;
   HudReader hud;
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "menus/menu_logic.h"
-#include "tests/e2e/quindarvex_session.h"
+#include "tests/e2e/program_under_test.h"
 #include "tests/e2e/watchdog.h"
 
 namespace {
@@ -69,7 +69,7 @@ unsigned seed() {
 
 class RandomInput {
  public:
-  RandomInput(QuindarvexSession& app, unsigned seed)
+  RandomInput(ProgramUnderTest& app, unsigned seed)
       : app_(app), random_(seed) {}
 
   int between(int low, int high) {
@@ -153,14 +153,14 @@ class RandomInput {
   }
 
  private:
-  QuindarvexSession& app_;
+  ProgramUnderTest& app_;
   std::mt19937 random_;
   std::deque<std::string> recent_;
 };
 
 // The program answers: back at its start-up size, exposures make it draw
 // again (the ball moves), and the overlay is the HUD.
-void expect_answers(QuindarvexSession& app, const std::string& context) {
+void expect_answers(ProgramUnderTest& app, const std::string& context) {
   ASSERT_TRUE(app.running()) << "the program ended\n" << context;
   ASSERT_TRUE(app.x().viewable(app.window())) << "the window is gone\n"
                                               << context;
@@ -185,7 +185,7 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
   std::fflush(stdout);
   RecordProperty("seed", std::to_string(run_seed));
 
-  QuindarvexSession app(screen_width, screen_height, {memory_env});
+  ProgramUnderTest app(screen_width, screen_height, {memory_env});
   ASSERT_TRUE(app.wait_for_picture(shows_intro));
   RandomInput input(app, run_seed);
 

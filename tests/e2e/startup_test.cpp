@@ -48,7 +48,7 @@ TEST_F(StartUpTest, IntroAfterFirstExposureThenHudWithTheAnimationStopped) {
   EXPECT_TRUE(shows_hud(app->picture()));
 }
 
-TEST_F(StartUpTest, EveryExposureOfTheStoppedWindowDrawsOneFrame) {
+TEST_F(StartUpTest, EveryExposureOfTheStoppedWindowMovesTheBall) {
   ASSERT_NO_FATAL_FAILURE(reach_hud());
   // The ball moves at every exposure (two steps of the model), and only then.
   for (int exposure = 0; exposure < 3; ++exposure) {

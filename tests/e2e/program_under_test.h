@@ -73,17 +73,17 @@ double distance(const BallSpot& a, const BallSpot& b);
 bool shows_intro(const Image& window_picture);
 bool shows_hud(const Image& window_picture);
 
-class QuindarvexSession {
+class ProgramUnderTest {
  public:
   // Starts an X server of this size and the program on it, and waits for
   // its window to be shown. The pointer rests inside the window, which has
   // the keyboard focus, as after a user's click on it.
   // `extra_env` adds "NAME=value" entries to the program's environment.
-  explicit QuindarvexSession(int screen_width = 2100, int screen_height = 1600,
-                             const std::vector<std::string>& extra_env = {});
-  ~QuindarvexSession();
-  QuindarvexSession(const QuindarvexSession&) = delete;
-  QuindarvexSession& operator=(const QuindarvexSession&) = delete;
+  explicit ProgramUnderTest(int screen_width = 2100, int screen_height = 1600,
+                            const std::vector<std::string>& extra_env = {});
+  ~ProgramUnderTest();
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
   XDriver& x() { return *x_; }
   Window window() const { return window_; }
@@ -91,10 +91,8 @@ class QuindarvexSession {
   bool running() { return program_->running(); }
   Rect geometry() { return x_->geometry(window_); }
 
-  // The whole window, and a part of it given as the program draws it:
-  // x from the left, y up from the bottom edge.
+  // The whole window as the X server holds it.
   Image picture();
-  Image picture_from_bottom(int x, int y, int width, int height);
 
   // Waits for a picture that `wanted` accepts; meanwhile, if `nudge`, it
   // exposes the window now and then, so that a stopped animation draws.
@@ -126,8 +124,7 @@ class QuindarvexSession {
     return x_->viewable_with_title(menu_window_title);
   }
 
-  // The HUD's eight number fields as drawn now.
-  HudReader::Fields hud_fields();
+  // The HUD's eight number fields in a picture of the whole window.
   HudReader::Fields hud_fields(const Image& window_picture);
   // Waits for the HUD to read `expected`, exposing the window as needed.
   // On failure `why` tells what was read last.

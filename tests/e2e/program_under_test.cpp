@@ -1,6 +1,4 @@
-#include "tests/e2e/quindarvex_session.h"
-
-#include <X11/Xutil.h>
+#include "tests/e2e/program_under_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,9 +223,8 @@ bool shows_hud(const Image& picture) {
                   overlay_top, text_colour) > 300;
 }
 
-QuindarvexSession::QuindarvexSession(
-    int screen_width, int screen_height,
-    const std::vector<std::string>& extra_env) {
+ProgramUnderTest::ProgramUnderTest(int screen_width, int screen_height,
+                                   const std::vector<std::string>& extra_env) {
   xvfb_ = std::make_unique<XvfbServer>(screen_width, screen_height);
   x_ = std::make_unique<XDriver>(xvfb_->display());
   std::vector<std::string> env = program_environment(*xvfb_);
@@ -249,23 +246,17 @@ QuindarvexSession::QuindarvexSession(
   x_->focus(window_);
 }
 
-QuindarvexSession::~QuindarvexSession() {
+ProgramUnderTest::~ProgramUnderTest() {
   program_->kill_and_wait();
   x_.reset();
 }
 
-Image QuindarvexSession::picture() {
+Image ProgramUnderTest::picture() {
   const Rect g = geometry();
   return x_->capture(window_, {0, 0, g.width, g.height});
 }
 
-Image QuindarvexSession::picture_from_bottom(int x, int y, int width,
-                                             int height) {
-  const Rect g = geometry();
-  return x_->capture(window_, {x, g.height - y - height, width, height});
-}
-
-std::optional<Image> QuindarvexSession::wait_for_picture(
+std::optional<Image> ProgramUnderTest::wait_for_picture(
     const std::function<bool(const Image&)>& wanted, milliseconds limit,
     bool nudge) {
   std::optional<Image> found;
@@ -287,14 +278,14 @@ std::optional<Image> QuindarvexSession::wait_for_picture(
   return found;
 }
 
-bool QuindarvexSession::wait_for_change(const Image& before,
-                                        milliseconds limit) {
+bool ProgramUnderTest::wait_for_change(const Image& before,
+                                       milliseconds limit) {
   return wait_for_picture([&](const Image& now) { return now != before; },
                           limit)
       .has_value();
 }
 
-bool QuindarvexSession::stays_still(milliseconds watch) {
+bool ProgramUnderTest::stays_still(milliseconds watch) {
   Image last = picture();
   auto changed_at = Clock::now();
   const bool quiet = poll_until(
@@ -318,18 +309,18 @@ bool QuindarvexSession::stays_still(milliseconds watch) {
   return same;
 }
 
-bool QuindarvexSession::keeps_moving() {
+bool ProgramUnderTest::keeps_moving() {
   for (int read = 0; read < 2; ++read) {
     if (!wait_for_change(picture())) return false;
   }
   return true;
 }
 
-void QuindarvexSession::press(unsigned long keysym) { x_->key(keysym); }
+void ProgramUnderTest::press(unsigned long keysym) { x_->key(keysym); }
 
-void QuindarvexSession::expose() { x_->expose(window_); }
+void ProgramUnderTest::expose() { x_->expose(window_); }
 
-Window QuindarvexSession::open_menu(int x, int y) {
+Window ProgramUnderTest::open_menu(int x, int y) {
   const Rect g = geometry();
   const std::vector<Window> before = open_menus();
   x_->move_pointer(g.x + x, g.y + y);
@@ -349,13 +340,13 @@ Window QuindarvexSession::open_menu(int x, int y) {
   return menu;
 }
 
-void QuindarvexSession::choose(const std::vector<std::string>& path, int x,
-                               int y) {
+void ProgramUnderTest::choose(const std::vector<std::string>& path, int x,
+                              int y) {
   choose_in(open_menu(x, y), path);
 }
 
-void QuindarvexSession::choose_in(Window menu,
-                                  const std::vector<std::string>& path) {
+void ProgramUnderTest::choose_in(Window menu,
+                                 const std::vector<std::string>& path) {
   std::vector<Window> along_path = {menu};
   std::vector<std::string> labels = top_menu_labels();
   for (std::size_t step = 0; step < path.size(); ++step) {
@@ -403,12 +394,12 @@ void QuindarvexSession::choose_in(Window menu,
   throw std::runtime_error("a menu path must end at a command");
 }
 
-void QuindarvexSession::choose(const std::vector<std::string>& path) {
+void ProgramUnderTest::choose(const std::vector<std::string>& path) {
   // Above the floor, right of the ball's path and clear of the overlay.
   choose(path, 600, 60);
 }
 
-HudReader::Fields QuindarvexSession::hud_fields(const Image& picture) {
+HudReader::Fields ProgramUnderTest::hud_fields(const Image& picture) {
   HudReader::Fields fields;
   for (int line = 0; line < hud_line_count; ++line) {
     const int base = hud_first_base - hud_line_step * line;
@@ -420,12 +411,8 @@ HudReader::Fields QuindarvexSession::hud_fields(const Image& picture) {
   return fields;
 }
 
-HudReader::Fields QuindarvexSession::hud_fields() {
-  return hud_fields(picture());
-}
-
-bool QuindarvexSession::wait_for_hud(HudReader& reader, const HudText& expected,
-                                     std::string* why) {
+bool ProgramUnderTest::wait_for_hud(HudReader& reader, const HudText& expected,
+                                    std::string* why) {
   return wait_for_picture(
              [&](const Image& now) {
                return reader.reads(hud_fields(now), expected, why);
@@ -434,7 +421,7 @@ bool QuindarvexSession::wait_for_hud(HudReader& reader, const HudText& expected,
       .has_value();
 }
 
-long QuindarvexSession::resident_kb() {
+long ProgramUnderTest::resident_kb() {
   std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
   std::string line;
   while (std::getline(status, line)) {
