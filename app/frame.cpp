@@ -68,6 +68,7 @@ void on_display() {
   if (error != GL_NO_ERROR) {
     std::printf("Error:  %s\n",
                 reinterpret_cast<const char*>(gluErrorString(error)));
+    std::fflush(stdout);  // shown when it happens, also through a pipe
   }
 
   if (static_cast<double>(model.sim_clock) > intro_threshold) {
