@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/start_up.h"
 #include "draw/scene.h"
 #include "draw/text.h"
 #include "model/ball_model.h"
@@ -113,15 +114,8 @@ int main(int argc, char** argv) {
 
   int glut_argc = 1;
   char* glut_argv[] = {argv[0], nullptr};
-  glutInitWindowSize(window_size, window_size);
-  glutInitWindowPosition(0, 0);
-  glutInit(&glut_argc, glut_argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutCreateWindow("QUINDARVEX TUTORIAL V1.01");
-  glutDisplayFunc(on_first_display);
-  glutReshapeFunc(on_reshape);
-  start_model();
-  init_scene();
+  start_up(&glut_argc, glut_argv);
+  glutDisplayFunc(on_first_display);  // frames are timed by hand below
   // Let the window be mapped, reshaped and exposed before timing.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!exposed) {

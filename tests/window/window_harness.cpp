@@ -16,8 +16,8 @@
 #include <stdexcept>
 
 #include "app/frame.h"
+#include "app/start_up.h"
 #include "menus/menu_logic.h"
-#include "menus/menu_tree.h"
 #include "model/ball_model.h"
 #include "tests/support/xvfb_server.h"
 
@@ -111,17 +111,7 @@ void WindowEnvironment::SetUp() {
   static char program_name[] = "quindarvex";
   static char* argv[] = {program_name, nullptr};
   int argc = 1;
-  glutInitWindowSize(start_width, start_height);
-  glutInitWindowPosition(0, 0);
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutCreateWindow("QUINDARVEX TUTORIAL V1.01");
-  glutDisplayFunc(on_display);
-  glutKeyboardFunc(on_keyboard);
-  glutReshapeFunc(on_reshape);
-  start_model();
-  init_scene();
-  build_menus();
+  start_up(&argc, argv);
 
   display = glXGetCurrentDisplay();
   window = glXGetCurrentDrawable();
