@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/x_driver.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_driver.h"
 #include "tests/support/xvfb_server.h"
 
 inline constexpr const char* window_title = "QUINDARVEX TUTORIAL V1.01";

@@ -6,29 +6,19 @@
 // Usage: installed_window_check PROGRAM escape|close
 // Exit status 0 when every check holds, 1 otherwise; the reason on stderr.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/x_driver.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 
 constexpr const char* window_title = "QUINDARVEX TUTORIAL V1.01";
 constexpr int window_size = 750;  // pixels, both ways
@@ -46,58 +36,6 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Polls `ready` until it holds; throws `what` once the deadline has passed.
-void poll_until(const std::function<bool()>& ready, Clock::duration limit,
-                const std::string& what) {
-  const auto deadline = Clock::now() + limit;
-  while (!ready()) {
-    if (Clock::now() >= deadline) throw Failure(what);
-    std::this_thread::sleep_for(poll_interval);
-  }
-}
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
-int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
-
-// The viewable window titled `window_title` anywhere in the tree, or None.
-Window find_window(Display* display, Window parent) {
-  Window root = 0, parent_of = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, parent, &root, &parent_of, &children, &count) == 0) {
-    return None;
-  }
-  Window found = None;
-  for (unsigned int i = 0; i < count && found == None; ++i) {
-    char* name = nullptr;
-    XWindowAttributes attributes{};
-    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-      const bool match = std::string(name) == window_title;
-      XFree(name);
-      if (match && XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-    }
-    if (found == None) found = find_window(display, children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-// The colour of one window pixel, 0xRRGGBB, read back from the server.
-std::uint32_t pixel_at(Display* display, Window window, int x, int y) {
-  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) return 0;
-  const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0));
-  XDestroyImage(image);
-  return value & 0xffffffu;
-}
-
 int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xff); }
 int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xff); }
 int blue(std::uint32_t c) { return static_cast<int>(c & 0xff); }
@@ -109,78 +47,64 @@ bool is_orange(std::uint32_t c) {
   return red(c) > 60 && red(c) > green(c) + 20 && blue(c) < 40;
 }
 
-// Most of a small patch around (x, y) is orange: the wire-frame lines over
+bool floor_at(XDriver& x, Window window, int px, int py) {
+  const Image image = x.capture(window, {px, py, 1, 1});
+  return !image.pixels.empty() && is_white(image.at(0, 0));
+}
+
+// Most of a small patch around (px, py) is orange: the wire-frame lines over
 // the ball are orange too, only brighter.
-bool ball_at(Display* display, Window window, int x, int y) {
+bool ball_at(XDriver& x, Window window, int px, int py) {
   constexpr int reach = 6;  // pixels, well inside the ball's radius of 25
+  const Image patch =
+      x.capture(window, {px - reach, py - reach, 2 * reach + 1, 2 * reach + 1});
+  if (patch.pixels.empty()) return false;
   int orange = 0;
-  for (int dy = -reach; dy <= reach; dy += reach) {
-    for (int dx = -reach; dx <= reach; dx += reach) {
-      if (is_orange(pixel_at(display, window, x + dx, y + dy))) ++orange;
+  for (int dy = 0; dy <= 2 * reach; dy += reach) {
+    for (int dx = 0; dx <= 2 * reach; dx += reach) {
+      if (is_orange(patch.at(dx, dy))) ++orange;
     }
   }
   return orange >= 7;
 }
 
-void press_escape(Display* display, Window window) {
-  // No window manager: the keyboard follows the pointer into the window.
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display),
-                        window_size / 2, window_size / 2, &x, &y, &child);
-  XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-  const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-  XTestFakeKeyEvent(display, escape, True, CurrentTime);
-  XTestFakeKeyEvent(display, escape, False, CurrentTime);
-  XFlush(display);
-}
-
-void send_delete_window(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] =
-      static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 void check(const std::string& program, const std::string& way) {
   XvfbServer xvfb(1024, 800);
   ChildProcess quindarvex({program}, xvfb.environment());
-  DisplayHandle display(XOpenDisplay(xvfb.display().c_str()));
-  if (!display) throw Failure("cannot open " + xvfb.display());
-  XSetErrorHandler(ignore_x_errors);  // windows may vanish while we look
+  XDriver x(xvfb.display());
 
   Window window = None;
-  poll_until(
+  const bool shown = poll_until(
       [&] {
         if (!quindarvex.running()) throw Failure("the program ended early");
-        window = find_window(display.get(), DefaultRootWindow(display.get()));
+        window = x.find_viewable(window_title);
         return window != None;
       },
-      window_deadline, "no window titled \"" + std::string(window_title) + "\"");
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display.get(), window, &attributes);
-  if (attributes.width != window_size || attributes.height != window_size) {
-    throw Failure("the window is " + std::to_string(attributes.width) + "x" +
-                  std::to_string(attributes.height));
+      window_deadline, poll_interval);
+  if (!shown) {
+    throw Failure("no window titled \"" + std::string(window_title) + "\"");
   }
-  poll_until(
-      [&] {
-        return is_white(pixel_at(display.get(), window, floor_x, floor_y)) &&
-               ball_at(display.get(), window, ball_x, ball_y);
-      },
-      window_deadline, "the window never showed the floor and the ball");
+  const Rect frame = x.geometry(window);
+  if (frame.width != window_size || frame.height != window_size) {
+    throw Failure("the window is " + std::to_string(frame.width) + "x" +
+                  std::to_string(frame.height));
+  }
+  if (!poll_until(
+          [&] {
+            return floor_at(x, window, floor_x, floor_y) &&
+                   ball_at(x, window, ball_x, ball_y);
+          },
+          window_deadline, poll_interval)) {
+    throw Failure("the window never showed the floor and the ball");
+  }
   std::printf("window %#lx shows the floor and the ball\n", window);
 
   if (way == "escape") {
-    press_escape(display.get(), window);
+    // No window manager: the keyboard follows the pointer into the window.
+    x.move_pointer(frame.x + window_size / 2, frame.y + window_size / 2);
+    x.key(XK_Escape);
   } else {
-    send_delete_window(display.get(), window);
+    x.request_close(window);
   }
   const std::optional<int> status = quindarvex.wait_for_exit(exit_deadline);
   if (!status) throw Failure("the program did not end after " + way);
@@ -198,7 +122,8 @@ void check(const std::string& program, const std::string& way) {
 int main(int argc, char** argv) {
   const std::string way = argc == 3 ? argv[2] : "";
   if (way != "escape" && way != "close") {
-    std::fprintf(stderr, "usage: installed_window_check PROGRAM escape|close\n");
+    std::fprintf(stderr,
+                 "usage: installed_window_check PROGRAM escape|close\n");
     return 2;
   }
   try {
