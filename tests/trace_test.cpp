@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_stream.h"
 #include "tools/trace.h"
 
 namespace {
@@ -18,13 +19,7 @@ struct TraceRun {
 };
 
 std::string read_all(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, n);
-  }
+  std::string text = read_from_start(file);
   std::fclose(file);
   return text;
 }

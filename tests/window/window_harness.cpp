@@ -19,6 +19,7 @@
 #include "app/start_up.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
+#include "tests/support/read_stream.h"
 #include "tests/support/xvfb_server.h"
 
 namespace window_test {
@@ -206,13 +207,7 @@ std::string capture_stdout(const std::function<void()>& body) {
   std::fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
-  std::string written;
-  std::rewind(sink);
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, sink)) > 0) {
-    written.append(buffer, n);
-  }
+  std::string written = read_from_start(sink);
   std::fclose(sink);
   return written;
 }
