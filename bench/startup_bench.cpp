@@ -5,20 +5,18 @@
 // server as bright.
 //
 // Usage: startup_bench QUINDARVEX BARE_WINDOW [--rounds R]
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/x_driver.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -30,41 +28,23 @@ constexpr int probe_size = 8;
 constexpr auto start_limit = std::chrono::seconds(30);
 
 // The floor is lit white to light grey there; the screen is black before.
-bool bright(unsigned long pixel) {
+bool bright(std::uint32_t pixel) {
   return (pixel >> 16 & 0xff) > 0x80 && (pixel >> 8 & 0xff) > 0x80 &&
          (pixel & 0xff) > 0x80;
 }
 
-bool frame_drawn(Display* display) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), probe_x,
-                            probe_y, probe_size, probe_size, AllPlanes,
-                            ZPixmap);
-  if (image == nullptr) return false;
-  bool drawn = true;
-  for (int y = 0; drawn && y < probe_size; ++y) {
-    for (int x = 0; drawn && x < probe_size; ++x) {
-      drawn = bright(XGetPixel(image, x, y));
-    }
-  }
-  XDestroyImage(image);
-  return drawn;
-}
-
-// Peak resident memory in kB, from the kernel's account of the process.
-long peak_memory_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
+bool frame_drawn(XDriver& x) {
+  const Image image =
+      x.capture(x.root(), Rect{probe_x, probe_y, probe_size, probe_size});
+  return !image.pixels.empty() &&
+         std::all_of(image.pixels.begin(), image.pixels.end(), bright);
 }
 
 // The root window is cleared between runs, so that the next program's
 // frame is not confused with the last one's.
-void clear_screen(Display* display) {
-  XClearWindow(display, DefaultRootWindow(display));
-  XSync(display, False);
+void clear_screen(XDriver& x) {
+  XClearWindow(x.display(), x.root());
+  x.sync();
 }
 
 struct Program {
@@ -75,15 +55,15 @@ struct Program {
 };
 
 bool measure(Program& program, const std::vector<std::string>& env,
-             Display* display) {
-  clear_screen(display);
-  if (frame_drawn(display)) {
+             XDriver& x) {
+  clear_screen(x);
+  if (frame_drawn(x)) {
     std::fprintf(stderr, "startup_bench: the screen is not clear\n");
     return false;
   }
   const auto start = std::chrono::steady_clock::now();
   ChildProcess child({program.path}, env);
-  while (!frame_drawn(display)) {
+  while (!frame_drawn(x)) {
     if (!child.running() ||
         std::chrono::steady_clock::now() - start > start_limit) {
       std::fprintf(stderr, "startup_bench: %s drew no frame\n", program.name);
@@ -94,7 +74,7 @@ bool measure(Program& program, const std::vector<std::string>& env,
   const std::chrono::duration<double> elapsed =
       std::chrono::steady_clock::now() - start;
   program.seconds.push_back(elapsed.count());
-  program.peak_kb.push_back(peak_memory_kb(child.pid()));
+  program.peak_kb.push_back(child.status_kb("VmHWM"));
   child.kill_and_wait();
   return true;
 }
@@ -118,21 +98,15 @@ int main(int argc, char** argv) {
     rounds = std::max(1, std::atoi(argv[4]));
   }
   XvfbServer server;
-  Display* display = XOpenDisplay(server.display().c_str());
-  if (display == nullptr) {
-    std::fprintf(stderr, "startup_bench: cannot open %s\n",
-                 server.display().c_str());
-    return 1;
-  }
+  XDriver x(server.display());
   const std::vector<std::string> env = server.environment();
   Program programs[] = {{"quindarvex", argv[1], {}, {}},
                         {"bare GLUT window", argv[2], {}, {}}};
   for (int round = 0; round < rounds; ++round) {
     for (Program& program : programs) {
-      if (!measure(program, env, display)) return 1;
+      if (!measure(program, env, x)) return 1;
     }
   }
-  XCloseDisplay(display);
 
   std::printf("start-up: median of %d runs, %u cores\n", rounds,
               std::thread::hardware_concurrency());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include "menus/menu_logic.h"
@@ -421,11 +420,4 @@ bool ProgramUnderTest::wait_for_hud(HudReader& reader, const HudText& expected,
       .has_value();
 }
 
-long ProgramUnderTest::resident_kb() {
-  std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
-}
+long ProgramUnderTest::resident_kb() { return program_->status_kb("VmRSS"); }

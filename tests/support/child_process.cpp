@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -87,6 +89,18 @@ void ChildProcess::drain() {
       return;
     }
   }
+}
+
+long ChildProcess::status_kb(const std::string& field) const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  const std::string prefix = field + ":";
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) {
+      return std::atol(line.c_str() + prefix.size());
+    }
+  }
+  return 0;
 }
 
 const std::string& ChildProcess::output() {

@@ -31,6 +31,9 @@ class ChildProcess {
   void kill_and_wait();
   // Everything the process has written to standard output so far.
   const std::string& output();
+  // A memory figure of the process in kB from /proc/PID/status, such as
+  // "VmRSS" (resident now) or "VmHWM" (peak resident); 0 if it cannot be read.
+  long status_kb(const std::string& field) const;
   // The file descriptor of the standard-output pipe (non-blocking).
   int output_fd() const { return out_fd_; }
 
