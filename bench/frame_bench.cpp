@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/start_up.h"
-#include "draw/scene.h"
-#include "draw/text.h"
+#include "app/glut/frame.h"
+#include "app/glut/start_up.h"
+#include "draw/gl/scene.h"
+#include "draw/gl/text.h"
 #include "model/ball_model.h"
 #include "tests/support/xvfb_server.h"
 
@@ -47,10 +47,11 @@ void ball_frame() {
   clear();
   glEnable(GL_BLEND);
   glEnable(GL_CULL_FACE);
+  const Frame frame = next_frame(animation.model);
   glCullFace(GL_FRONT);
-  ball_step();
+  draw_ball(frame.passes[0]);
   glCullFace(GL_BACK);
-  ball_step();
+  draw_ball(frame.passes[1]);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glutSwapBuffers();
@@ -58,13 +59,13 @@ void ball_frame() {
 
 void intro_frame() {
   clear();
-  draw_intro_screen();
+  draw_text_runs(intro_screen_runs());
   glutSwapBuffers();
 }
 
 void hud_frame() {
   clear();
-  draw_hud();
+  draw_text_runs(hud_runs(animation.model.param_ratio));
   glutSwapBuffers();
 }
 
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
   start_up(&glut_argc, glut_argv);
   glutDisplayFunc(on_first_display);  // frames are timed by hand below
   // Let the window be mapped, reshaped and exposed before timing.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!exposed) {
     glutMainLoopEvent();
     if (std::chrono::steady_clock::now() > deadline) {
@@ -153,10 +155,11 @@ int main(int argc, char** argv) {
   const unsigned cores = std::thread::hardware_concurrency();
   const char* renderer =
       reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::printf("frame: %dx%d window, %s, %u cores, median of %d rounds of %d "
-              "frames\n",
-              window_size, window_size, renderer ? renderer : "?", cores,
-              rounds, frames);
+  std::printf(
+      "frame: %dx%d window, %s, %u cores, median of %d rounds of %d "
+      "frames\n",
+      window_size, window_size, renderer ? renderer : "?", cores, rounds,
+      frames);
   const double frame = median(variants[0].seconds_per_frame);
   const double bare = median(variants[1].seconds_per_frame);
   std::printf("%-20s %10s %10s %12s %14s\n", "variant", "fps", "ms/frame",
@@ -164,8 +167,7 @@ int main(int argc, char** argv) {
   for (const Variant& v : variants) {
     const double t = median(v.seconds_per_frame);
     std::printf("%-20s %10.1f %10.3f %12.3f %13.1f%%\n", v.name, 1.0 / t,
-                t * 1e3, (t - bare) * 1e3,
-                100.0 * (t - bare) / (frame - bare));
+                t * 1e3, (t - bare) * 1e3, 100.0 * (t - bare) / (frame - bare));
   }
   std::printf("frame / bare time: %.2f\n", frame / bare);
   const GLenum error = glGetError();

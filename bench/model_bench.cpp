@@ -13,10 +13,10 @@ constexpr int impact_step = 2331;  // the 2331st step of the run
 constexpr float last_timed_flight_time = 8.0f;
 
 void BM_FlightStep(benchmark::State& state) {
-  start_model();
-  advance_ball();  // the launch step
+  ModelState model = start_model();
+  advance_ball(model);  // the launch step
   for (auto _ : state) {
-    advance_ball();
+    advance_ball(model);
     if (model.flight_time > last_timed_flight_time) model.flight_time = 0;
   }
   benchmark::DoNotOptimize(model);
@@ -24,14 +24,14 @@ void BM_FlightStep(benchmark::State& state) {
 BENCHMARK(BM_FlightStep);
 
 void BM_ContactStep(benchmark::State& state) {
-  start_model();
-  for (int step = 0; step < impact_step; ++step) advance_ball();
+  ModelState model = start_model();
+  for (int step = 0; step < impact_step; ++step) advance_ball(model);
   // Fifteen contact steps evaluate the contact at 1, 6, ... 71 contact_dt;
   // the clock is set back before the step that would take off.
   const double last_contact_time = 71.5 * model.contact_dt;
   const double first_contact_time = model.contact_time;
   for (auto _ : state) {
-    advance_ball();
+    advance_ball(model);
     if (model.contact_time > last_contact_time) {
       model.contact_time = first_contact_time;
     }
@@ -44,9 +44,10 @@ BENCHMARK(BM_ContactStep);
 // One launch, flight, impact, fifteen contact steps and the take-off: the
 // reference ball shuttles, so every iteration is one full bounce.
 void BM_ReferenceBounce(benchmark::State& state) {
-  start_model();
+  ModelState model = start_model();
   for (auto _ : state) {
-    for (int step = 0; step < reference_bounce_steps; ++step) advance_ball();
+    for (int step = 0; step < reference_bounce_steps; ++step)
+      advance_ball(model);
   }
   benchmark::DoNotOptimize(model);
   state.SetItemsProcessed(state.iterations() * reference_bounce_steps);

@@ -1,16 +1,13 @@
-// What every menu choice does to the model, as plain functions: the GLUT
-// menu tree registers these very handlers, and the trace tool calls them.
+// What every menu choice does to the model, as plain functions of the state
+// they change: the desktop menus, the web page and the trace tool all call
+// these.
 #pragma once
 
 #include "model/ball_model.h"
 
-// 0: every submenu choice starts again from reference_params; 1: choices
-// accumulate. Only the two keep commands write it.
-extern int keep_mode;
-
 constexpr int keep_original_command = 20;  // "demo keep original data"
 constexpr int keep_modified_command = 30;  // "demo keep modified data from now"
-constexpr int quit_command = 10;           // "Quit", handled by the window
+constexpr int quit_command = 10;           // "Quit", handled by the front end
 
 constexpr int menu_entry_count = 7;  // entry values 1 to 7
 
@@ -21,34 +18,33 @@ extern const float speed_presets[menu_entry_count + 1];
 // The labels of the menu tree, indexed like the values above.
 extern const char* const scale_labels[menu_entry_count + 1];
 extern const char* const speed_labels[menu_entry_count + 1];
-// Parameter submenus, in parameter order, with their handlers.
+// Parameter submenus, in parameter order.
 extern const char* const param_menu_labels[param_count];
-extern void (*const param_menu_handlers[param_count])(int);
 extern const char* const speed_menu_label;
 extern const char* const quit_label;
 extern const char* const keep_original_label;
 extern const char* const keep_modified_label;
 
-// Start-up state of the menus: keep_mode 0.
-void start_menus();
+// Everything a menu choice reads or writes: the model and the keep mode.
+struct Animation {
+  ModelState model = start_model();
+  // 0: every submenu choice starts again from reference_params; 1: choices
+  // accumulate. Only the two keep commands write it.
+  int keep_mode = 0;
+};
 
-// Run first by every submenu handler: in keep mode 1 make every parameter
+// Run first by every submenu choice: in keep mode 1 make every parameter
 // non-negative, otherwise go back to the reference parameters and ratios.
-void apply_keep_mode();
+void apply_keep_mode(Animation& a);
 
 // Parameter k becomes its reference value times the entry's factor.
-void scale_param(int k, int value);
+void scale_param(Animation& a, int k, int value);
 
-// Submenu handlers; value is the entry value 1 to 7.
-void on_vxo_menu(int value);
-void on_vyo_menu(int value);
-void on_vthetao_menu(int value);
-void on_y_menu(int value);
-void on_radius_menu(int value);
-void on_mass_menu(int value);
-void on_nu_menu(int value);
-void on_gravity_menu(int value);
-void on_speed_menu(int value);
+// Entry `value` (1 to 7) of parameter k's submenu, then a fresh launch.
+void choose_param(Animation& a, int k, int value);
+
+// Entry `value` (1 to 7) of the speed submenu, then a fresh launch.
+void choose_speed(Animation& a, int value);
 
 // Commands 20 and 30 of the top-level menu; any other value does nothing.
-void on_keep_command(int value);
+void choose_keep(Animation& a, int command);

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-ModelState model;
-
 namespace {
 
 // The model's pi, a little short of the double nearest to pi.
@@ -16,12 +14,11 @@ constexpr double contact_stride = 5.0;
 constexpr double solid_sphere_inertia = 0.4;  // I = 0.4 m R^2
 
 constexpr float BallParams::*const param_fields[param_count] = {
-    &BallParams::vxo,    &BallParams::vyo,  &BallParams::vthetao,
-    &BallParams::Y,      &BallParams::radius, &BallParams::mass,
-    &BallParams::nu,     &BallParams::gravity};
+    &BallParams::vxo, &BallParams::vyo,    &BallParams::vthetao,
+    &BallParams::Y,   &BallParams::radius, &BallParams::mass,
+    &BallParams::nu,  &BallParams::gravity};
 
-void flight_branch() {
-  ModelState& m = model;
+void flight_branch(ModelState& m) {
   BallParams& p = m.current_params;
   const double t = m.flight_time;
   const double vyo = p.vyo;
@@ -58,8 +55,8 @@ void flight_branch() {
       (static_cast<double>(m.sim_clock) - dt) +
       (static_cast<double>(m.flight_duration) - (t - dt));
   m.flight_time = m.flight_duration;
-  p.vyo = static_cast<float>(vyo - static_cast<double>(m.flight_duration) *
-                                       gravity);
+  p.vyo = static_cast<float>(vyo -
+                             static_cast<double>(m.flight_duration) * gravity);
 
   const double mass = p.mass;
   const double radius = p.radius;
@@ -71,25 +68,25 @@ void flight_branch() {
   m.stiffness_per_mass = static_cast<float>(stiffness / mass);
   m.tangential_omega_sq =
       static_cast<float>(static_cast<double>(m.stiffness_per_mass) * q);
-  m.spin_coupling = static_cast<float>((stiffness * radius) /
-                                       static_cast<double>(m.moment_of_inertia));
+  m.spin_coupling = static_cast<float>(
+      (stiffness * radius) / static_cast<double>(m.moment_of_inertia));
   const double normal_omega =
       std::sqrt(static_cast<double>(m.effective_stiffness) / mass);
   m.normal_omega = static_cast<float>(normal_omega);
   const double omega_t = std::sqrt(static_cast<double>(m.tangential_omega_sq));
   // The sliding velocity of the lowest point sets the shear spring's swing.
-  m.shear_amplitude = static_cast<float>(
-      (radius * static_cast<double>(m.ball_vtheta) +
-       static_cast<double>(m.ball_vx)) *
-      (1.0 / omega_t));
-  m.drift_vx = static_cast<float>(
-      static_cast<double>(m.ball_vx) -
-      (static_cast<double>(m.stiffness_per_mass) / omega_t) *
-          static_cast<double>(m.shear_amplitude));
-  m.drift_vtheta = static_cast<float>(
-      static_cast<double>(m.ball_vtheta) -
-      (static_cast<double>(m.spin_coupling) / omega_t) *
-          static_cast<double>(m.shear_amplitude));
+  m.shear_amplitude =
+      static_cast<float>((radius * static_cast<double>(m.ball_vtheta) +
+                          static_cast<double>(m.ball_vx)) *
+                         (1.0 / omega_t));
+  m.drift_vx =
+      static_cast<float>(static_cast<double>(m.ball_vx) -
+                         (static_cast<double>(m.stiffness_per_mass) / omega_t) *
+                             static_cast<double>(m.shear_amplitude));
+  m.drift_vtheta =
+      static_cast<float>(static_cast<double>(m.ball_vtheta) -
+                         (static_cast<double>(m.spin_coupling) / omega_t) *
+                             static_cast<double>(m.shear_amplitude));
 
   m.ball_phase = contact_phase;
   m.phase_start_x = m.ball_x;
@@ -123,19 +120,16 @@ double contact_angle(const ModelState& m, double omega_t, double tau) {
 double contact_vx(const ModelState& m, double omega_t, double tau) {
   return static_cast<double>(m.drift_vx) +
          (static_cast<double>(m.stiffness_per_mass) / omega_t) *
-             (static_cast<double>(m.shear_amplitude) *
-              std::cos(omega_t * tau));
+             (static_cast<double>(m.shear_amplitude) * std::cos(omega_t * tau));
 }
 
 double contact_vtheta(const ModelState& m, double omega_t, double tau) {
   return static_cast<double>(m.drift_vtheta) +
          (static_cast<double>(m.spin_coupling) / omega_t) *
-             (static_cast<double>(m.shear_amplitude) *
-              std::cos(omega_t * tau));
+             (static_cast<double>(m.shear_amplitude) * std::cos(omega_t * tau));
 }
 
-void contact_branch() {
-  ModelState& m = model;
+void contact_branch(ModelState& m) {
   BallParams& p = m.current_params;
   const double tau = m.contact_time;
   const double omega_n = m.normal_omega;
@@ -183,29 +177,29 @@ float param_field(const BallParams& params, int k) {
   return params.*param_fields[k];
 }
 
-void start_model() {
-  model = ModelState{};
-  derive_contact_stiffness();
+ModelState start_model() {
+  ModelState m;
+  derive_contact_stiffness(m);
+  return m;
 }
 
-void derive_contact_stiffness() {
-  const double y_modulus = model.current_params.Y;
-  const double nu = model.current_params.nu;
-  model.contact_stiffness =
-      static_cast<float>(y_modulus / (3.0 * (1.0 - nu * nu)));
+void derive_contact_stiffness(ModelState& m) {
+  const double y_modulus = m.current_params.Y;
+  const double nu = m.current_params.nu;
+  m.contact_stiffness = static_cast<float>(y_modulus / (3.0 * (1.0 - nu * nu)));
 }
 
-void restart_flight() {
-  model.flight_time = 0;
-  model.relaunch_pending = 1;
-  model.phase_start_x = 0;
-  model.ball_phase = flight_phase;
+void restart_flight(ModelState& m) {
+  m.flight_time = 0;
+  m.relaunch_pending = 1;
+  m.phase_start_x = 0;
+  m.ball_phase = flight_phase;
 }
 
-void advance_ball() {
-  if (model.ball_phase == contact_phase) {
-    contact_branch();
+void advance_ball(ModelState& m) {
+  if (m.ball_phase == contact_phase) {
+    contact_branch(m);
   } else {
-    flight_branch();
+    flight_branch(m);
   }
 }

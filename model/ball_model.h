@@ -4,7 +4,7 @@
 // Plain C++: no drawing. Every formula is evaluated in double and rounded to
 // float only where a float is stored. advance_ball() takes one step and leaves
 // in ball_x, ball_y and ball_angle the pose that this step shows, so the
-// window draws the ball right after each step.
+// front end draws the ball right after each step.
 #pragma once
 
 struct BallParams {
@@ -30,8 +30,8 @@ inline constexpr BallParams reference_params{
 constexpr int flight_phase = 1;
 constexpr int contact_phase = 2;
 
-// The model's state with its start-up values. One instance, `model`, is the
-// state shared by the whole program.
+// The model's state with its start-up values (the stiffness still underived:
+// start_model() gives the state that start-up leaves).
 struct ModelState {
   BallParams current_params = reference_params;
   float param_ratio[param_count] = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -66,19 +66,17 @@ struct ModelState {
   float drift_vtheta = 0;
 };
 
-extern ModelState model;
-
-// Puts the model into the state that start-up leaves: initial values, with
-// contact_stiffness derived from the reference Y and nu.
-void start_model();
+// The state that start-up leaves: initial values, with contact_stiffness
+// derived from the reference Y and nu.
+ModelState start_model();
 
 // contact_stiffness = Y / (3 (1 - nu^2)) from the Y and nu of current_params.
-void derive_contact_stiffness();
+void derive_contact_stiffness(ModelState& m);
 
 // A fresh launch from the floor at the next step, whatever the phase; the
 // clock, the parameters, the pose and the contact constants are kept.
-void restart_flight();
+void restart_flight(ModelState& m);
 
 // One step of the phase machine: a flight step, the impact step, a contact
 // step or the take-off step.
-void advance_ball();
+void advance_ball(ModelState& m);

@@ -1,10 +1,11 @@
 // What each menu choice does to the model: parameter scaling, the keep
 // modes, the speed presets and the two keep commands.
+#include "menus/menu_logic.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/model_fixture.h"
 
@@ -13,13 +14,13 @@ namespace {
 class MenuTest : public ModelFixture {
  protected:
   // The ball relaunches from the floor at the next step, clock running on.
-  static void expect_relaunch() {
+  void expect_relaunch() {
     EXPECT_EQ(model.ball_phase, flight_phase);
     EXPECT_EQ(model.relaunch_pending, 1);
     EXPECT_EQ(model.flight_time, 0.0f);
     EXPECT_EQ(model.phase_start_x, 0.0f);
   }
-  static void expect_reference_except(int changed) {
+  void expect_reference_except(int changed) {
     for (int k = 0; k < param_count; ++k) {
       if (k == changed) continue;
       EXPECT_EQ(param_field(model.current_params, k),
@@ -72,9 +73,9 @@ TEST_F(MenuTest, EveryParameterEntryScalesItsOwnField) {
     for (int value = 1; value <= menu_entry_count; ++value) {
       SCOPED_TRACE(std::string(param_menu_labels[k]) + " " +
                    scale_labels[value]);
-      start_model();
+      model = start_model();
       steps(3000);  // mid-way through the second flight
-      param_menu_handlers[k](value);
+      choose_param(animation, k, value);
       const float reference = param_field(reference_params, k);
       const float factor = scale_factors[value];
       EXPECT_EQ(param_field(model.current_params, k), reference * factor);
@@ -86,22 +87,22 @@ TEST_F(MenuTest, EveryParameterEntryScalesItsOwnField) {
 }
 
 TEST_F(MenuTest, DoublingIsExactAndFivePercentRoundsOnce) {
-  on_vyo_menu(6);
+  choose_param(animation, 1, 6);
   EXPECT_EQ(model.current_params.vyo, 80.0f);
-  on_vthetao_menu(6);
+  choose_param(animation, 2, 6);
   EXPECT_EQ(model.current_params.vthetao, reference_params.vthetao * 2.0f);
-  on_mass_menu(3);
+  choose_param(animation, 5, 3);
   EXPECT_EQ(model.current_params.mass,
             static_cast<float>(0.000138000003 * 0.949999988079071));
 }
 
 TEST_F(MenuTest, KeepOriginalStartsEachChoiceFromTheReference) {
-  on_vyo_menu(5);
+  choose_param(animation, 1, 5);
   EXPECT_EQ(model.current_params.vyo, 50.0f);
   EXPECT_EQ(model.param_ratio[1], 1.25f);
   expect_reference_except(1);
   steps(10);
-  on_mass_menu(1);
+  choose_param(animation, 5, 1);
   EXPECT_EQ(model.current_params.vyo, 40.0f);
   EXPECT_EQ(model.param_ratio[1], 1.0f);
   EXPECT_EQ(model.current_params.mass, reference_params.mass * 0.5f);
@@ -110,12 +111,12 @@ TEST_F(MenuTest, KeepOriginalStartsEachChoiceFromTheReference) {
 }
 
 TEST_F(MenuTest, KeepModifiedAccumulatesChoices) {
-  on_keep_command(keep_modified_command);
-  EXPECT_EQ(keep_mode, 1);
-  on_vyo_menu(5);
+  choose_keep(animation, keep_modified_command);
+  EXPECT_EQ(animation.keep_mode, 1);
+  choose_param(animation, 1, 5);
   steps(10);  // the relaunched ball is still in the air
   ASSERT_EQ(model.ball_phase, flight_phase);
-  on_mass_menu(1);
+  choose_param(animation, 5, 1);
   EXPECT_EQ(model.current_params.vyo, 50.0f);
   EXPECT_EQ(model.param_ratio[1], 1.25f);
   EXPECT_EQ(model.current_params.mass, reference_params.mass * 0.5f);
@@ -124,75 +125,75 @@ TEST_F(MenuTest, KeepModifiedAccumulatesChoices) {
 
 TEST_F(MenuTest, SameEntryTwiceIsTheSameAsOnce) {
   for (int mode : {keep_original_command, keep_modified_command}) {
-    on_keep_command(mode);
-    on_gravity_menu(2);
+    choose_keep(animation, mode);
+    choose_param(animation, 7, 2);
     const BallParams once = model.current_params;
-    on_gravity_menu(2);
+    choose_param(animation, 7, 2);
     EXPECT_EQ(model.current_params.gravity, once.gravity);
     EXPECT_EQ(model.param_ratio[7], 0.75f);
   }
 }
 
 TEST_F(MenuTest, KeepModifiedMakesTheModelsVelocitiesPositive) {
-  on_keep_command(keep_modified_command);
+  choose_keep(animation, keep_modified_command);
   steps(2347 + 10);  // after the first take-off: vxo and vthetao negative
   ASSERT_LT(model.current_params.vxo, 0.0f);
   ASSERT_LT(model.current_params.vthetao, 0.0f);
-  on_nu_menu(4);
+  choose_param(animation, 6, 4);
   EXPECT_EQ(model.current_params.vxo, 1.00000012f);
   EXPECT_EQ(model.current_params.vthetao, 333.333313f);
   steps(2331);  // to the next impact: vyo holds the downward velocity
   ASSERT_EQ(model.ball_phase, contact_phase);
   ASSERT_LT(model.current_params.vyo, 0.0f);
-  on_speed_menu(3);
+  choose_speed(animation, 3);
   EXPECT_GT(model.current_params.vyo, 0.0f);
   EXPECT_EQ(model.param_ratio[6], 1.04999995f);
 }
 
 TEST_F(MenuTest, KeepModeOtherThanOneBehavesAsZero) {
-  on_vyo_menu(5);
-  keep_mode = 2;
-  on_mass_menu(1);
+  choose_param(animation, 1, 5);
+  animation.keep_mode = 2;
+  choose_param(animation, 5, 1);
   EXPECT_EQ(model.current_params.vyo, 40.0f);
   EXPECT_EQ(model.param_ratio[1], 1.0f);
 }
 
 TEST_F(MenuTest, YAndNuDeriveTheStiffnessAgain) {
-  on_y_menu(7);
+  choose_param(animation, 3, 7);
   EXPECT_EQ(model.current_params.Y, reference_params.Y * 3.0f);
   EXPECT_EQ(model.param_ratio[3], 3.0f);
   const double nu = reference_params.nu;
   EXPECT_EQ(model.contact_stiffness,
             static_cast<float>(static_cast<double>(model.current_params.Y) /
                                (3.0 * (1.0 - nu * nu))));
-  on_nu_menu(7);  // keep mode 0: Y back to its reference value
+  choose_param(animation, 6, 7);  // keep mode 0: Y back to its reference value
   const double nu3 = model.current_params.nu;
   EXPECT_EQ(model.contact_stiffness,
             static_cast<float>(static_cast<double>(reference_params.Y) /
                                (3.0 * (1.0 - nu3 * nu3))));
-  on_speed_menu(3);  // back to the reference: the start-up stiffness
+  choose_speed(animation, 3);  // back to the reference: the start-up stiffness
   EXPECT_EQ(model.contact_stiffness, 745081012224.0f);
 }
 
 TEST_F(MenuTest, SpeedChoice) {
   for (int value = 1; value <= menu_entry_count; ++value) {
-    on_speed_menu(value);
+    choose_speed(animation, value);
     EXPECT_EQ(model.flight_dt, speed_presets[value]) << speed_labels[value];
     expect_relaunch();
   }
-  on_speed_menu(3);
+  choose_speed(animation, 3);
   EXPECT_EQ(model.flight_dt, ModelState{}.flight_dt);
 }
 
 TEST_F(MenuTest, SpeedChoiceUndoesParametersOnlyInKeepModeZero) {
-  on_vyo_menu(5);
-  on_speed_menu(4);
+  choose_param(animation, 1, 5);
+  choose_speed(animation, 4);
   EXPECT_EQ(model.flight_dt, 0.00525f);
   expect_reference_except(-1);
 
-  on_keep_command(keep_modified_command);
-  on_vyo_menu(5);
-  on_speed_menu(4);
+  choose_keep(animation, keep_modified_command);
+  choose_param(animation, 1, 5);
+  choose_speed(animation, 4);
   EXPECT_EQ(model.current_params.vyo, 50.0f);
   EXPECT_EQ(model.param_ratio[1], 1.25f);
 }
@@ -200,30 +201,29 @@ TEST_F(MenuTest, SpeedChoiceUndoesParametersOnlyInKeepModeZero) {
 // Values that no entry carries still relaunch the ball but change nothing.
 TEST_F(MenuTest, ValuesOutsideTheEntriesChangeNothing) {
   for (int value : {0, 8, -1, 1000}) {
-    on_speed_menu(value);
+    choose_speed(animation, value);
     EXPECT_EQ(model.flight_dt, 0.0035f);
-    on_radius_menu(value);
+    choose_param(animation, 4, value);
     expect_reference_except(-1);
     expect_relaunch();
-    advance_ball();
-    on_keep_command(value);
-    EXPECT_EQ(keep_mode, 0);
+    advance_ball(model);
+    choose_keep(animation, value);
+    EXPECT_EQ(animation.keep_mode, 0);
     EXPECT_EQ(model.relaunch_pending, 0);
   }
 }
 
 TEST_F(MenuTest, KeepCommandsResetAndDifferOnlyInMode) {
   for (int command : {keep_original_command, keep_modified_command}) {
-    start_model();
-    start_menus();
-    on_speed_menu(6);
-    on_keep_command(keep_modified_command);
-    on_vxo_menu(1);
-    on_radius_menu(7);
+    animation = Animation{};
+    choose_speed(animation, 6);
+    choose_keep(animation, keep_modified_command);
+    choose_param(animation, 0, 1);
+    choose_param(animation, 4, 7);
     steps(500);
     const float clock = model.sim_clock;
-    on_keep_command(command);
-    EXPECT_EQ(keep_mode, command == keep_modified_command ? 1 : 0);
+    choose_keep(animation, command);
+    EXPECT_EQ(animation.keep_mode, command == keep_modified_command ? 1 : 0);
     expect_reference_except(-1);
     expect_relaunch();
     EXPECT_EQ(model.flight_dt, speed_presets[6]);  // the speed stays
@@ -237,13 +237,13 @@ TEST_F(MenuTest, KeepCommandsResetAndDifferOnlyInMode) {
 TEST_F(MenuTest, ChoiceRelaunchesFromTheFloor) {
   steps(2340);  // in contact
   const float clock = model.sim_clock;
-  on_vxo_menu(7);
-  advance_ball();
+  choose_param(animation, 0, 7);
+  advance_ball(model);
   EXPECT_EQ(model.ball_x, 0.0f);
   EXPECT_EQ(model.ball_y, 0.0f);
   EXPECT_EQ(model.ball_angle, 0.0f);
   EXPECT_EQ(model.sim_clock, clock + model.flight_dt);
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_x, 3.0f * model.flight_dt);
 }
 

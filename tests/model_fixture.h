@@ -8,11 +8,9 @@
 
 class ModelFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    start_model();
-    start_menus();
-  }
-  static void steps(int count) {
-    for (int i = 0; i < count; ++i) advance_ball();
+  Animation animation;
+  ModelState& model = animation.model;
+  void steps(int count) {
+    for (int i = 0; i < count; ++i) advance_ball(model);
   }
 };

@@ -38,9 +38,9 @@ TEST_F(ModelTest, StartUpState) {
 
 TEST_F(ModelTest, StartModelForgetsEverything) {
   steps(2340);
-  on_vyo_menu(7);
+  choose_param(animation, 1, 7);
   steps(10);
-  start_model();
+  model = start_model();
   EXPECT_EQ(model.sim_clock, 0.0f);
   EXPECT_EQ(model.ball_phase, flight_phase);
   EXPECT_EQ(model.current_params.vyo, 40.0f);
@@ -50,7 +50,7 @@ TEST_F(ModelTest, StartModelForgetsEverything) {
 }
 
 TEST_F(ModelTest, FirstStepDrawsTheLaunchPoint) {
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_x, 0.0f);
   EXPECT_EQ(model.ball_y, 0.0f);
   EXPECT_EQ(model.ball_angle, 0.0f);
@@ -71,7 +71,7 @@ TEST_F(ModelTest, ClockAfterOneAndTwoFrames) {
 
 TEST_F(ModelTest, FlightNeverChangesTheParameters) {
   for (int step = 1; step <= last_flight_step; ++step) {
-    advance_ball();
+    advance_ball(model);
     ASSERT_EQ(model.ball_phase, flight_phase) << "step " << step;
     ASSERT_GE(model.ball_y, 0.0f) << "step " << step;
   }
@@ -117,7 +117,7 @@ TEST_F(ModelTest, ImpactStepOfTheReferenceBall) {
 TEST_F(ModelTest, ContactHoldsTheBallStillToTheEye) {
   steps(impact_step);
   for (int step = impact_step + 1; step < take_off_step; ++step) {
-    advance_ball();
+    advance_ball(model);
     ASSERT_EQ(model.ball_phase, contact_phase) << "step " << step;
     EXPECT_LE(model.ball_y, 0.0f) << "step " << step;
     EXPECT_LT(std::fabs(model.ball_y), 2.91e-7f) << "step " << step;
@@ -144,7 +144,7 @@ TEST_F(ModelTest, TakeOffStepOfTheReferenceBall) {
   EXPECT_EQ(model.flight_time, 0.0f);
   EXPECT_EQ(model.phase_start_x, 8.15146828f);
   // The first step of the next flight starts exactly on the floor.
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_y, 0.0f);
   EXPECT_EQ(model.ball_x, 8.15146828f);
   EXPECT_EQ(model.ball_angle, 0.0f);
@@ -154,11 +154,11 @@ TEST_F(ModelTest, SecondBounceShuttlesBack) {
   steps(take_off_step + last_flight_step);
   EXPECT_EQ(model.ball_phase, flight_phase);
   EXPECT_EQ(model.ball_x, -9.71730742e-07f);
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_phase, contact_phase);
   steps(contact_steps);
   EXPECT_EQ(model.ball_phase, contact_phase);
-  advance_ball();  // step 2 * 2347
+  advance_ball(model);  // step 2 * 2347
   EXPECT_EQ(model.ball_phase, flight_phase);
   EXPECT_EQ(model.current_params.vxo, 0.999999821f);
   EXPECT_EQ(model.current_params.vyo, 40.0f);
@@ -169,10 +169,10 @@ TEST_F(ModelTest, RestartFlightFromFlight) {
   steps(1000);
   const float clock = model.sim_clock;
   const ModelState before = model;
-  restart_flight();
+  restart_flight(model);
   EXPECT_EQ(model.sim_clock, clock);
   EXPECT_EQ(model.ball_x, before.ball_x);  // the pose waits for the step
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_phase, flight_phase);
   EXPECT_EQ(model.ball_x, 0.0f);
   EXPECT_EQ(model.ball_y, 0.0f);
@@ -181,7 +181,7 @@ TEST_F(ModelTest, RestartFlightFromFlight) {
   EXPECT_EQ(model.sim_clock, clock + model.flight_dt);
   EXPECT_EQ(model.relaunch_pending, 0);
   // The relaunched flight is the start-up flight, measured from x = 0.
-  advance_ball();
+  advance_ball(model);
   EXPECT_EQ(model.ball_x, 0.00350000011f);
   EXPECT_EQ(model.ball_y, 0.139939919f);
 }
@@ -190,8 +190,8 @@ TEST_F(ModelTest, RestartFlightFromContact) {
   steps(impact_step + 4);
   ASSERT_EQ(model.ball_phase, contact_phase);
   const ModelState before = model;
-  restart_flight();
-  advance_ball();
+  restart_flight(model);
+  advance_ball(model);
   EXPECT_EQ(model.ball_phase, flight_phase);
   EXPECT_EQ(model.ball_x, 0.0f);
   EXPECT_EQ(model.ball_y, 0.0f);
@@ -221,16 +221,17 @@ class ReleaseTest : public ModelTest,
 
 TEST_P(ReleaseTest, MatchesTheClosedForm) {
   const Launch& launch = GetParam();
-  if (launch.param >= 0) param_menu_handlers[launch.param](launch.value);
+  if (launch.param >= 0) choose_param(animation, launch.param, launch.value);
   model.current_params.vxo = launch.vx;
   model.current_params.vthetao = launch.vtheta;
   const double vyo = model.current_params.vyo;
   const double radius = model.current_params.radius;
 
   int contact_count = 0;
-  while (model.ball_phase == flight_phase) advance_ball();  // to the impact
+  while (model.ball_phase == flight_phase)
+    advance_ball(model);  // to the impact
   while (model.ball_phase == contact_phase) {
-    advance_ball();
+    advance_ball(model);
     ++contact_count;
   }
   --contact_count;  // the last phase-2 step was the take-off step
@@ -254,18 +255,17 @@ TEST_P(ReleaseTest, MatchesTheClosedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, ReleaseTest,
-    ::testing::Values(
-        Launch{"reference", 1.0f, 333.333344f, -1, 0},
-        Launch{"no_spin", 1.0f, 0.0f, -1, 0},
-        Launch{"spin_only", 0.0f, 200.0f, -1, 0},
-        Launch{"backspin", 2.5f, -150.0f, -1, 0},
-        Launch{"fast_slide", -7.0f, 40.0f, -1, 0},
-        Launch{"heavy", 1.0f, 333.333344f, 5, 7},
-        Launch{"small", 1.0f, 333.333344f, 4, 1},
-        Launch{"soft", 0.5f, 100.0f, 3, 1},
-        Launch{"incompressible", 1.0f, -50.0f, 6, 7},
-        Launch{"strong_gravity", 1.5f, 10.0f, 7, 7},
-        Launch{"high_launch", 1.0f, 333.333344f, 1, 7}),
+    ::testing::Values(Launch{"reference", 1.0f, 333.333344f, -1, 0},
+                      Launch{"no_spin", 1.0f, 0.0f, -1, 0},
+                      Launch{"spin_only", 0.0f, 200.0f, -1, 0},
+                      Launch{"backspin", 2.5f, -150.0f, -1, 0},
+                      Launch{"fast_slide", -7.0f, 40.0f, -1, 0},
+                      Launch{"heavy", 1.0f, 333.333344f, 5, 7},
+                      Launch{"small", 1.0f, 333.333344f, 4, 1},
+                      Launch{"soft", 0.5f, 100.0f, 3, 1},
+                      Launch{"incompressible", 1.0f, -50.0f, 6, 7},
+                      Launch{"strong_gravity", 1.5f, 10.0f, 7, 7},
+                      Launch{"high_launch", 1.0f, 333.333344f, 1, 7}),
     [](const ::testing::TestParamInfo<Launch>& info) {
       return info.param.name;
     });
@@ -285,17 +285,17 @@ TEST_F(ModelTest, FifteenContactStepsForEveryChoiceAtEverySpeed) {
   for (int k = 0; k < param_count; ++k) {
     for (int value = 1; value <= menu_entry_count; ++value) {
       for (int speed = 1; speed <= menu_entry_count; ++speed) {
-        start_model();
-        on_speed_menu(speed);
-        param_menu_handlers[k](value);
+        model = start_model();
+        choose_speed(animation, speed);
+        choose_param(animation, k, value);
         int flight_steps = 0;
         while (model.ball_phase == flight_phase && flight_steps < 100000) {
-          advance_ball();
+          advance_ball(model);
           ++flight_steps;
         }
         int phase_two_steps = 0;
         while (model.ball_phase == contact_phase && phase_two_steps < 100) {
-          advance_ball();
+          advance_ball(model);
           ++phase_two_steps;
         }
         // Fifteen contact steps and the take-off step.
@@ -310,7 +310,7 @@ TEST_F(ModelTest, FifteenContactStepsForEveryChoiceAtEverySpeed) {
 TEST_F(ModelTest, ImpactChangesOnlyVyo) {
   steps(last_flight_step);
   const BallParams before = model.current_params;
-  advance_ball();
+  advance_ball(model);
   ASSERT_EQ(model.ball_phase, contact_phase);
   for (int k = 0; k < param_count; ++k) {
     if (k == 1) continue;

@@ -53,7 +53,7 @@ constexpr const char* csv_header =
     "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
     "flight_time,contact_time\n";
 
-using Handler = void (*)(int);
+using Handler = void (*)(Animation&, int);
 
 struct Choice {
   std::string_view name;
@@ -61,15 +61,19 @@ struct Choice {
   int value;  // 0: the entry value follows as "=V"
 };
 
-void keep_original(int) { on_keep_command(keep_original_command); }
-void keep_modified(int) { on_keep_command(keep_modified_command); }
+template <int k>
+void param_choice(Animation& a, int value) {
+  choose_param(a, k, value);
+}
+void keep_original(Animation& a, int) { choose_keep(a, keep_original_command); }
+void keep_modified(Animation& a, int) { choose_keep(a, keep_modified_command); }
 
 constexpr Choice choices[] = {
-    {"vxo", on_vxo_menu, 0},       {"vyo", on_vyo_menu, 0},
-    {"vthetao", on_vthetao_menu, 0}, {"Y", on_y_menu, 0},
-    {"radius", on_radius_menu, 0}, {"mass", on_mass_menu, 0},
-    {"nu", on_nu_menu, 0},         {"gravity", on_gravity_menu, 0},
-    {"speed", on_speed_menu, 0},   {"keep-original", keep_original, 1},
+    {"vxo", param_choice<0>, 0},         {"vyo", param_choice<1>, 0},
+    {"vthetao", param_choice<2>, 0},     {"Y", param_choice<3>, 0},
+    {"radius", param_choice<4>, 0},      {"mass", param_choice<5>, 0},
+    {"nu", param_choice<6>, 0},          {"gravity", param_choice<7>, 0},
+    {"speed", choose_speed, 0},          {"keep-original", keep_original, 1},
     {"keep-modified", keep_modified, 1},
 };
 
@@ -219,10 +223,9 @@ class RowWriter {
   char buffer_[capacity];
 };
 
-void write_row(RowWriter& w, std::uint64_t step) {
-  const ModelState& m = model;
+void write_row(RowWriter& w, std::uint64_t step, const ModelState& m) {
   const BallParams& p = m.current_params;
-  const float floats[] = {m.sim_clock, m.ball_x, m.ball_y, m.ball_angle,
+  const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
                           p.vxo,       p.vyo,    p.vthetao, m.flight_time};
   w.integer(step);
   w.text(",");
@@ -249,8 +252,7 @@ int trace_main(int argc, const char* const* argv, std::FILE* out,
       return finish(out, err, false);
     }
     if (arg == "--steps" || arg == "--every") {
-      std::uint64_t& target =
-          arg == "--steps" ? options.steps : options.every;
+      std::uint64_t& target = arg == "--steps" ? options.steps : options.every;
       if (i + 1 >= argc) return complain(err, arg, "missing number after");
       if (!parse_positive(argv[i + 1], target)) {
         return complain(err, argv[i + 1], "not a positive integer:");
@@ -275,18 +277,17 @@ int trace_main(int argc, const char* const* argv, std::FILE* out,
       options.events.begin(), options.events.end(),
       [](const Event& a, const Event& b) { return a.step < b.step; });
 
-  start_model();
-  start_menus();
+  Animation animation;
   RowWriter writer(out);
   writer.text(csv_header);
   auto next_event = options.events.cbegin();
   for (std::uint64_t step = 1; step <= options.steps; ++step) {
     for (; next_event != options.events.cend() && next_event->step == step;
          ++next_event) {
-      next_event->handler(next_event->value);
+      next_event->handler(animation, next_event->value);
     }
-    advance_ball();
-    if (step % options.every == 0) write_row(writer, step);
+    advance_ball(animation.model);
+    if (step % options.every == 0) write_row(writer, step, animation.model);
     if (writer.failed()) break;
   }
   writer.flush();

@@ -29,13 +29,15 @@ constexpr double release_tolerance = 1e-6;
 constexpr double turning_point_tolerance = 1e-6;
 
 TEST(Soak, ReferenceBallShuttlesUnchanged) {
-  start_model();
+  ModelState model = start_model();
   // The first round trip fixes the turning points and the release values.
-  for (std::int64_t step = 0; step < steps_per_bounce; ++step) advance_ball();
+  for (std::int64_t step = 0; step < steps_per_bounce; ++step)
+    advance_ball(model);
   ASSERT_EQ(model.ball_phase, flight_phase);
   const BallParams first = model.current_params;  // released by contact 1
   const double far_point = model.phase_start_x;
-  for (std::int64_t step = 0; step < steps_per_bounce; ++step) advance_ball();
+  for (std::int64_t step = 0; step < steps_per_bounce; ++step)
+    advance_ball(model);
   ASSERT_EQ(model.ball_phase, flight_phase);
   const double near_point = model.phase_start_x;
   ASSERT_LT(near_point, far_point);
@@ -49,7 +51,7 @@ TEST(Soak, ReferenceBallShuttlesUnchanged) {
   for (std::int64_t step = 2 * steps_per_bounce; step < soak_steps; ++step) {
     const int phase = model.ball_phase;
     const float clock = model.sim_clock;
-    advance_ball();
+    advance_ball(model);
     const ModelState& m = model;
     ASSERT_TRUE(finite_state(m)) << "step " << step;
     ASSERT_GE(m.ball_x, near_point - margin) << "step " << step;
@@ -73,8 +75,8 @@ TEST(Soak, ReferenceBallShuttlesUnchanged) {
       // A bounce moves the clock on by its duration, give or take the
       // rounding of each flight step's addition to the float clock: half
       // an ulp of the clock per step, which grows with the clock.
-      const double ulp = std::nextafter(m.sim_clock, 2 * m.sim_clock) -
-                         m.sim_clock;
+      const double ulp =
+          std::nextafter(m.sim_clock, 2 * m.sim_clock) - m.sim_clock;
       const double bounce = m.flight_duration + m.contact_duration;
       const double slack = 0.5 * ulp * static_cast<double>(steps_per_bounce);
       ASSERT_NEAR(m.sim_clock - last_take_off_clock, bounce, slack)

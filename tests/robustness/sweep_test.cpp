@@ -38,7 +38,7 @@ double sliding_energy(double vx, double radius, double vtheta) {
 
 // Runs the model for three bounces after a menu choice; `what` names the
 // choice in failure messages.
-void run_bounces(const std::string& what, Worst& worst) {
+void run_bounces(ModelState& model, const std::string& what, Worst& worst) {
   int take_offs = 0;
   int contact_steps = 0;
   double launch_vyo = model.current_params.vyo;
@@ -48,7 +48,7 @@ void run_bounces(const std::string& what, Worst& worst) {
     ASSERT_LT(step, bounces_per_choice * max_steps_per_bounce) << what;
     const int phase = model.ball_phase;
     const BallParams before = model.current_params;
-    advance_ball();
+    advance_ball(model);
     const ModelState& m = model;
     ASSERT_TRUE(finite_state(m)) << what << ", step " << step;
     if (phase == flight_phase && m.ball_phase == contact_phase) {
@@ -71,8 +71,8 @@ void run_bounces(const std::string& what, Worst& worst) {
                                         relative_gap(p.vyo, launch_vyo));
       const double energy = relative_gap(
           sliding_energy(p.vxo, p.radius, p.vthetao), impact_energy);
-      ASSERT_LE(vertical, vertical_tolerance) << what << ", bounce "
-                                              << take_offs;
+      ASSERT_LE(vertical, vertical_tolerance)
+          << what << ", bounce " << take_offs;
       ASSERT_LE(energy, energy_tolerance) << what << ", bounce " << take_offs;
       worst.vertical = std::fmax(worst.vertical, vertical);
       worst.energy = std::fmax(worst.energy, energy);
@@ -88,20 +88,22 @@ std::string choice_name(int k, int value) {
 // keep mode, speed entry
 class MenuSweep : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
+  Animation animation;
+  ModelState& model = animation.model;
   void SetUp() override {
-    start_model();
-    start_menus();
+    animation = Animation{};
     const auto [keep, speed] = GetParam();
-    on_keep_command(keep == 1 ? keep_modified_command : keep_original_command);
-    on_speed_menu(speed);
-    ASSERT_EQ(keep_mode, keep);
+    choose_keep(animation,
+                keep == 1 ? keep_modified_command : keep_original_command);
+    choose_speed(animation, speed);
+    ASSERT_EQ(animation.keep_mode, keep);
     ASSERT_EQ(model.flight_dt, speed_presets[speed]);
   }
 
   void choose_and_bounce(int k, int value, Worst& worst) {
-    param_menu_handlers[k](value);
+    choose_param(animation, k, value);
     ASSERT_EQ(model.param_ratio[k], scale_factors[value]);
-    run_bounces(choice_name(k, value), worst);
+    run_bounces(model, choice_name(k, value), worst);
   }
 
   void TearDown() override {
@@ -117,7 +119,7 @@ TEST_P(MenuSweep, EveryEntryOfEveryParameter) {
     for (int value = 1; value <= menu_entry_count; ++value) {
       choose_and_bounce(k, value, worst_);
       if (HasFatalFailure()) return;
-      if (keep_mode == 0) {
+      if (animation.keep_mode == 0) {
         // Only the chosen parameter differs from its reference value.
         for (int other = 0; other < param_count; ++other) {
           if (other == k || other <= 2) continue;  // the model writes 0..2

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/glut/frame.h"
+#include "menus/glut/menu_tree.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
@@ -26,16 +28,17 @@ TEST_F(FrameCycle, FramesThroughTwoBouncesRaiseNoErrorAndPrintNothing) {
   int frames = 0, impacts = 0, take_offs = 0, frames_with_error = 0;
   const std::string printed = capture_stdout([&] {
     std::printf("capture works\n");  // the stream the error line uses
-    int phase = model.ball_phase;
+    int phase = animation.model.ball_phase;
     while (take_offs < bounces_wanted && frames < frame_limit) {
       run_frame();
       ++frames;
       // The frame fetched one error code itself; anything left is from the
       // frame's text or its buffer swap.
       if (glGetError() != GL_NO_ERROR) ++frames_with_error;
-      if (model.ball_phase != phase) {
-        (model.ball_phase == contact_phase ? impacts : take_offs) += 1;
-        phase = model.ball_phase;
+      if (animation.model.ball_phase != phase) {
+        (animation.model.ball_phase == contact_phase ? impacts : take_offs) +=
+            1;
+        phase = animation.model.ball_phase;
       }
     }
   });

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/glut/frame.h"
+#include "menus/glut/menu_tree.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
@@ -92,16 +94,16 @@ struct BallCase {
 const BallCase ball_cases[] = {
     {"launch point", [] {}, -0.4, -0.9, reference_drawn_radius},
     // The ball four model units along the floor: the middle of the window.
-    {"four units along", [] { model.phase_start_x = 4.0f; }, 0.0, -0.9,
-     reference_drawn_radius},
+    {"four units along", [] { animation.model.phase_start_x = 4.0f; }, 0.0,
+     -0.9, reference_drawn_radius},
     {"radius doubled through the menu", [] { on_radius_menu(6); }, -0.4, -0.8,
      2 * reference_drawn_radius},
     // One second into the flight, with the clock held so that both steps
     // draw the same pose: one model unit along, 35.095 up.
     {"high in its flight",
      [] {
-       model.flight_time = 1.0f;
-       model.flight_dt = 0.0f;
+       animation.model.flight_time = 1.0f;
+       animation.model.flight_dt = 0.0f;
      },
      -0.3, -0.54905, reference_drawn_radius},
 };
@@ -115,8 +117,9 @@ TEST_P(BallPlacement, BallCoversThePixelsWhereTheCameraPutsItsSphere) {
   const BallCase& c = GetParam();
   c.prepare();
   const Image image = frame_and_capture();
-  const double radius = static_cast<double>(model.current_params.radius);
-  const BallPose second{model.ball_x, model.ball_y, radius};
+  const double radius =
+      static_cast<double>(animation.model.current_params.radius);
+  const BallPose second{animation.model.ball_x, animation.model.ball_y, radius};
   Box expected = projected_sphere(c.centre_x, c.centre_y, c.drawn_radius,
                                   image.width, image.height);
   expected.add(projected_ball(second, image.width, image.height));
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Poses, BallPlacement, ::testing::ValuesIn(ball_cases),
 TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
   const Image with_ball = frame_and_capture();
   reset_program();
-  model.phase_start_x = off_screen_ball_x;
+  animation.model.phase_start_x = off_screen_ball_x;
   const Image behind = frame_and_capture();
   ASSERT_TRUE(pixels_where(behind, is_ball).empty());
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "draw/text.h"
+#include "app/glut/frame.h"
+#include "draw/gl/text.h"
+#include "menus/glut/menu_tree.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
@@ -216,9 +218,9 @@ TEST_F(TextOverlay, IntroShowsItsFourLinesInExactlyTheTextColour) {
 
 TEST_F(TextOverlay, HudReplacesTheIntroAtTheSecondFrame) {
   run_frame();
-  ASSERT_LE(static_cast<double>(model.sim_clock), 0.01);
+  ASSERT_LE(static_cast<double>(animation.model.sim_clock), 0.01);
   const Image image = frame_and_capture();
-  ASSERT_GT(static_cast<double>(model.sim_clock), 0.01);
+  ASSERT_GT(static_cast<double>(animation.model.sim_clock), 0.01);
   const std::vector<TextLine> lines = hud_lines();
   expect_lines_in_place(image, lines);
   // Nothing left of the intro screen, which reaches further left and right.
@@ -250,8 +252,8 @@ TEST_P(ScreenByClock, FrameShowsTheScreenThatTheClockSelects) {
   const std::vector<bool> hud = text_mask(frame_and_capture());
   ASSERT_NE(intro, hud);
 
-  model.flight_dt = 0.0f;
-  model.sim_clock = GetParam().sim_clock;
+  animation.model.flight_dt = 0.0f;
+  animation.model.sim_clock = GetParam().sim_clock;
   const std::vector<bool> shown = text_mask(frame_and_capture());
   EXPECT_EQ(shown == hud, GetParam().shows_hud);
   EXPECT_EQ(shown == intro, !GetParam().shows_hud);
@@ -357,9 +359,9 @@ TEST_F(TextOverlay, TextKeepsItsPixelsWhenTheWindowIsStretched) {
   Box expected =
       projected_sphere(launch_centre_x, launch_centre_y, reference_drawn_radius,
                        wide.width, wide.height);
-  expected.add(
-      projected_ball({model.ball_x, model.ball_y, model.current_params.radius},
-                     wide.width, wide.height));
+  expected.add(projected_ball({animation.model.ball_x, animation.model.ball_y,
+                               animation.model.current_params.radius},
+                              wide.width, wide.height));
   const Box ball = pixels_where(wide, is_ball);
   const Box square_ball = pixels_where(square, is_ball);
   constexpr int tolerance = 2;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/frame.h"
-#include "app/start_up.h"
+#include "app/glut/frame.h"
+#include "app/glut/start_up.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/support/read_stream.h"
@@ -138,10 +138,7 @@ void WindowEnvironment::TearDown() {
   server.reset();
 }
 
-void reset_program() {
-  start_model();
-  start_menus();
-}
+void reset_program() { animation = Animation{}; }
 
 void run_frame() { on_display(); }
 

@@ -1,30 +1,19 @@
-#include "app/frame.h"
+#include "app/glut/frame.h"
 
 #include <GL/glut.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "draw/scene.h"
-#include "draw/text.h"
-#include "model/ball_model.h"
+#include "draw/frame.h"
+#include "draw/gl/scene.h"
+#include "draw/gl/text.h"
 
+Animation animation;
 int idle_toggle = 1;
 
 namespace {
-
-const GLfloat light_position[4] = {0.5f, 0.75f, 1.5f, 1.0f};
-
-constexpr double field_of_view = 60.0;  // degrees, vertical
-constexpr double aspect_ratio = 1.0;    // fixed: a wide window stretches
-constexpr double near_plane = 0.01;
-constexpr double far_plane = 10.0;
-constexpr double eye_z = 2.577;
-constexpr double look_at_z = -5.0;
-
-constexpr double intro_threshold = 0.01;  // simulated seconds
 constexpr unsigned char escape_key = 27;
-
 }  // namespace
 
 void init_scene() {
@@ -41,26 +30,27 @@ void on_reshape(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(field_of_view, aspect_ratio, near_plane, far_plane);
-  gluLookAt(0, 0, eye_z, 0, 0, look_at_z, 0, 1, 0);
+  gluPerspective(camera.field_of_view, camera.aspect_ratio, camera.near_plane,
+                 camera.far_plane);
+  gluLookAt(camera.eye[0], camera.eye[1], camera.eye[2], camera.centre[0],
+            camera.centre[1], camera.centre[2], camera.up[0], camera.up[1],
+            camera.up[2]);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
-void ball_step() {
-  advance_ball();
-  draw_ball();
-}
-
 void on_display() {
+  // The model's two steps come first; what they show is drawn in the order
+  // below.
+  const Frame frame = next_frame(animation.model);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   draw_floor();
   glEnable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);  // the far half of the sphere first
-  ball_step();
+  draw_ball(frame.passes[0]);
   glCullFace(GL_BACK);  // then the near half, blended over it
-  ball_step();
+  draw_ball(frame.passes[1]);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
 
@@ -71,11 +61,7 @@ void on_display() {
     std::fflush(stdout);  // shown when it happens, also through a pipe
   }
 
-  if (static_cast<double>(model.sim_clock) > intro_threshold) {
-    draw_hud();
-  } else {
-    draw_intro_screen();
-  }
+  draw_text_runs(frame.text);
   glutSwapBuffers();
 }
 

@@ -1,16 +1,8 @@
-#include "draw/text.h"
+#include "draw/gl/text.h"
 
 #include <GL/glut.h>
 
-#include "draw/hud_lines.h"
-#include "model/ball_model.h"
-
 namespace {
-
-constexpr int line_step = 18;  // pixels, for both fonts
-const GLubyte text_colour[3] = {128, 0, 255};
-
-char hud_text[hud_line_size];
 
 void* font_of(int font_kind) {
   return font_kind == fixed_8_by_13 ? GLUT_BITMAP_8_BY_13
@@ -25,8 +17,7 @@ void draw_text(int x, int y, int font_kind, const char* text) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, glutGet(GLUT_WINDOW_WIDTH), 0, glutGet(GLUT_WINDOW_HEIGHT), -1,
-          1);
+  glOrtho(0, glutGet(GLUT_WINDOW_WIDTH), 0, glutGet(GLUT_WINDOW_HEIGHT), -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -49,18 +40,8 @@ void draw_text(int x, int y, int font_kind, const char* text) {
   glEnable(GL_LIGHTING);
 }
 
-void draw_intro_screen() {
-  draw_text(175, 100, helvetica_18, "   QUINDARVEX ANIMATION TUITORIAL");
-  draw_text(175, 70, helvetica_18, "HIT Return key TWO times to Activate");
-  draw_text(175, 50, helvetica_18,
-            "Use Right click during Animation to change data");
-  draw_text(175, 20, fixed_8_by_13,
-            "(C) The Quindarvex developers. Free for every classroom.");
-}
-
-void draw_hud() {
-  for (int i = 0; i < param_count; ++i) {
-    format_hud_line(i, model.param_ratio[i], hud_text);
-    draw_text(210, 100 - 10 * i, fixed_8_by_13, hud_text);
+void draw_text_runs(const std::vector<TextRun>& runs) {
+  for (const TextRun& run : runs) {
+    draw_text(run.x, run.y, run.font_kind, run.text.c_str());
   }
 }

@@ -1,6 +1,12 @@
 // The window's callbacks: camera, frame cycle and keyboard.
 #pragma once
 
+#include "menus/menu_logic.h"
+
+// The desktop program's model and keep mode, shared by the frame and the
+// menu callbacks.
+extern Animation animation;
+
 // 1 at start-up although no idle callback is installed, so the animation
 // starts at the second key press.
 extern int idle_toggle;
@@ -17,6 +23,3 @@ void on_display();
 
 // Escape quits; any other key starts or stops the animation.
 void on_keyboard(unsigned char key, int x, int y);
-
-// One model step, then the ball drawn at the pose that step shows.
-void ball_step();

@@ -1,6 +1,6 @@
 #include <GL/glut.h>
 
-#include "app/start_up.h"
+#include "app/glut/start_up.h"
 
 int main(int argc, char** argv) {
   start_up(&argc, argv);

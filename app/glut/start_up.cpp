@@ -1,10 +1,9 @@
-#include "app/start_up.h"
+#include "app/glut/start_up.h"
 
 #include <GL/glut.h>
 
-#include "app/frame.h"
-#include "menus/menu_tree.h"
-#include "model/ball_model.h"
+#include "app/glut/frame.h"
+#include "menus/glut/menu_tree.h"
 
 namespace {
 constexpr int window_size = 750;  // pixels, square
@@ -19,7 +18,7 @@ void start_up(int* argc, char** argv) {
   glutDisplayFunc(on_display);
   glutKeyboardFunc(on_keyboard);
   glutReshapeFunc(on_reshape);
-  start_model();  // derives the contact stiffness from Y and nu
+  animation = Animation{};  // derives the contact stiffness from Y and nu
   init_scene();
   build_menus();
 }

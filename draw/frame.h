@@ -1,0 +1,78 @@
+// What one frame shows, worked out from the model without any drawing: the
+// fixed scene (camera, light, floor), the ball at the pose of each of the
+// frame's two model steps, and the flat text over the scene. The desktop
+// window and the web page each draw this one description.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/ball_model.h"
+
+// The camera, looking from the z axis toward negative z with y up. The
+// aspect ratio stays 1 whatever the window: a wide window stretches.
+struct Camera {
+  double field_of_view;  // degrees, vertical
+  double aspect_ratio;
+  double near_plane;
+  double far_plane;
+  double eye[3];
+  double centre[3];
+  double up[3];
+};
+extern const Camera camera;
+
+// Light 0, a positional light at a point of world coordinates.
+extern const float light_position[4];
+
+// Ambient and diffuse colours, RGBA.
+extern const float floor_material[4];
+extern const float ball_material[4];
+
+// The floor: two upward-facing quads in the plane y = -1, a strip under the
+// ball's plane of motion and a plate toward the camera.
+struct FloorQuad {
+  float normal[3];
+  float corners[4][3];  // counter-clockwise seen from above
+};
+extern const FloorQuad floor_quads[2];
+
+// The ball's sphere meshes: slices around the z axis, and stacks.
+constexpr int solid_sphere_slices = 15;
+constexpr int wire_sphere_slices = 10;
+
+// The ball in scene coordinates.
+struct BallPose {
+  float centre[3];  // as the translation is handed over
+  float angle;      // degrees about the z axis, counter-clockwise
+  double radius;
+};
+BallPose ball_pose(const ModelState& m);
+
+// Flat text at a window pixel position (origin lower left, base line of the
+// first glyph); a newline continues 18 pixels lower at the same x.
+constexpr int helvetica_18 = 1;  // font_kind values
+constexpr int fixed_8_by_13 = 2;
+constexpr int line_step = 18;  // pixels, for both fonts
+extern const unsigned char text_colour[3];
+struct TextRun {
+  int x;
+  int y;
+  int font_kind;
+  std::string text;
+};
+
+// Four lines of instructions, shown until the clock passes 0.01.
+std::vector<TextRun> intro_screen_runs();
+// Each parameter's last factor as a percentage, one line per parameter.
+std::vector<TextRun> hud_runs(const float (&param_ratio)[param_count]);
+
+struct Frame {
+  BallPose passes[2];  // the far half of the ball first, then the near half
+  std::vector<TextRun> text;
+};
+
+// Advances the model by the frame's two steps and describes what it shows:
+// each pass the pose of its own step, then the intro screen or the HUD by
+// the clock after both steps.
+Frame next_frame(ModelState& m);
