@@ -4,13 +4,17 @@
 # make bench: a Release build in $(BENCH_BUILD), every benchmark run in full.
 # make package: the Debian package, in $(BUILD).
 # make docs: the README's plots and screenshot, and the package's icon.
+# make web:  the web page, $(WEB_BUILD)/quindarvex.html, built with em++.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-web
+# Debian's emscripten needs node to search Debian's module folder.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
 
-.PHONY: all test run bench clean package docs
+.PHONY: all test run bench clean package docs web
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -46,5 +50,10 @@ docs:
 	docs/make-plots.sh $(BUILD)
 	docs/make-screenshot.sh $(BUILD)
 
+web:
+	tools/install-deps.sh web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

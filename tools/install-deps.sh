@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, skipping those that
-# are there already. Usage: install-deps.sh run|test|bench|package|docs
+# are there already. Usage: install-deps.sh run|test|bench|package|docs|web
 set -eu
 
 build="g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev"
@@ -15,9 +15,10 @@ case "${1:-test}" in
                 dpkg-dev file desktop-file-utils man-db" ;;
   bench) wanted="$build $runtime $display libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
+  web) wanted="make cmake emscripten" ;;
   docs) wanted="$build $runtime xvfb x11-apps xdotool imagemagick
                 gnuplot-nox fonts-dejavu-core" ;;
-  *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs)" >&2
+  *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs, web)" >&2
      exit 2 ;;
 esac
 

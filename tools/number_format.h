@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace number_format_detail {
 
@@ -102,7 +103,15 @@ inline char* format_general(char* first, char* last, double value,
       return end;
     }
   }
+#if defined(__cpp_lib_to_chars)
   return std::to_chars(first, last, value, std::chars_format::general,
                        precision)
       .ptr;
+#else
+  // A C++ library without floating-point to_chars (the WebAssembly build's):
+  // the C library prints the same bytes, only more slowly.
+  const int size = std::snprintf(first, static_cast<std::size_t>(last - first),
+                                 "%.*g", precision, value);
+  return first + size;
+#endif
 }
