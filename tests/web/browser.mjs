@@ -1,0 +1,323 @@
+// The web page in headless Chromium, driven as a user drives it: keys, the
+// right mouse button, menu entries found by their labels and pointed at with
+// the mouse, the browser window's size; and read back as a user sees it,
+// from screenshots of the canvas. Every page records what it logs: an error
+// or a warning on the console, an uncaught exception, a failed request or a
+// crash is a fault of the page, and `close()` fails the test on any.
+//
+// Paths come from the environment, relative to the repository's root:
+// QUINDARVEX_WEB_BUILD (default build-web) holds the page, QUINDARVEX_BUILD
+// (default build) the desktop programs that the tests compare it with.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+import { decodePng } from './pictures.mjs';
+
+export const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+export const buildDir = path.resolve(repoRoot,
+                                     process.env.QUINDARVEX_BUILD || 'build');
+export const webBuildDir = path.resolve(
+    repoRoot, process.env.QUINDARVEX_WEB_BUILD || 'build-web');
+export const pageFile = path.join(webBuildDir, 'quindarvex.html');
+export const pageUrl = pathToFileURL(pageFile).href;
+
+// Debian's Chromium, which draws WebGL 2 headless with its software
+// renderer given these two switches. No browser of its own is downloaded.
+export const chromiumPath = '/usr/bin/chromium';
+export const chromiumArgs = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  // A page that is not shown still gets its animation frames and timers.
+  '--disable-background-timer-throttling',
+  '--disable-renderer-backgrounding',
+  '--disable-backgrounding-occluded-windows',
+];
+
+// The desktop window opens at 750 by 750 pixels; the browser's window has
+// that size too unless a test asks for another.
+export const windowSize = { width: 750, height: 750 };
+export const canvasSize = { width: 750, height: 750 };
+
+// Deadlines for what should take a moment; a wait polls until its deadline.
+export const shortWait = 10_000;  // ms
+const loadWait = 30_000;
+
+export async function launchBrowser() {
+  // Chromium's sandbox cannot run as root (as CI does); the page comes from
+  // the build tree and reaches no network.
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  return puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: [...chromiumArgs, ...(asRoot ? ['--no-sandbox'] : [])],
+    defaultViewport: null,
+    protocolTimeout: 60_000,
+  });
+}
+
+// Opens the page from its file in a new tab of `browser` and waits for its
+// first frame.
+export async function openPage(browser, size = windowSize) {
+  const tab = await browser.newPage();
+  const page = new PageUnderTest(tab);
+  await tab.setViewport({ ...size, deviceScaleFactor: 1 });
+  await tab.goto(pageUrl, { waitUntil: 'load', timeout: loadWait });
+  await tab.waitForFunction(() => window.quindarvex !== undefined,
+                            { timeout: loadWait });
+  await tab.evaluate(() => window.quindarvex.ready);
+  return page;
+}
+
+export class PageUnderTest {
+  constructor(tab) {
+    this.tab = tab;
+    this.problems = [];  // what the page logged that it should not have
+    this.requests = [];
+    tab.on('console', (message) => {
+      const type = message.type();
+      if (type === 'error' || type === 'warn' || type === 'warning' ||
+          type === 'assert') {
+        this.problems.push(`console ${type}: ${message.text()}`);
+      }
+    });
+    tab.on('pageerror', (error) => {
+      this.problems.push(`uncaught: ${error.message ?? error}`);
+    });
+    tab.on('requestfailed', (request) => {
+      this.problems.push(`request failed: ${request.url().slice(0, 100)} ` +
+                         `(${request.failure()?.errorText})`);
+    });
+    tab.on('request', (request) => this.requests.push(request.url()));
+    tab.on('error', (error) => this.problems.push(`crashed: ${error.message}`));
+  }
+
+  // Fails on anything the page logged, then closes it.
+  async close() {
+    const problems = [...this.problems];
+    await this.tab.close();
+    assert.deepEqual(problems, [], 'the page logged errors or warnings');
+  }
+
+  state() { return this.tab.evaluate(() => window.quindarvex.state()); }
+
+  // `count` frames drawn now, one after the other, as exposures would.
+  frames(count) {
+    return this.tab.evaluate((n) => {
+      for (let i = 0; i < n; ++i) window.quindarvex.debug.frame();
+    }, count);
+  }
+
+  resizeViewport(width, height) {
+    return this.tab.evaluate((w, h) => window.quindarvex.debug.resize(w, h),
+                             width, height);
+  }
+
+  // The browser window's own size, as a user drags it.
+  async resizeWindow(width, height) {
+    await this.tab.setViewport({ width, height, deviceScaleFactor: 1 });
+  }
+
+  // Waits for `count` animation frames of the browser: time measured in
+  // the browser's own frames, whatever the page draws meanwhile.
+  animationFrames(count) {
+    return this.tab.evaluate((n) => new Promise((resolve) => {
+      const tick = () => (--n <= 0 ? resolve() : requestAnimationFrame(tick));
+      requestAnimationFrame(tick);
+    }), count);
+  }
+
+  // Polls `predicate(state())` in the page until it holds or the deadline
+  // passes; returns the state that satisfied it.
+  async waitForState(predicate, what, timeout = shortWait) {
+    try {
+      const handle = await this.tab.waitForFunction(
+          (source) => {
+            const s = window.quindarvex.state();
+            return new Function('s', `return (${source})(s)`)(s) ? s : false;
+          },
+          { timeout, polling: 'raf' }, predicate.toString());
+      return handle.jsonValue();
+    } catch (error) {
+      const now = await this.state().catch(() => 'unreadable');
+      throw new Error(`${what}: not within ${timeout} ms; state now ` +
+                      JSON.stringify(now), { cause: error });
+    }
+  }
+
+  // The state stays the same for `count` animation frames of the browser.
+  async expectStill(count, what) {
+    const before = await this.state();
+    await this.animationFrames(count);
+    const after = await this.state();
+    assert.equal(after.frames, before.frames, `${what}: frames were drawn`);
+    assert.equal(after.steps, before.steps, `${what}: the model stepped`);
+    return after;
+  }
+
+  canvasRect() {
+    return this.tab.evaluate(() => {
+      const canvas = document.getElementById('scene');
+      const r = canvas.getBoundingClientRect();
+      return { x: r.left + window.scrollX, y: r.top + window.scrollY,
+               left: r.left, top: r.top, width: r.width, height: r.height,
+               bufferWidth: canvas.width, bufferHeight: canvas.height };
+    });
+  }
+
+  // What the canvas shows on the screen, as an image in window pixels.
+  async canvasPicture() {
+    const r = await this.canvasRect();
+    const png = await this.tab.screenshot({
+      type: 'png',
+      clip: { x: r.x, y: r.y, width: r.width, height: r.height },
+    });
+    return decodePng(Buffer.from(png));
+  }
+
+  focusCanvas() {
+    return this.tab.evaluate(() => document.getElementById('scene').focus());
+  }
+
+  press(key) { return this.tab.keyboard.press(key); }
+
+  // A point of the canvas, in its own pixels from the top left, as a point
+  // of the browser window.
+  async canvasPoint(x, y) {
+    const r = await this.canvasRect();
+    return { x: r.left + x, y: r.top + y };
+  }
+
+  // The menus on the screen, outermost first, each with its entries' labels
+  // and boxes. A menu that is in the page but not shown does not count.
+  visibleMenus() {
+    return this.tab.evaluate(() => {
+      window.__menuIds ??= new WeakMap();
+      window.__menuCount ??= 0;
+      const shown = (el) => {
+        const style = getComputedStyle(el);
+        const r = el.getBoundingClientRect();
+        return style.display !== 'none' && style.visibility !== 'hidden' &&
+               r.width > 0 && r.height > 0;
+      };
+      const out = [];
+      for (const menu of document.querySelectorAll('[role="menu"]')) {
+        if (!shown(menu)) continue;
+        if (!window.__menuIds.has(menu)) {
+          window.__menuIds.set(menu, ++window.__menuCount);
+        }
+        const r = menu.getBoundingClientRect();
+        out.push({
+          id: window.__menuIds.get(menu),
+          box: { left: r.left, top: r.top, width: r.width, height: r.height },
+          items: [...menu.querySelectorAll('[role="menuitem"]')]
+                     .filter((item) => item.closest('[role="menu"]') === menu)
+                     .map((item) => {
+                       const b = item.getBoundingClientRect();
+                       return {
+                         label: item.textContent,
+                         submenu: item.getAttribute('aria-haspopup') === 'true',
+                         x: b.left + b.width / 2, y: b.top + b.height / 2,
+                         shown: shown(item),
+                       };
+                     }),
+        });
+      }
+      return out;
+    });
+  }
+
+  // Right click at a point of the canvas; returns the menu that opened.
+  async openMenu(x = 375, y = 375) {
+    const p = await this.canvasPoint(x, y);
+    await this.tab.mouse.move(p.x, p.y);
+    await this.tab.mouse.click(p.x, p.y, { button: 'right' });
+    const menus = await this.waitForMenus((m) => m.length === 1,
+                                          'the right button opened no menu');
+    return menus[0];
+  }
+
+  async waitForMenus(predicate, what, timeout = shortWait) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const menus = await this.visibleMenus();
+      if (predicate(menus)) return menus;
+      if (Date.now() > deadline) {
+        throw new Error(`${what}: menus shown: ` +
+                        JSON.stringify(menus.map((m) => m.items.map(
+                            (i) => i.label))));
+      }
+      await this.animationFrames(1);
+    }
+  }
+
+  // Points at the entry `label` of `menu`; for a submenu entry, returns the
+  // submenu that opened.
+  async hover(menu, label) {
+    const item = menu.items.find((i) => i.label === label);
+    assert.ok(item, `no entry "${label}" in the menu [` +
+                    menu.items.map((i) => `"${i.label}"`).join(', ') + ']');
+    const before = new Set((await this.visibleMenus()).map((m) => m.id));
+    await this.tab.mouse.move(item.x, item.y);
+    if (!item.submenu) return item;
+    const menus = await this.waitForMenus(
+        (m) => m.some((x) => !before.has(x.id)),
+        `pointing at "${label}" opened no submenu`);
+    return menus.find((x) => !before.has(x.id));
+  }
+
+  // Opens the menu at a point of the canvas and follows `labels` by what the
+  // entries say: each submenu entry is pointed at, the last entry clicked.
+  // Returns once every menu has closed.
+  async choose(labels, at = { x: 375, y: 375 }) {
+    let menu = await this.openMenu(at.x, at.y);
+    for (let i = 0; i < labels.length; ++i) {
+      const item = menu.items.find((e) => e.label === labels[i]);
+      assert.ok(item, `no entry "${labels[i]}" in the menu [` +
+                      menu.items.map((e) => `"${e.label}"`).join(', ') + ']');
+      if (i + 1 < labels.length) {
+        assert.ok(item.submenu, `"${labels[i]}" opens no submenu`);
+        menu = await this.hover(menu, labels[i]);
+      } else {
+        await this.tab.mouse.move(item.x, item.y);
+        await this.tab.mouse.click(item.x, item.y);
+      }
+    }
+    await this.waitForMenus((m) => m.length === 0,
+                            `the menus stayed open after "${labels.at(-1)}"`);
+  }
+
+  // What `#ended` shows: null while it is hidden.
+  endedNotice() {
+    return this.tab.evaluate(() => {
+      const el = document.getElementById('ended');
+      if (el === null) return { missing: true };
+      const style = getComputedStyle(el);
+      const r = el.getBoundingClientRect();
+      const shown = !el.hidden && style.display !== 'none' &&
+                    style.visibility !== 'hidden' && r.width > 0 &&
+                    r.height > 0;
+      return shown ? { text: el.innerText } : null;
+    });
+  }
+}
+
+// One browser for a test file: `setUp()` in before(), `tearDown()` in
+// after().
+export class BrowserFixture {
+  async setUp() { this.browser = await launchBrowser(); }
+  async tearDown() { await this.browser?.close(); }
+  open(size) { return openPage(this.browser, size); }
+
+  // Runs `body` with a freshly loaded page, and closes the page after it,
+  // failing on anything the page logged.
+  async withPage(body, size) {
+    const page = await this.open(size);
+    try {
+      await body(page);
+    } finally {
+      await page.close();
+    }
+  }
+}

@@ -1,0 +1,335 @@
+// The desktop window's frames at chosen model states, for the browser tests
+// to hold the web page against. A private X server, the program's own
+// start-up, frames through the real frame callback (each one as an exposure
+// of the stopped window would draw it), menu choices through the real menu
+// callbacks, and the window's pixels read back from the X server once the
+// frame's buffer swap has reached it.
+//
+// Usage: desktop_frames OUTDIR STEP...
+//   frames=N    N frames
+//   param=K,V   entry V (1 to 7) of parameter K's submenu (K from 0)
+//   speed=V     entry V of the speed submenu
+//   keep=C      the top-level command C (20 or 30)
+//   size=WxH    the window resized to W by H pixels (no frame drawn)
+//   shot=NAME   the window's pixels into OUTDIR/NAME.ppm
+//
+// Prints one JSON object to standard output: "menu", the menu tree exactly
+// as the window handed it to GLUT ({label, value} for an entry, {label,
+// children} for a submenu), and "shots", for each shot its name, file,
+// window size and the model state after it.
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/glut/frame.h"
+#include "app/glut/start_up.h"
+#include "menus/glut/menu_tree.h"
+#include "menus/menu_logic.h"
+#include "tests/support/xvfb_server.h"
+
+// The menu tree as the window builds it: the linker sends the window's calls
+// of these GLUT functions here first (--wrap), and they go on to GLUT.
+namespace {
+
+struct MenuEntry {
+  std::string label;
+  int value = 0;
+  int submenu = 0;  // a GLUT menu identifier, or 0 for an entry
+};
+std::map<int, std::vector<MenuEntry>> built_menus;
+int current_menu = 0;
+int attached_menu = 0;
+
+}  // namespace
+
+extern "C" {
+int __real_glutCreateMenu(void (*callback)(int));
+void __real_glutAddMenuEntry(const char* label, int value);
+void __real_glutAddSubMenu(const char* label, int submenu);
+void __real_glutAttachMenu(int button);
+
+int __wrap_glutCreateMenu(void (*callback)(int)) {
+  current_menu = __real_glutCreateMenu(callback);
+  built_menus[current_menu];
+  return current_menu;
+}
+void __wrap_glutAddMenuEntry(const char* label, int value) {
+  built_menus[current_menu].push_back({label, value, 0});
+  __real_glutAddMenuEntry(label, value);
+}
+void __wrap_glutAddSubMenu(const char* label, int submenu) {
+  built_menus[current_menu].push_back({label, 0, submenu});
+  __real_glutAddSubMenu(label, submenu);
+}
+void __wrap_glutAttachMenu(int button) {
+  if (button == GLUT_RIGHT_BUTTON) attached_menu = current_menu;
+  __real_glutAttachMenu(button);
+}
+}
+
+namespace {
+
+constexpr int screen_width = 2100;  // room for every size the tests ask for
+constexpr int screen_height = 1600;
+constexpr auto event_deadline = std::chrono::seconds(20);
+
+Display* display = nullptr;
+Window window = 0;
+int frames = 0;
+bool exposed = false;
+
+// Exposures only note that the window is up: every frame here is drawn on
+// purpose, so that the model takes exactly the steps that were asked for.
+void on_exposure() { exposed = true; }
+
+struct WindowSize {
+  int width, height;
+  bool viewable;
+};
+
+WindowSize x_window_size() {
+  XWindowAttributes attributes;
+  XSync(display, False);
+  XGetWindowAttributes(display, window, &attributes);
+  return {attributes.width, attributes.height,
+          attributes.map_state == IsViewable};
+}
+
+bool viewport_is(int width, int height) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width &&
+         viewport[3] == height;
+}
+
+template <class Condition>
+void run_event_loop_until(Condition done, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + event_deadline;
+  for (;;) {
+    glutMainLoopEvent();
+    if (done()) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw std::runtime_error(what);
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, 20);
+  }
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && ((mask >> shift) & 1UL) == 0) ++shift;
+  return mask == 0 ? 0 : static_cast<int>((pixel & mask) >> shift);
+}
+
+// Binary PPM, rows from the top, as the X server holds them.
+void write_window(const std::string& path) {
+  glFinish();
+  const WindowSize size = x_window_size();  // waits for the swap to land
+  XImage* image =
+      XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width),
+                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+  if (image == nullptr) throw std::runtime_error("XGetImage failed");
+  std::vector<unsigned char> rgb;
+  rgb.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      rgb.push_back(static_cast<unsigned char>(channel(pixel, image->red_mask)));
+      rgb.push_back(
+          static_cast<unsigned char>(channel(pixel, image->green_mask)));
+      rgb.push_back(
+          static_cast<unsigned char>(channel(pixel, image->blue_mask)));
+    }
+  }
+  XDestroyImage(image);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) throw std::runtime_error("cannot write " + path);
+  std::fprintf(out, "P6\n%d %d\n255\n", size.width, size.height);
+  std::fwrite(rgb.data(), 1, rgb.size(), out);
+  std::fclose(out);
+}
+
+void resize_window(int width, int height) {
+  glutReshapeWindow(width, height);
+  run_event_loop_until(
+      [width, height] {
+        const WindowSize size = x_window_size();
+        return size.width == width && size.height == height &&
+               glutGet(GLUT_WINDOW_WIDTH) == width &&
+               glutGet(GLUT_WINDOW_HEIGHT) == height &&
+               viewport_is(width, height);
+      },
+      "the window did not take its new size");
+}
+
+// JSON numbers: a float as the nearest double, so that it reads back to the
+// same float; a value that is not finite as null.
+std::string number(double v) {
+  if (!std::isfinite(v)) return "null";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string menu_json(int id, int depth = 0) {
+  if (depth > 4) throw std::runtime_error("the menus nest too deep");
+  std::string out = "[";
+  const std::vector<MenuEntry>& entries = built_menus.at(id);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& e = entries[i];
+    out += i == 0 ? "" : ",";
+    out += "{\"label\":" + quoted(e.label);
+    if (e.submenu != 0) {
+      out += ",\"children\":" + menu_json(e.submenu, depth + 1);
+    } else {
+      out += ",\"value\":" + std::to_string(e.value);
+    }
+    out += "}";
+  }
+  return out + "]";
+}
+
+std::string state_json() {
+  const ModelState& m = animation.model;
+  std::string ratios;
+  for (int k = 0; k < param_count; ++k) {
+    ratios += (k == 0 ? "" : ",") + number(m.param_ratio[k]);
+  }
+  return "{\"frames\":" + std::to_string(frames) +
+         ",\"steps\":" + std::to_string(2 * frames) +
+         ",\"running\":false,\"ended\":false" +
+         ",\"sim_clock\":" + number(m.sim_clock) +
+         ",\"ball_phase\":" + std::to_string(m.ball_phase) +
+         ",\"ball_x\":" + number(m.ball_x) +
+         ",\"ball_y\":" + number(m.ball_y) +
+         ",\"ball_angle\":" + number(m.ball_angle) +
+         ",\"vxo\":" + number(m.current_params.vxo) +
+         ",\"vyo\":" + number(m.current_params.vyo) +
+         ",\"vthetao\":" + number(m.current_params.vthetao) +
+         ",\"radius\":" + number(m.current_params.radius) +
+         ",\"flight_time\":" + number(m.flight_time) +
+         ",\"contact_time\":" + number(m.contact_time) +
+         ",\"keep_mode\":" + std::to_string(animation.keep_mode) +
+         ",\"param_ratio\":[" + ratios + "]" +
+         ",\"flight_dt\":" + number(m.flight_dt) + "}";
+}
+
+void choose_param_entry(int k, int value) {
+  void (*const handlers[param_count])(int) = {
+      on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
+      on_radius_menu, on_mass_menu, on_nu_menu,      on_gravity_menu};
+  if (k < 0 || k >= param_count) throw std::runtime_error("no such parameter");
+  handlers[k](value);
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: desktop_frames OUTDIR STEP...\n");
+    return 2;
+  }
+  const std::string out_dir = argv[1];
+
+  XvfbServer server(screen_width, screen_height);
+  for (const std::string& entry : server.environment()) {
+    const std::size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(),
+           1);
+  }
+  static char program_name[] = "quindarvex";
+  static char* glut_argv[] = {program_name, nullptr};
+  int glut_argc = 1;
+  start_up(&glut_argc, glut_argv);
+  glutDisplayFunc(on_exposure);
+  display = glXGetCurrentDisplay();
+  window = glXGetCurrentDrawable();
+  if (display == nullptr || window == 0) {
+    throw std::runtime_error("the window has no current GL context");
+  }
+  run_event_loop_until(
+      [] {
+        const WindowSize size = x_window_size();
+        return exposed && size.viewable && viewport_is(750, 750);
+      },
+      "the window was never shown");
+
+  std::string shots;
+  for (int i = 2; i < argc; ++i) {
+    const std::string step = argv[i];
+    const std::size_t equals = step.find('=');
+    const std::string verb = step.substr(0, equals);
+    const std::string arg =
+        equals == std::string::npos ? "" : step.substr(equals + 1);
+    int a = 0, b = 0;
+    if (verb == "frames" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
+      for (int f = 0; f < a; ++f) {
+        on_display();
+        ++frames;
+      }
+    } else if (verb == "param" &&
+               std::sscanf(arg.c_str(), "%d,%d", &a, &b) == 2) {
+      choose_param_entry(a, b);
+    } else if (verb == "speed" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
+      on_speed_menu(a);
+    } else if (verb == "keep" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
+      on_main_menu(a);
+    } else if (verb == "size" &&
+               std::sscanf(arg.c_str(), "%dx%d", &a, &b) == 2) {
+      resize_window(a, b);
+    } else if (verb == "shot" && !arg.empty()) {
+      const std::string file = arg + ".ppm";
+      write_window(out_dir + "/" + file);
+      const WindowSize size = x_window_size();
+      shots += std::string(shots.empty() ? "" : ",") +
+               "{\"name\":" + quoted(arg) + ",\"file\":" + quoted(file) +
+               ",\"width\":" + std::to_string(size.width) +
+               ",\"height\":" + std::to_string(size.height) +
+               ",\"state\":" + state_json() + "}";
+    } else {
+      std::fprintf(stderr, "desktop_frames: bad step '%s'\n", step.c_str());
+      return 2;
+    }
+  }
+  const GLenum error = glGetError();
+  std::printf("{\"menu\":%s,\"shots\":[%s]}\n",
+              menu_json(attached_menu).c_str(), shots.c_str());
+  glutExit();  // closes GLUT's connection while its server still runs
+  if (error != GL_NO_ERROR) {
+    std::fprintf(stderr, "desktop_frames: OpenGL error %u\n", error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "desktop_frames: %s\n", e.what());
+    return 1;
+  }
+}
