@@ -128,16 +128,18 @@ export class PageUnderTest {
     }), count);
   }
 
-  // Polls `predicate(state())` in the page until it holds or the deadline
-  // passes; returns the state that satisfied it.
-  async waitForState(predicate, what, timeout = shortWait) {
+  // Polls `predicate(state(), arg)` in the page, at each animation frame,
+  // until it holds or the deadline passes; returns the state that held.
+  // The predicate is sent to the page as source: it sees only its arguments.
+  async waitForState(predicate, what, arg = null, timeout = shortWait) {
     try {
       const handle = await this.tab.waitForFunction(
-          (source) => {
+          (source, a) => {
             const s = window.quindarvex.state();
-            return new Function('s', `return (${source})(s)`)(s) ? s : false;
+            return new Function('s', 'a', `return (${source})(s, a)`)(s, a) &&
+                   s;
           },
-          { timeout, polling: 'raf' }, predicate.toString());
+          { timeout, polling: 'raf' }, predicate.toString(), arg);
       return handle.jsonValue();
     } catch (error) {
       const now = await this.state().catch(() => 'unreadable');
@@ -228,14 +230,18 @@ export class PageUnderTest {
     });
   }
 
-  // Right click at a point of the canvas; returns the menu that opened.
+  // Right click at a point of the canvas; returns the top-level menu that
+  // opened. (Where the menu is moved to fit the window, the pointer may rest
+  // on one of its submenu entries, and that submenu opens too: the top-level
+  // menu is then the one with submenu entries.)
   async openMenu(x = 375, y = 375) {
     const p = await this.canvasPoint(x, y);
     await this.tab.mouse.move(p.x, p.y);
     await this.tab.mouse.click(p.x, p.y, { button: 'right' });
-    const menus = await this.waitForMenus((m) => m.length === 1,
+    const menus = await this.waitForMenus((m) => m.length >= 1,
                                           'the right button opened no menu');
-    return menus[0];
+    return menus.length === 1 ? menus[0]
+                              : menus.find((m) => m.items.some((i) => i.submenu));
   }
 
   async waitForMenus(predicate, what, timeout = shortWait) {
@@ -258,6 +264,7 @@ export class PageUnderTest {
     const item = menu.items.find((i) => i.label === label);
     assert.ok(item, `no entry "${label}" in the menu [` +
                     menu.items.map((i) => `"${i.label}"`).join(', ') + ']');
+    await this.expectReachable(item);
     const before = new Set((await this.visibleMenus()).map((m) => m.id));
     await this.tab.mouse.move(item.x, item.y);
     if (!item.submenu) return item;
@@ -265,6 +272,16 @@ export class PageUnderTest {
         (m) => m.some((x) => !before.has(x.id)),
         `pointing at "${label}" opened no submenu`);
     return menus.find((x) => !before.has(x.id));
+  }
+
+  // A menu entry that the pointer can reach: inside the browser's window.
+  async expectReachable(item) {
+    const view = await this.tab.evaluate(
+        () => ({ width: innerWidth, height: innerHeight }));
+    assert.ok(item.shown && item.x >= 0 && item.y >= 0 && item.x < view.width &&
+              item.y < view.height,
+              `the entry "${item.label}" at (${item.x}, ${item.y}) lies ` +
+              `outside the window of ${view.width}x${view.height}`);
   }
 
   // Opens the menu at a point of the canvas and follows `labels` by what the
@@ -280,6 +297,7 @@ export class PageUnderTest {
         assert.ok(item.submenu, `"${labels[i]}" opens no submenu`);
         menu = await this.hover(menu, labels[i]);
       } else {
+        await this.expectReachable(item);
         await this.tab.mouse.move(item.x, item.y);
         await this.tab.mouse.click(item.x, item.y);
       }

@@ -62,3 +62,59 @@ export function expectSameState(page, desktop, what) {
   assert.deepEqual(pick(page), pick(desktop),
                    `${what}: the page's model state is not the desktop's`);
 }
+
+// How far the page's picture may stray from the desktop's. The text is the
+// same bitmap glyphs at the same pixels, exactly. The ball is the same
+// sphere meshes, lit per vertex the same way, but the two rasterizers (the
+// desktop's Mesa and the browser's SwiftShader) round edges, line ends and
+// interpolated colours each their own way.
+export const tolerance = {
+  ballCentre: 1,  // pixels, between the centroids of the ball's pixels
+  channel: 8,     // a pixel differs when a channel differs by more
+  share: 0.002,   // of the pixels other than text that may differ
+};
+
+// Holds the page's picture of a frame to the desktop's: identical text
+// pixels, the ball's centre within a pixel, the rest within tolerance. On a
+// failure both pictures and their difference are kept for a look.
+export function expectSamePicture(page, desktop, what) {
+  const problems = [];
+  if (page.width !== desktop.width || page.height !== desktop.height) {
+    assert.fail(`${what}: the page shows ${page.width}x${page.height}, ` +
+                `the desktop ${desktop.width}x${desktop.height}`);
+  }
+  const text = textDifference(page, desktop);
+  if (text.length > 0) {
+    problems.push(`${text.length} text pixels differ, first at ` +
+                  JSON.stringify(text.slice(0, 8)));
+  }
+  const pageBall = ballCentre(page);
+  const desktopBall = ballCentre(desktop);
+  if ((pageBall === null) !== (desktopBall === null)) {
+    problems.push(`the ball shows in one picture only: page ` +
+                  `${JSON.stringify(pageBall)}, desktop ` +
+                  JSON.stringify(desktopBall));
+  } else if (pageBall !== null) {
+    const off = Math.hypot(pageBall.x - desktopBall.x,
+                           pageBall.y - desktopBall.y);
+    if (off > tolerance.ballCentre) {
+      problems.push(`the ball's centre is ${off.toFixed(2)} px from the ` +
+                    `desktop's (page ${pageBall.x.toFixed(2)}, ` +
+                    `${pageBall.y.toFixed(2)}; desktop ` +
+                    `${desktopBall.x.toFixed(2)}, ${desktopBall.y.toFixed(2)})`);
+    }
+  }
+  const scene = sceneDifference(page, desktop, tolerance.channel);
+  if (scene.share > tolerance.share) {
+    problems.push(`${scene.over} of ${scene.compared} pixels ` +
+                  `(${(100 * scene.share).toFixed(3)}%) differ by more than ` +
+                  `${tolerance.channel} in a channel (largest ${scene.max})`);
+  }
+  if (problems.length > 0) {
+    const kept = keepForInspection(what.replace(/\W+/g, '-'), {
+      page, desktop, difference: differencePicture(page, desktop),
+    });
+    assert.fail(`${what}: ${problems.join('; ')} (pictures in ${kept})`);
+  }
+  return { pageBall, desktopBall, scene };
+}

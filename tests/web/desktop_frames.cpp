@@ -7,9 +7,13 @@
 //
 // Usage: desktop_frames OUTDIR STEP...
 //   frames=N    N frames
-//   param=K,V   entry V (1 to 7) of parameter K's submenu (K from 0)
-//   speed=V     entry V of the speed submenu
-//   keep=C      the top-level command C (20 or 30)
+//   skip=N      N frames' model steps, without drawing them: a quick way to
+//               a later state
+//   restart     the model and the menus as start-up leaves them, the window
+//               at its start-up size: a fresh start for the next steps
+//   choose=A/B  the entry B of the submenu A of the top-level menu (or the
+//               entry A of the top-level menu), found by its label: its
+//               menu's callback called with its value, as GLUT does
 //   size=WxH    the window resized to W by H pixels (no frame drawn)
 //   shot=NAME   the window's pixels into OUTDIR/NAME.ppm
 //
@@ -36,7 +40,7 @@
 
 #include "app/glut/frame.h"
 #include "app/glut/start_up.h"
-#include "menus/glut/menu_tree.h"
+#include "draw/frame.h"
 #include "menus/menu_logic.h"
 #include "tests/support/xvfb_server.h"
 
@@ -49,7 +53,11 @@ struct MenuEntry {
   int value = 0;
   int submenu = 0;  // a GLUT menu identifier, or 0 for an entry
 };
-std::map<int, std::vector<MenuEntry>> built_menus;
+struct BuiltMenu {
+  void (*callback)(int) = nullptr;
+  std::vector<MenuEntry> entries;
+};
+std::map<int, BuiltMenu> built_menus;
 int current_menu = 0;
 int attached_menu = 0;
 
@@ -63,15 +71,15 @@ void __real_glutAttachMenu(int button);
 
 int __wrap_glutCreateMenu(void (*callback)(int)) {
   current_menu = __real_glutCreateMenu(callback);
-  built_menus[current_menu];
+  built_menus[current_menu].callback = callback;
   return current_menu;
 }
 void __wrap_glutAddMenuEntry(const char* label, int value) {
-  built_menus[current_menu].push_back({label, value, 0});
+  built_menus[current_menu].entries.push_back({label, value, 0});
   __real_glutAddMenuEntry(label, value);
 }
 void __wrap_glutAddSubMenu(const char* label, int submenu) {
-  built_menus[current_menu].push_back({label, 0, submenu});
+  built_menus[current_menu].entries.push_back({label, 0, submenu});
   __real_glutAddSubMenu(label, submenu);
 }
 void __wrap_glutAttachMenu(int button) {
@@ -82,6 +90,7 @@ void __wrap_glutAttachMenu(int button) {
 
 namespace {
 
+constexpr int start_size = 750;     // the window at start-up, square
 constexpr int screen_width = 2100;  // room for every size the tests ask for
 constexpr int screen_height = 1600;
 constexpr auto event_deadline = std::chrono::seconds(20);
@@ -197,7 +206,7 @@ std::string quoted(const std::string& s) {
 std::string menu_json(int id, int depth = 0) {
   if (depth > 4) throw std::runtime_error("the menus nest too deep");
   std::string out = "[";
-  const std::vector<MenuEntry>& entries = built_menus.at(id);
+  const std::vector<MenuEntry>& entries = built_menus.at(id).entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const MenuEntry& e = entries[i];
     out += i == 0 ? "" : ",";
@@ -237,12 +246,29 @@ std::string state_json() {
          ",\"flight_dt\":" + number(m.flight_dt) + "}";
 }
 
-void choose_param_entry(int k, int value) {
-  void (*const handlers[param_count])(int) = {
-      on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
-      on_radius_menu, on_mass_menu, on_nu_menu,      on_gravity_menu};
-  if (k < 0 || k >= param_count) throw std::runtime_error("no such parameter");
-  handlers[k](value);
+// Follows the labels of `path` ("A/B") from the top-level menu and hands the
+// last entry's value to its menu's callback.
+void choose(const std::string& path) {
+  int menu = attached_menu;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string label = path.substr(start, slash - start);
+    const BuiltMenu& m = built_menus.at(menu);
+    const MenuEntry* entry = nullptr;
+    for (const MenuEntry& e : m.entries) {
+      if (e.label == label) entry = &e;
+    }
+    if (entry == nullptr) throw std::runtime_error("no menu entry " + label);
+    if (slash == std::string::npos) {
+      if (entry->submenu != 0) throw std::runtime_error(label + " is a submenu");
+      m.callback(entry->value);
+      return;
+    }
+    if (entry->submenu == 0) throw std::runtime_error(label + " is no submenu");
+    menu = entry->submenu;
+    start = slash + 1;
+  }
 }
 
 int run(int argc, char** argv) {
@@ -271,7 +297,7 @@ int run(int argc, char** argv) {
   run_event_loop_until(
       [] {
         const WindowSize size = x_window_size();
-        return exposed && size.viewable && viewport_is(750, 750);
+        return exposed && size.viewable && viewport_is(start_size, start_size);
       },
       "the window was never shown");
 
@@ -288,13 +314,20 @@ int run(int argc, char** argv) {
         on_display();
         ++frames;
       }
-    } else if (verb == "param" &&
-               std::sscanf(arg.c_str(), "%d,%d", &a, &b) == 2) {
-      choose_param_entry(a, b);
-    } else if (verb == "speed" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
-      on_speed_menu(a);
-    } else if (verb == "keep" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
-      on_main_menu(a);
+    } else if (verb == "skip" && std::sscanf(arg.c_str(), "%d", &a) == 1) {
+      for (int f = 0; f < a; ++f) {
+        next_frame(animation.model);
+        ++frames;
+      }
+    } else if (verb == "restart" && arg.empty()) {
+      if (glutGet(GLUT_WINDOW_WIDTH) != start_size ||
+          glutGet(GLUT_WINDOW_HEIGHT) != start_size) {
+        resize_window(start_size, start_size);
+      }
+      animation = Animation{};
+      frames = 0;
+    } else if (verb == "choose" && !arg.empty()) {
+      choose(arg);
     } else if (verb == "size" &&
                std::sscanf(arg.c_str(), "%dx%d", &a, &b) == 2) {
       resize_window(a, b);

@@ -1,0 +1,53 @@
+// The page's frames against the desktop window's at the same model state:
+// the model to the bit, the text pixel for pixel, the ball where the
+// desktop draws it, and the rest within the rasterizers' tolerance. The
+// page draws its frames as exposures of the stopped window would.
+import { after, before, test } from 'node:test';
+
+import { BrowserFixture } from './browser.mjs';
+import { desktopFrames, expectSamePicture, expectSameState } from './desktop.mjs';
+
+// Each case: how the desktop reaches its frame, and how the page does. The
+// page draws its first frame on load, as the window does when it is shown.
+const cases = [
+  { name: 'the first frame: the intro screen',
+    desktop: ['frames=1'], page: async () => {} },
+  { name: 'the second frame: the HUD',
+    desktop: ['frames=2'], page: (p) => p.frames(1) },
+  { name: 'frame 300: the ball high in flight, turned',
+    desktop: ['skip=299', 'frames=1'], page: (p) => p.frames(299) },
+  { name: 'frame 1170: the ball pressed into the floor',
+    desktop: ['skip=1169', 'frames=1'], page: (p) => p.frames(1169) },
+  { name: 'frame 2400: the second flight',
+    desktop: ['skip=2399', 'frames=1'], page: (p) => p.frames(2399) },
+  { name: 'a wide window: the same scene stretched',
+    desktop: ['skip=300', 'size=1500x750', 'frames=1'],
+    page: async (p) => { await p.frames(299); await p.resizeViewport(1500, 750); },
+    window: { width: 1500, height: 750 } },
+  { name: 'a small, tall window',
+    desktop: ['skip=300', 'size=320x600', 'frames=1'],
+    page: async (p) => { await p.frames(299); await p.resizeViewport(320, 600); } },
+];
+
+let desktop;
+const browser = new BrowserFixture();
+before(async () => {
+  // Every case's desktop frame, each from a fresh start, in one run.
+  [desktop] = await Promise.all([
+    desktopFrames(cases.flatMap((c, i) => ['restart', ...c.desktop,
+                                           `shot=case${i}`])),
+    browser.setUp(),
+  ]);
+});
+after(() => browser.tearDown());
+
+for (const [i, c] of cases.entries()) {
+  test(c.name, async () => {
+    const reference = desktop.shots[`case${i}`];
+    await browser.withPage(async (page) => {
+      await c.page(page);
+      expectSameState(await page.state(), reference.state, c.name);
+      expectSamePicture(await page.canvasPicture(), reference.picture, c.name);
+    }, c.window);
+  });
+}
