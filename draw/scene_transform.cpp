@@ -86,9 +86,12 @@ Matrix4 ball_modelview(const BallPose& pose) {
   m.m[12] = pose.centre[0];
   m.m[13] = pose.centre[1];
   m.m[14] = pose.centre[2];
-  const double radians = static_cast<double>(pose.angle) * pi / 180.0;
-  const float s = static_cast<float>(std::sin(radians));
-  const float c = static_cast<float>(std::cos(radians));
+  // The angle in radians is rounded to float, and its sine and cosine are
+  // taken in float.
+  const float radians =
+      static_cast<float>(static_cast<double>(pose.angle) * pi / 180.0);
+  const float s = std::sin(radians);
+  const float c = std::cos(radians);
   Matrix4 rotation = identity();
   rotation.m[0] = c;
   rotation.m[1] = s;

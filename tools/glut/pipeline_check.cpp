@@ -1,17 +1,23 @@
-// Checks the ball's sphere meshes against the desktop's GLUT library: draws
-// its solid and wire-frame spheres in OpenGL's feedback mode and compares
-// every triangle and line, corner by corner, with the mesh that
-// draw/sphere_mesh.h describes. Positions must match to the bit, normals to
-// the precision of the lit colours that reveal them. Needs an X display.
+// Checks what the web page draws with against the desktop's libraries:
+// - the sphere meshes (draw/sphere_mesh.h) against GLUT's solid and
+//   wire-frame spheres, drawn in OpenGL's feedback mode and compared
+//   triangle by triangle and line by line, corner by corner: positions to
+//   the bit, normals to the precision of the lit colours that reveal them;
+// - the scene's matrices (draw/scene_transform.h) against the projection
+//   matrix that the window's reshape leaves and the modelview matrices that
+//   the ball's drawing sets up, to the bit.
+// Needs an X display.
 //
-// Usage: sphere_check   (exit status 0 when everything matches)
+// Usage: pipeline_check   (exit status 0 when everything matches)
 #include <GL/glut.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "app/glut/frame.h"
 #include "draw/frame.h"
+#include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
 
 namespace {
@@ -42,7 +48,7 @@ std::vector<Primitive> feedback(void (*draw)(double, int), double radius,
     } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
       corners = 2;
     } else {
-      std::fprintf(stderr, "sphere_check: unexpected feedback token %d\n",
+      std::fprintf(stderr, "pipeline_check: unexpected feedback token %d\n",
                    token);
       break;
     }
@@ -117,7 +123,7 @@ void fail(const char* what, double radius, int slices, std::size_t primitive,
           std::size_t corner, double got, double want) {
   if (++failures <= 20) {
     std::printf(
-        "sphere_check: %s, radius %g, %d slices: primitive %zu corner %zu: "
+        "pipeline_check: %s, radius %g, %d slices: primitive %zu corner %zu: "
         "library %.9g, mesh %.9g\n",
         what, radius, slices, primitive, corner, got, want);
   }
@@ -174,7 +180,7 @@ void compare(const char* what, void (*draw)(double, int), double radius,
       axes[2].size() != expected.size() || lit[0].size() != expected.size() ||
       lit[1].size() != expected.size()) {
     std::printf(
-        "sphere_check: %s, radius %g, %d slices: the library draws "
+        "pipeline_check: %s, radius %g, %d slices: the library draws "
         "%zu primitives, the mesh %zu\n",
         what, radius, slices, xy.size(), expected.size());
     ++failures;
@@ -208,8 +214,47 @@ void compare(const char* what, void (*draw)(double, int), double radius,
       }
     }
   }
-  std::printf("sphere_check: %s, radius %g, %d slices: %zu primitives\n", what,
-              radius, slices, expected.size());
+  std::printf("pipeline_check: %s, radius %g, %d slices: %zu primitives\n",
+              what, radius, slices, expected.size());
+}
+
+void compare_matrix(const char* what, const Matrix4& ours, GLenum which) {
+  GLfloat pipeline[16];
+  glGetFloatv(which, pipeline);
+  for (int i = 0; i < 16; ++i) {
+    if (pipeline[i] != ours.m[i]) {
+      if (++failures <= 20) {
+        std::printf(
+            "pipeline_check: %s, element %d: pipeline %.9g, ours %.9g\n", what,
+            i, static_cast<double>(pipeline[i]),
+            static_cast<double>(ours.m[i]));
+      }
+    }
+  }
+}
+
+// The camera as the reshape sets it, and the ball's modelview as its
+// drawing sets it, for a few poses.
+void compare_matrices() {
+  on_reshape(750, 750);
+  compare_matrix("projection", camera_projection(camera), GL_PROJECTION_MATRIX);
+  const BallPose poses[] = {{{-0.4f, -0.9f, 0}, 0, 0.1},
+                            {{0.123f, -0.61f, 0}, 1.1666667f, 0.1},
+                            {{1.7f, -0.2f, 0}, -7235.5f, 0.2},
+                            {{-0.37f, -0.93f, 0}, 90.0f, 0.05},
+                            {{0.5f, -0.8f, 0}, 12345.678f, 0.1},
+                            {{0.01f, -0.99f, 0}, -0.001f, 0.1}};
+  for (const BallPose& pose : poses) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushMatrix();
+    glTranslatef(pose.centre[0], pose.centre[1], pose.centre[2]);
+    glRotatef(pose.angle, 0, 0, 1);
+    compare_matrix("ball modelview", ball_modelview(pose), GL_MODELVIEW_MATRIX);
+    glPopMatrix();
+  }
+  std::printf("pipeline_check: projection and %zu ball poses\n",
+              sizeof poses / sizeof poses[0]);
 }
 
 }  // namespace
@@ -218,7 +263,7 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(64, 64);
-  glutCreateWindow("sphere check");
+  glutCreateWindow("pipeline check");
   glViewport(-1, -1, 2, 2);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -229,10 +274,11 @@ int main(int argc, char** argv) {
   }
   compare("solid sphere", solid, 0.3, 7, false);
   compare("wire sphere", wire, 0.3, 4, true);
+  compare_matrices();
   if (failures > 0) {
-    std::printf("sphere_check: %d differences\n", failures);
+    std::printf("pipeline_check: %d differences\n", failures);
     return 1;
   }
-  std::printf("sphere_check: the meshes match the library\n");
+  std::printf("pipeline_check: meshes and matrices match the desktop's\n");
   return 0;
 }
