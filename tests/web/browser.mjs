@@ -128,23 +128,18 @@ export class PageUnderTest {
     }), count);
   }
 
-  // Polls `predicate(state(), arg)` in the page, at each animation frame,
+  // Polls `predicate(state(), arg)` at each animation frame of the browser
   // until it holds or the deadline passes; returns the state that held.
-  // The predicate is sent to the page as source: it sees only its arguments.
   async waitForState(predicate, what, arg = null, timeout = shortWait) {
-    try {
-      const handle = await this.tab.waitForFunction(
-          (source, a) => {
-            const s = window.quindarvex.state();
-            return new Function('s', 'a', `return (${source})(s, a)`)(s, a) &&
-                   s;
-          },
-          { timeout, polling: 'raf' }, predicate.toString(), arg);
-      return handle.jsonValue();
-    } catch (error) {
-      const now = await this.state().catch(() => 'unreadable');
-      throw new Error(`${what}: not within ${timeout} ms; state now ` +
-                      JSON.stringify(now), { cause: error });
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const s = await this.state();
+      if (predicate(s, arg)) return s;
+      if (Date.now() > deadline) {
+        throw new Error(`${what}: not within ${timeout} ms; state now ` +
+                        JSON.stringify(s));
+      }
+      await this.animationFrames(1);
     }
   }
 
@@ -168,13 +163,20 @@ export class PageUnderTest {
     });
   }
 
-  // What the canvas shows on the screen, as an image in window pixels.
+  // What the canvas shows on the screen, as an image in window pixels. The
+  // canvas must lie inside the browser's window: a screenshot of more than
+  // the window would resize the page, and so draw a frame.
   async canvasPicture() {
+    const before = await this.state();
     const r = await this.canvasRect();
     const png = await this.tab.screenshot({
       type: 'png',
       clip: { x: r.x, y: r.y, width: r.width, height: r.height },
+      captureBeyondViewport: false,
     });
+    const after = await this.state();
+    assert.equal(after.frames, before.frames,
+                 'a frame was drawn while the screenshot was taken');
     return decodePng(Buffer.from(png));
   }
 
@@ -217,11 +219,14 @@ export class PageUnderTest {
                      .filter((item) => item.closest('[role="menu"]') === menu)
                      .map((item) => {
                        const b = item.getBoundingClientRect();
+                       const x = b.left + b.width / 2, y = b.top + b.height / 2;
+                       // What the pointer meets at the entry's middle.
+                       const top = document.elementFromPoint(x, y);
                        return {
                          label: item.textContent,
                          submenu: item.getAttribute('aria-haspopup') === 'true',
-                         x: b.left + b.width / 2, y: b.top + b.height / 2,
-                         shown: shown(item),
+                         x, y, shown: shown(item),
+                         covered: top === null || !item.contains(top),
                        };
                      }),
         });
@@ -265,7 +270,20 @@ export class PageUnderTest {
     assert.ok(item, `no entry "${label}" in the menu [` +
                     menu.items.map((i) => `"${i.label}"`).join(', ') + ']');
     await this.expectReachable(item);
-    const before = new Set((await this.visibleMenus()).map((m) => m.id));
+    let shown = await this.visibleMenus();
+    if (item.submenu && shown.length > 1) {
+      // A submenu is open already (the pointer may even rest on this very
+      // entry): pass over a plain entry first, which closes it, as a hand
+      // does on its way.
+      const plain = menu.items.find((i) => !i.submenu && !i.covered);
+      if (plain !== undefined) {
+        await this.tab.mouse.move(plain.x, plain.y);
+        shown = await this.waitForMenus((m) => m.length === 1,
+                                        `pointing at "${plain.label}" left ` +
+                                        'a submenu open');
+      }
+    }
+    const before = new Set(shown.map((m) => m.id));
     await this.tab.mouse.move(item.x, item.y);
     if (!item.submenu) return item;
     const menus = await this.waitForMenus(
@@ -274,7 +292,8 @@ export class PageUnderTest {
     return menus.find((x) => !before.has(x.id));
   }
 
-  // A menu entry that the pointer can reach: inside the browser's window.
+  // A menu entry that the pointer can reach: inside the browser's window,
+  // and not under another menu.
   async expectReachable(item) {
     const view = await this.tab.evaluate(
         () => ({ width: innerWidth, height: innerHeight }));
@@ -282,6 +301,8 @@ export class PageUnderTest {
               item.y < view.height,
               `the entry "${item.label}" at (${item.x}, ${item.y}) lies ` +
               `outside the window of ${view.width}x${view.height}`);
+    assert.ok(!item.covered, `the entry "${item.label}" at (${item.x}, ` +
+                             `${item.y}) lies under another menu`);
   }
 
   // Opens the menu at a point of the canvas and follows `labels` by what the

@@ -47,7 +47,7 @@ for (const [i, c] of cases.entries()) {
     await browser.withPage(async (page) => {
       await c.page(page);
       expectSameState(await page.state(), reference.state, c.name);
-      expectSamePicture(await page.canvasPicture(), reference.picture, c.name);
+      expectSamePicture(await page.canvasPicture(), reference, c.name);
     }, c.window);
   });
 }

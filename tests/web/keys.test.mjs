@@ -57,11 +57,11 @@ test('while running, one frame per animation frame of the browser', async () => 
     const before = await page.state();
     const browserFrames = 60;
     await page.animationFrames(browserFrames);
-    const drawn = (await page.state()).frames - before.frames;
+    const now = await page.state();
+    const drawn = now.frames - before.frames;
     assert.ok(Math.abs(drawn - browserFrames) <= 2,
               `${drawn} frames drawn in ${browserFrames} animation frames`);
-    assert.equal((await page.state()).steps, 2 * (await page.state()).frames,
-                 'two model steps in every frame');
+    assert.equal(now.steps, 2 * now.frames, 'two model steps in every frame');
   });
 });
 

@@ -131,7 +131,7 @@ describe('a menu closed without a choice changes nothing but draws a frame', () 
         await page.expectStill(10, 'after the menu closed');
         const { state, picture } = desktop.shots.closed;
         expectSameState(await page.state(), state, name);
-        expectSamePicture(await page.canvasPicture(), picture, name);
+        expectSamePicture(await page.canvasPicture(), desktop.shots.closed, name);
         // The keys reach the animation again.
         await page.press('Enter');
         await page.press('Enter');
@@ -193,7 +193,7 @@ test('each choice changes its own HUD line alone and relaunches the ball',
   await browser.withPage(async (page) => {
     await page.frames(1);
     const hud = await page.canvasPicture();
-    expectSamePicture(hud, desktop.shots.hud.picture, 'the start-up HUD');
+    expectSamePicture(hud, desktop.shots.hud, 'the start-up HUD');
     const launch = desktop.shots.hud.state;
     for (const [i, c] of choices.entries()) {
       const what = c.path.join(' / ');
@@ -214,7 +214,7 @@ test('each choice changes its own HUD line alone and relaunches the ball',
       assert.equal(s.flight_time, Math.fround(2 * s.flight_dt),
                    `${what}: not two steps into a new flight`);
       const picture = await page.canvasPicture();
-      expectSamePicture(picture, reference.picture, what);
+      expectSamePicture(picture, reference, what);
       if (c.line !== null) {
         const change = textChangesOnlyIn(picture, hud,
                                          hudNumberBox(c.line, hud.height));
@@ -298,7 +298,7 @@ test('the keep commands decide whether choices accumulate', async () => {
             keep_mode: mode }, what);
       const reference = desktop.shots[`step${i}`];
       expectSameState(s, reference.state, what);
-      expectSamePicture(await page.canvasPicture(), reference.picture, what);
+      expectSamePicture(await page.canvasPicture(), reference, what);
     }
   });
 });

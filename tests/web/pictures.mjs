@@ -172,49 +172,6 @@ export function ballCentre(image) {
   return n < 20 ? null : { x: sx / n, y: sy / n, pixels: n };
 }
 
-// The rows (from the top) that hold text pixels, grouped into lines.
-export function textRows(image) {
-  const rows = [];
-  for (let y = 0; y < image.height; ++y) {
-    for (let x = 0; x < image.width; ++x) {
-      if (isText(image, y * image.width + x)) {
-        rows.push(y);
-        break;
-      }
-    }
-  }
-  return rows;
-}
-
-// Where the two pictures' text pixels differ: the pixels that one of them
-// has and the other has not, each as [x, y] from the top left.
-export function textDifference(a, b) {
-  const out = [];
-  for (let p = 0; p < a.width * a.height; ++p) {
-    if (isText(a, p) !== isText(b, p)) out.push([p % a.width, Math.floor(p / a.width)]);
-  }
-  return out;
-}
-
-// Everything but the text: the largest difference of a channel, and how many
-// pixels differ in some channel by more than `threshold`.
-export function sceneDifference(a, b, threshold) {
-  let max = 0, over = 0, compared = 0;
-  const histogram = new Array(256).fill(0);
-  for (let p = 0; p < a.width * a.height; ++p) {
-    if (isText(a, p) || isText(b, p)) continue;
-    ++compared;
-    let d = 0;
-    for (let k = 0; k < 3; ++k) {
-      d = Math.max(d, Math.abs(a.data[p * 3 + k] - b.data[p * 3 + k]));
-    }
-    ++histogram[d];
-    if (d > max) max = d;
-    if (d > threshold) ++over;
-  }
-  return { max, over, compared, share: over / compared, histogram };
-}
-
 // A picture of where two pictures differ, for a look at a failure: white
 // where the text differs, grey levels for other differences, amplified.
 export function differencePicture(a, b) {

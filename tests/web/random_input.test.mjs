@@ -16,14 +16,19 @@ const warmUpMs = 4_000;
 const randomMs = 30_000;
 const checkpointMs = 5_000;
 
-// Once the page has drawn at many sizes and opened every menu, its heap
-// after a full collection moves by a few hundred kB with what the browser
-// caches (style data, compiled code). A page that kept 1 kB per frame, or
-// one node per menu opened, exceeds this in half a minute.
-const heapGrowthLimit = 2 * 1024 * 1024;  // bytes
+// After the warm-up, the heap after a full collection moved by -110 to
+// +190 kB over the half minute in trial runs with seven seeds (what the
+// browser caches: style data, compiled code). The half minute draws about
+// 1000 to 1300 frames: a page that kept 1 kB a frame, or a few kB with
+// every menu opened, exceeds this.
+const heapGrowthLimit = 1024 * 1024;  // bytes
 
-// The page's window: up to the sizes that the desktop's random test tries.
+// The page's window: from 1 by 1 up to the sizes that the desktop's random
+// test tries. The browser's window: never shorter than the top-level menu
+// (about 250 pixels), which cannot reach beyond it as a desktop menu
+// reaches beyond its window.
 const maxViewport = { width: 2000, height: 1500 };
+const minWindow = { width: 300, height: 300 };
 const maxWindow = { width: 1600, height: 1200 };
 
 // A small, fast generator whose whole run follows from the seed.
@@ -147,8 +152,8 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
         await page.resizeViewport(w, h);
       }],
       [8, 'window resize', async () => {
-        windowNow = { width: random.int(200, maxWindow.width),
-                      height: random.int(200, maxWindow.height) };
+        windowNow = { width: random.int(minWindow.width, maxWindow.width),
+                      height: random.int(minWindow.height, maxWindow.height) };
         log.push(`window ${windowNow.width}x${windowNow.height}`);
         await page.resizeWindow(windowNow.width, windowNow.height);
       }],
@@ -215,11 +220,14 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
     await run(warmUpMs);
     await checkpoint('after the warm-up');
     const start = await memory(page, cdp);
+    const framesBefore = (await page.state()).frames;
     await run(randomMs);
     await checkpoint('at the end');
     const end = await memory(page, cdp);
-    t.diagnostic(`${counts.actions} actions; heap ${start.heap} -> ` +
-                 `${end.heap} bytes; wasm memory ${start.wasm} -> ${end.wasm}`);
+    const frames = (await page.state()).frames - framesBefore;
+    t.diagnostic(`${counts.actions} actions, ${frames} frames; heap ` +
+                 `${start.heap} -> ${end.heap} bytes; WebAssembly memory ` +
+                 `${start.wasm} -> ${end.wasm} bytes`);
     if (end.heap - start.heap > heapGrowthLimit) {
       fail(`the heap grew by ${end.heap - start.heap} bytes`);
     }
