@@ -5,6 +5,8 @@
 # make package: the Debian package, in $(BUILD), with the web page in it.
 # make docs: the README's plots and screenshot, and the package's icon.
 # make web:  the web page, $(WEB_BUILD)/quindarvex.html, built with em++.
+# make test-web: the page in headless Chromium against the desktop window
+#            (also part of make test).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
@@ -14,7 +16,7 @@ WEB_BUILD ?= build-web
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
 
-.PHONY: all test run bench clean package docs web
+.PHONY: all test test-web run bench clean package docs web
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -27,6 +29,19 @@ test:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUINDARVEX_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(SANITIZE_BUILD)
+	$(MAKE) test-web
+
+# Node's test runner, every tests/web/*.test.mjs; paths relative to the root.
+WEB_TEST_ENV = QUINDARVEX_BUILD=$(BUILD) QUINDARVEX_SANITIZE_BUILD=$(SANITIZE_BUILD) \
+               QUINDARVEX_WEB_BUILD=$(WEB_BUILD)
+test-web:
+	tools/install-deps.sh test
+	$(MAKE) node_modules/.package-lock.json all web
+	$(WEB_TEST_ENV) timeout 900 node --test tests/web/
+
+# The npm packages pinned by package-lock.json; npm ci again when it changes.
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --no-audit --no-fund
 
 run:
 	tools/install-deps.sh run

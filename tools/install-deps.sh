@@ -8,12 +8,17 @@ runtime="libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri"
 display="xvfb xauth"
 # Configuring the tree configures its tests too, whatever the target.
 build="$build libgtest-dev libx11-dev libxtst-dev"
+# The web page's tests and benchmarks: headless Chromium driven from node,
+# a font for the page's menus. npm comes from Debian's package, unless the
+# node installed already brings its own (which Debian's npm conflicts with).
+browser="emscripten chromium nodejs fonts-dejavu-core"
+command -v npm >/dev/null 2>&1 || browser="$browser npm"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
   test) wanted="$build $runtime $display valgrind libbenchmark-dev
-                dpkg-dev file desktop-file-utils man-db" ;;
-  bench) wanted="$build $runtime $display libbenchmark-dev" ;;
+                dpkg-dev file desktop-file-utils man-db $browser" ;;
+  bench) wanted="$build $runtime $display libbenchmark-dev $browser" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
   web) wanted="make cmake emscripten" ;;
   docs) wanted="$build $runtime xvfb x11-apps xdotool imagemagick

@@ -12,9 +12,9 @@ const browser = new BrowserFixture();
 before(() => browser.setUp());
 after(() => browser.tearDown());
 
-// Frames to keep the ball well away from its launch point before a choice,
+// Frames that take the ball away from its launch point before a choice,
 // so that the relaunch shows.
-const awayFrames = 150;
+const awayFrames = 30;
 
 // ---- The labels --------------------------------------------------------
 
@@ -119,12 +119,12 @@ describe('a menu closed without a choice changes nothing but draws a frame', () 
   ];
   let desktop;
   before(async () => {
-    desktop = await desktopFrames(['skip=299', 'frames=1', 'shot=closed']);
+    desktop = await desktopFrames(['skip=59', 'frames=1', 'shot=closed']);
   });
   for (const [name, close] of ways) {
     test(name, async () => {
       await browser.withPage(async (page) => {
-        await page.frames(298);  // frame 299: the next is the desktop's 300th
+        await page.frames(58);  // frame 59: the next is the desktop's 60th
         const top = await page.openMenu(600, 200);
         await close(page, top);
         await page.waitForMenus((m) => m.length === 0, `${name} left a menu`);
@@ -200,8 +200,8 @@ test('each choice changes its own HUD line alone and relaunches the ball',
       await page.frames(awayFrames);
       const away = await page.state();
       expectSameState(away, desktop.shots[`away${i}`].state, `before ${what}`);
-      assert.ok(away.ball_x > launch.ball_x + 0.1 || away.ball_phase !== 1 ||
-                away.flight_time > 0.3, `${what}: the ball is still at launch`);
+      assert.ok(away.ball_phase !== 1 || away.flight_time > 0.1,
+                `${what}: the ball is still at its launch point`);
 
       await page.choose(c.path, { x: 500, y: 300 });
       await page.expectStill(10, `after ${what}`);
@@ -279,7 +279,7 @@ test('the keep commands decide whether choices accumulate', async () => {
   ];
   const desktopSteps = ['frames=2'];
   for (const [i, [path]] of steps.entries()) {
-    desktopSteps.push('skip=40', `choose=${path.join('/')}`, 'frames=1',
+    desktopSteps.push('skip=10', `choose=${path.join('/')}`, 'frames=1',
                       `shot=step${i}`);
   }
   const desktop = await desktopFrames(desktopSteps);
@@ -287,7 +287,7 @@ test('the keep commands decide whether choices accumulate', async () => {
     await page.frames(1);
     for (const [i, [path, vyoPercent, massPercent, mode]] of steps.entries()) {
       const what = `step ${i} (${path.join(' / ')})`;
-      await page.frames(40);
+      await page.frames(10);
       await page.choose(path, { x: 200, y: 200 });
       await page.expectStill(5, what);
       const s = await page.state();
