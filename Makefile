@@ -1,7 +1,8 @@
 # make test: install what is missing, build, run the suite, then run it again
 #            in an address and undefined-behaviour sanitizer build.
 # make run:  install what is missing, build, open the window.
-# make bench: a Release build in $(BENCH_BUILD), every benchmark run in full.
+# make bench: a Release build in $(BENCH_BUILD), every benchmark run in full,
+#            then the web page's beside the desktop window's.
 # make package: the Debian package, in $(BUILD), with the web page in it.
 # make docs: the README's plots and screenshot, and the package's icon.
 # make web:  the web page, $(WEB_BUILD)/quindarvex.html, built with em++.
@@ -53,6 +54,9 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run-benchmarks
+	$(MAKE) web node_modules/.package-lock.json
+	QUINDARVEX_WEB_BUILD=$(WEB_BUILD) node bench/web_bench.mjs \
+	  --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
 
 package:
 	tools/install-deps.sh package

@@ -157,7 +157,8 @@ void write_window(const std::string& path) {
   for (int y = 0; y < size.height; ++y) {
     for (int x = 0; x < size.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      rgb.push_back(static_cast<unsigned char>(channel(pixel, image->red_mask)));
+      rgb.push_back(
+          static_cast<unsigned char>(channel(pixel, image->red_mask)));
       rgb.push_back(
           static_cast<unsigned char>(channel(pixel, image->green_mask)));
       rgb.push_back(
@@ -232,8 +233,7 @@ std::string state_json() {
          ",\"running\":false,\"ended\":false" +
          ",\"sim_clock\":" + number(m.sim_clock) +
          ",\"ball_phase\":" + std::to_string(m.ball_phase) +
-         ",\"ball_x\":" + number(m.ball_x) +
-         ",\"ball_y\":" + number(m.ball_y) +
+         ",\"ball_x\":" + number(m.ball_x) + ",\"ball_y\":" + number(m.ball_y) +
          ",\"ball_angle\":" + number(m.ball_angle) +
          ",\"vxo\":" + number(m.current_params.vxo) +
          ",\"vyo\":" + number(m.current_params.vyo) +
@@ -261,7 +261,8 @@ void choose(const std::string& path) {
     }
     if (entry == nullptr) throw std::runtime_error("no menu entry " + label);
     if (slash == std::string::npos) {
-      if (entry->submenu != 0) throw std::runtime_error(label + " is a submenu");
+      if (entry->submenu != 0)
+        throw std::runtime_error(label + " is a submenu");
       m.callback(entry->value);
       return;
     }

@@ -1,0 +1,210 @@
+// The web page's figures, each beside its reference, in headless Chromium
+// with its software WebGL renderer:
+// - the page's size in bytes, beside its target (500 kB);
+// - the time from the start of navigation to the first drawn frame (the
+//   page's `ready`), beside a bare WebGL 2 page's (bench/bare_webgl2.html),
+//   medians of alternating runs, each in a fresh tab; target: at most twice
+//   the bare page's;
+// - the CPU time per frame of the running animation: the renderer's main
+//   thread (the page's JavaScript and WebAssembly, and its WebGL calls) and
+//   every process of the browser together (its GPU process rasterizes),
+//   beside the bare page clearing one frame per animation frame, and beside
+//   the desktop window's frame on a private X server (bench/
+//   desktop_frame_cpu: the program's threads and the X server's).
+//
+// Usage: node bench/web_bench.mjs [--runs N] [--frames K]
+//                                 [--desktop PATH-TO-desktop_frame_cpu]
+// The page comes from QUINDARVEX_WEB_BUILD (default build-web).
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
+
+import { launchBrowser, pageFile, pageUrl, repoRoot, windowSize } from
+    '../tests/web/browser.mjs';
+
+const options = { runs: 15, frames: 300, desktop: null };
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  const name = process.argv[i].replace(/^--/, '');
+  if (!(name in options)) {
+    console.error(`web_bench: unknown option ${process.argv[i]}`);
+    process.exit(2);
+  }
+  options[name] = name === 'desktop' ? process.argv[i + 1]
+                                     : Number(process.argv[i + 1]);
+}
+const bareUrl = pathToFileURL(path.join(repoRoot, 'bench',
+                                        'bare_webgl2.html')).href;
+const sizeTarget = 500_000;  // bytes
+const startTarget = 2;       // times the bare page's
+
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  const n = v.length;
+  return n % 2 === 1 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+};
+const fixed = (x, digits = 2) => x.toFixed(digits);
+
+// ---- Size ------------------------------------------------------------------
+
+const bytes = fs.statSync(pageFile).size;
+const gzipped = zlib.gzipSync(fs.readFileSync(pageFile), { level: 9 }).length;
+console.log('web page: ' + pageFile);
+console.log(`size: ${bytes} bytes (${gzipped} gzipped); target at most ` +
+            `${sizeTarget}: ${bytes <= sizeTarget ? 'met' : 'MISSED'}`);
+
+const browser = await launchBrowser();
+const version = await browser.version();
+
+// ---- Navigation to first frame -------------------------------------------------
+
+// The moment `ready` resolves, in ms since the start of navigation, caught by
+// a script that runs before the page's own.
+async function timeToFirstFrame(url) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  await tab.evaluateOnNewDocument(() => {
+    let api;
+    Object.defineProperty(window, 'quindarvex', {
+      configurable: true,
+      get: () => api,
+      set(value) {
+        api = value;
+        Promise.resolve(value.ready).then(() => {
+          window.__firstFrameAt = performance.now();
+        });
+      },
+    });
+  });
+  await tab.goto(url, { waitUntil: 'load' });
+  await tab.waitForFunction(() => window.__firstFrameAt !== undefined,
+                            { timeout: 30_000 });
+  const ms = await tab.evaluate(() => window.__firstFrameAt);
+  await tab.close();
+  return ms;
+}
+
+const startTimes = { page: [], bare: [] };
+for (let run = 0; run < options.runs; ++run) {
+  startTimes.page.push(await timeToFirstFrame(pageUrl));
+  startTimes.bare.push(await timeToFirstFrame(bareUrl));
+}
+const pageStart = median(startTimes.page);
+const bareStart = median(startTimes.bare);
+console.log(`navigation to first frame, median of ${options.runs} runs ` +
+            `(${version}):`);
+for (const [name, values] of Object.entries(startTimes)) {
+  console.log(`  ${name.padEnd(5)} ${fixed(median(values), 1).padStart(8)} ms` +
+              `  (min ${fixed(Math.min(...values), 1)}, max ` +
+              `${fixed(Math.max(...values), 1)})`);
+}
+console.log(`  page / bare: ${fixed(pageStart / bareStart)}; target at most ` +
+            `${startTarget}: ${pageStart <= startTarget * bareStart ? 'met'
+                                                                    : 'MISSED'}`);
+
+// ---- CPU per frame ---------------------------------------------------------------
+
+// User and system time of the browser and every process below it, in s.
+function browserCpuSeconds(rootPid) {
+  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  const parent = new Map();
+  const cpu = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let text;
+    try {
+      text = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+    } catch {
+      continue;  // gone meanwhile
+    }
+    const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(entry), Number(fields[1]));
+    cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticks);
+  }
+  let total = 0;
+  for (const [pid, seconds] of cpu) {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
+      if (p === rootPid) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Runs the animation of the page at `url` for `frames` frames.
+async function cpuPerFrame(url, start) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  await tab.goto(url, { waitUntil: 'load' });
+  await tab.waitForFunction(() => window.quindarvex !== undefined);
+  await tab.evaluate(() => window.quindarvex.ready);
+  const cdp = await tab.createCDPSession();
+  await cdp.send('Performance.enable');
+  const frames = () => tab.evaluate(() => window.quindarvex.state().frames);
+  const untilFrames = (n) => tab.waitForFunction(
+      (k) => window.quindarvex.state().frames >= k, { timeout: 120_000 }, n);
+  await start(tab);
+  await untilFrames((await frames()) + 30);  // settled into its pace
+  const metrics = async () => Object.fromEntries(
+      (await cdp.send('Performance.getMetrics')).metrics.map(
+          (m) => [m.name, m.value]));
+  const before = { frames: await frames(), metrics: await metrics(),
+                   cpu: browserCpuSeconds(browser.process().pid),
+                   wall: performance.now() };
+  await untilFrames(before.frames + options.frames);
+  const after = { frames: await frames(), metrics: await metrics(),
+                  cpu: browserCpuSeconds(browser.process().pid),
+                  wall: performance.now() };
+  await tab.close();
+  const n = after.frames - before.frames;
+  const per = (x) => 1000 * x / n;
+  return {
+    frames: n,
+    task: per(after.metrics.TaskDuration - before.metrics.TaskDuration),
+    script: per(after.metrics.ScriptDuration - before.metrics.ScriptDuration),
+    browser: per(after.cpu - before.cpu),
+    wall: (after.wall - before.wall) / n,
+  };
+}
+
+const pageCpu = await cpuPerFrame(pageUrl, async (tab) => {
+  await tab.keyboard.press('Enter');  // the first press leaves it stopped
+  await tab.keyboard.press('Enter');
+});
+const bareCpu = await cpuPerFrame(bareUrl,
+                                  (tab) => tab.evaluate(() => window.quindarvex.run(true)));
+await browser.close();
+
+console.log(`CPU per frame, ${options.frames} frames of the running animation:`);
+console.log(`  ${''.padEnd(24)} ${'main thread'.padStart(12)} ` +
+            `${'of it script'.padStart(12)} ${'all processes'.padStart(14)} ` +
+            `${'wall'.padStart(9)}`);
+const pageOverBare = {
+  task: pageCpu.task - bareCpu.task, script: pageCpu.script - bareCpu.script,
+  browser: pageCpu.browser - bareCpu.browser, wall: pageCpu.wall - bareCpu.wall,
+};
+for (const [name, r] of [['page', pageCpu], ['bare WebGL 2 page', bareCpu],
+                         ['page over bare', pageOverBare]]) {
+  console.log(`  ${name.padEnd(24)} ${fixed(r.task, 3).padStart(9)} ms ` +
+              `${fixed(r.script, 3).padStart(9)} ms ` +
+              `${fixed(r.browser, 3).padStart(11)} ms ` +
+              `${fixed(r.wall, 2).padStart(6)} ms`);
+}
+if (options.desktop !== null) {
+  const out = execFileSync(options.desktop,
+                           ['--frames', String(options.frames)]).toString();
+  const d = JSON.parse(out);
+  const per = (s) => 1000 * s / d.frames;
+  const all = per(d.process_cpu_s + Math.max(0, d.x_server_cpu_s));
+  console.log(`  ${'desktop window, Xvfb'.padEnd(24)} ` +
+              `${fixed(per(d.process_cpu_s), 3).padStart(9)} ms ` +
+              `${'-'.padStart(12)} ${fixed(all, 3).padStart(11)} ms ` +
+              `${fixed(per(d.wall_s), 2).padStart(6)} ms`);
+  console.log('  (desktop: main thread = the program with its renderer\'s ' +
+              'threads; all processes = with the X server)');
+  console.log(`  page / desktop, all processes: ${fixed(pageCpu.browser / all)}` +
+              `; page over bare / desktop: ${fixed(pageOverBare.browser / all)}`);
+}
