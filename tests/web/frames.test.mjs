@@ -43,6 +43,24 @@ const cases = [
   { name: 'a small, tall window',
     desktop: ['skip=300', 'size=320x600', 'frames=1'],
     page: async (p) => { await p.frames(299); await p.resizeViewport(320, 600); } },
+  // The page's window never reaches beyond the browser's: a smaller
+  // browser window makes it smaller, and a larger one leaves it alone.
+  { name: 'the browser window made smaller',
+    desktop: ['skip=300', 'size=500x400', 'frames=1'],
+    page: async (p) => {
+      await p.frames(299);
+      await p.resizeWindow(500, 400);
+      // The page learns of its new size a moment later, as a window does.
+      await p.waitForState((s) => s.frames > 300, 'no frame after the resize');
+      await p.expectStill(10, 'after the resize');
+    } },
+  { name: 'the browser window made larger',
+    desktop: ['skip=299', 'frames=1'],
+    page: async (p) => {
+      await p.frames(299);
+      await p.resizeWindow(1000, 900);
+      await p.expectStill(10, 'the page\'s window kept its size');
+    } },
 ];
 
 let desktop;

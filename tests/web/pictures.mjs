@@ -131,7 +131,7 @@ export function encodePng(image) {
 
 // Keeps the pictures of a failed comparison for a look: returns where.
 export function keepForInspection(name, images) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quindarvex-${name}-`));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quindarvex-web-${name}-`));
   for (const [label, image] of Object.entries(images)) {
     fs.writeFileSync(path.join(dir, `${label}.png`), encodePng(image));
   }
