@@ -128,13 +128,13 @@ export class PageUnderTest {
     }), count);
   }
 
-  // Polls `predicate(state(), arg)` at each animation frame of the browser
-  // until it holds or the deadline passes; returns the state that held.
-  async waitForState(predicate, what, arg = null, timeout = shortWait) {
+  // Polls `predicate(state())` at each animation frame of the browser until
+  // it holds or the deadline passes; returns the state that held.
+  async waitForState(predicate, what, timeout = shortWait) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const s = await this.state();
-      if (predicate(s, arg)) return s;
+      if (predicate(s)) return s;
       if (Date.now() > deadline) {
         throw new Error(`${what}: not within ${timeout} ms; state now ` +
                         JSON.stringify(s));
@@ -263,8 +263,8 @@ export class PageUnderTest {
     }
   }
 
-  // Points at the entry `label` of `menu`; for a submenu entry, returns the
-  // submenu that opened.
+  // Points at the entry `label` of `menu`: returns the submenu that opened
+  // for a submenu entry, the entry itself for a choice.
   async hover(menu, label) {
     const item = menu.items.find((i) => i.label === label);
     assert.ok(item, `no entry "${label}" in the menu [` +
@@ -310,19 +310,14 @@ export class PageUnderTest {
   // Returns once every menu has closed.
   async choose(labels, at = { x: 375, y: 375 }) {
     let menu = await this.openMenu(at.x, at.y);
-    for (let i = 0; i < labels.length; ++i) {
-      const item = menu.items.find((e) => e.label === labels[i]);
-      assert.ok(item, `no entry "${labels[i]}" in the menu [` +
-                      menu.items.map((e) => `"${e.label}"`).join(', ') + ']');
-      if (i + 1 < labels.length) {
-        assert.ok(item.submenu, `"${labels[i]}" opens no submenu`);
-        menu = await this.hover(menu, labels[i]);
-      } else {
-        await this.expectReachable(item);
-        await this.tab.mouse.move(item.x, item.y);
-        await this.tab.mouse.click(item.x, item.y);
-      }
+    for (const label of labels.slice(0, -1)) {
+      menu = await this.hover(menu, label);
+      assert.ok(menu.items !== undefined, `"${label}" opens no submenu`);
     }
+    const item = await this.hover(menu, labels.at(-1));
+    assert.ok(item.label !== undefined && !item.submenu,
+              `"${labels.at(-1)}" is not a choice`);
+    await this.tab.mouse.click(item.x, item.y);
     await this.waitForMenus((m) => m.length === 0,
                             `the menus stayed open after "${labels.at(-1)}"`);
   }

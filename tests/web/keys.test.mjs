@@ -19,8 +19,8 @@ const movingFrames = 10;
 async function expectRunning(page, what) {
   const before = await page.state();
   const s = await page.waitForState(
-      (s, least) => s.running && s.frames >= least,
-      `${what}: the animation does not run`, before.frames + movingFrames);
+      (x) => x.running && x.frames >= before.frames + movingFrames,
+      `${what}: the animation does not run`);
   assert.notEqual(s.ball_x, before.ball_x, `${what}: the ball does not move`);
 }
 

@@ -248,8 +248,8 @@ test('a choice while running relaunches the ball and the animation goes on',
     assert.ok(s.flight_time <= since,
               `no relaunch: ${s.flight_time} s into the flight, ${since} s ` +
               'since the first look');
-    await page.waitForState((x, f) => x.running && x.frames > f + 20,
-                            'the animation stopped after the choice', s.frames);
+    await page.waitForState((x) => x.running && x.frames > s.frames + 20,
+                            'the animation stopped after the choice');
   });
 });
 

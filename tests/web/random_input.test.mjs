@@ -194,9 +194,8 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
       if (s.steps !== 2 * s.frames) fail(`${when}: ${s.steps} steps in ` +
                                          `${s.frames} frames`);
       if (s.running) {
-        await page.waitForState((x, f) => x.frames > f,
-                                `${when}: running but drawing no frame`,
-                                s.frames);
+        await page.waitForState((x) => x.frames > s.frames,
+                                `${when}: running but drawing no frame`);
       }
     };
 
