@@ -51,7 +51,7 @@ function generator(s) {
 const characterKeys = ['KeyA', 'KeyQ', 'KeyZ', 'Digit0', 'Digit7', 'Space',
                        'Enter', 'Comma', 'Period', 'Minus', 'Slash', 'Equal',
                        'Backquote', 'BracketLeft', 'Backspace'];
-const otherKeys = ['ArrowLeft', 'ArrowDown', 'F5', 'Shift', 'PageUp'];
+const otherKeys = ['ArrowLeft', 'ArrowDown', 'F2', 'Shift', 'PageUp'];
 
 const browser = new BrowserFixture();
 before(() => browser.setUp());
@@ -185,10 +185,15 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
     };
     const counts = { actions: 0 };
 
-    // Alive and answering: the state reads, the page has logged nothing,
-    // and a running animation still draws.
+    // A mark that a reload of the page would lose.
+    await page.tab.evaluate(() => { window.__sameDocument = true; });
+    // Alive and answering: the same document, the state reads, the page
+    // has logged nothing, and a running animation still draws.
     const checkpoint = async (when) => {
       if (page.problems.length > 0) fail(`${when}: ${page.problems[0]}`);
+      if (!(await page.tab.evaluate(() => window.__sameDocument === true))) {
+        fail(`${when}: the page was loaded again`);
+      }
       const s = await page.state();
       if (s.ended) fail(`${when}: the program ended`);
       if (s.steps !== 2 * s.frames) fail(`${when}: ${s.steps} steps in ` +
