@@ -34,7 +34,10 @@
 //   two model steps (one per ball pass), then the drawing.
 //
 // window.quindarvex
-//   ready            Promise, resolved once the first frame is drawn.
+//   ready            Promise, resolved once the first frame is drawn (and
+//                    rejected if the program cannot start); window.quindarvex
+//                    and ready exist from the start, the rest once the
+//                    module has loaded, before the first frame.
 //   state()          {frames, steps, running, ended, sim_clock, ball_phase,
 //                    ball_x, ball_y, ball_angle, vxo, vyo, vthetao,
 //                    flight_time, contact_time, keep_mode, param_ratio: [8],
@@ -149,6 +152,18 @@
     return code < 256 ? code : 63;  // beyond Latin-1: "?"
   }
 
+  // There from the start, so that a test can wait for the first frame at
+  // once; the rest of the surface is added once the module has loaded.
+  let resolveReady;
+  let rejectReady;
+  const surface = {
+    ready: new Promise((resolve, reject) => {
+      resolveReady = resolve;
+      rejectReady = reject;
+    }),
+  };
+  window.quindarvex = surface;
+
   async function main() {
     const viewport = document.getElementById("viewport");
     const canvas = document.getElementById("scene");
@@ -167,8 +182,6 @@
     let stepsPerFrame = 2;
     const frameListeners = new Set();
     const choiceListeners = new Set();
-    let resolveReady;
-    const ready = new Promise((resolve) => { resolveReady = resolve; });
 
     function state() {
       const s = core.state();
@@ -218,19 +231,27 @@
     // it changed.
     function fitCanvas(size) {
       const ratio = window.devicePixelRatio || 1;
-      const width = size ? size.width : Math.round(viewport.clientWidth * ratio);
-      const height = size ? size.height
-                          : Math.round(viewport.clientHeight * ratio);
+      const css = canvas.getBoundingClientRect();
+      const width = size ? size.width : Math.round(css.width * ratio);
+      const height = size ? size.height : Math.round(css.height * ratio);
       if (canvas.width === width && canvas.height === height) return false;
       canvas.width = width;
       canvas.height = height;
       return true;
     }
 
+    // As the window system shows a window: its size first, then the first
+    // display; later, a display after every change of size.
+    let shown = false;
     function resized(size) {
-      if (!fitCanvas(size) || isEnded) return;
-      // As the window system asks for a display after a change of size.
-      if (!running) drawFrame();
+      const changed = fitCanvas(size);
+      if (isEnded) return;
+      if (!shown) {
+        shown = true;
+        drawFrame();
+      } else if (changed && !running) {
+        drawFrame();
+      }
     }
 
     const menu = new quindarvexMenus.PopupMenu(
@@ -266,18 +287,28 @@
       menu.show(event.clientX, event.clientY);
     });
 
+    // The canvas fills the viewport; its size in device pixels comes from
+    // the observer where the browser reports it, else from CSS pixels times
+    // the pixel ratio.
     if (typeof ResizeObserver === "function") {
-      new ResizeObserver((entries) => {
+      const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize &&
                     entry.devicePixelContentBoxSize[0];
         resized(box ? { width: box.inlineSize, height: box.blockSize } : null);
-      }).observe(viewport);
+      });
+      try {
+        observer.observe(canvas, { box: "device-pixel-content-box" });
+      } catch (error) {
+        observer.observe(canvas);
+      }
+      // Its first report brings the first display.
+    } else {
+      window.addEventListener("resize", () => resized(null));
+      resized(null);
     }
-    window.addEventListener("resize", () => resized(null));
 
-    window.quindarvex = {
-      ready,
+    Object.assign(surface, {
       state,
       menuTree: () => quindarvexMenus.publicTree(tree),
       module,
@@ -303,17 +334,15 @@
         choiceListeners.add(f);
         return () => choiceListeners.delete(f);
       },
-    };
+    });
 
-    fitCanvas(null);
     canvas.focus();
-    drawFrame();  // the first display
   }
 
   main().catch((error) => {
     const failed = document.getElementById("failed");
     failed.textContent = "The program could not start: " + error.message;
     failed.hidden = false;
-    throw error;
+    rejectReady(error);
   });
 })();
