@@ -21,7 +21,8 @@
 //   Any key that types a character (Return, Tab, Backspace and Delete
 //   included), Escape aside, flips the idle toggle: the first press leaves
 //   the animation stopped, the second starts it, the third stops it. Keys
-//   that type nothing (arrows, function keys, modifiers alone) do nothing.
+//   that type nothing (arrows, function keys, modifiers alone) do nothing,
+//   and keys held with Control, Alt or Meta are left to the browser.
 //   Escape, and "Quit" in the menu, end the program: no further frame, no
 //   further input, the canvas as last drawn, #ended shown.
 //   The right button (contextmenu, its default prevented) opens the menu at
@@ -140,15 +141,16 @@
   }
 
   // The character code that the desktop's keyboard callback would get for
-  // a key, or null for a key that reaches no callback there.
+  // a key, or null for a key that reaches no callback there. Keys held with
+  // Control, Alt or Meta are the browser's own commands (reload, close,
+  // new tab) and are left to it; AltGr characters still count.
   function characterCode(event) {
+    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
     const named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, Delete: 127 };
     if (event.key in named) return named[event.key];
-    if (event.key.length !== 1 && [...event.key].length !== 1) return null;
+    if ([...event.key].length !== 1) return null;
     const code = event.key.codePointAt(0);
-    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
-      return code & 0x1f;  // Control-A is 1, as a terminal sends it
-    }
     return code < 256 ? code : 63;  // beyond Latin-1: "?"
   }
 
