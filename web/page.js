@@ -174,8 +174,10 @@
     const module = await createQuindarvexModule();
     const core = wrapCore(module);
     core.start();
-    const renderer = new quindarvexRenderer.Renderer(canvas, core,
-                                                     quindarvexGlyphs);
+    let renderer = new quindarvexRenderer.Renderer(canvas, core,
+                                                   quindarvexGlyphs);
+    let cameraOffsetX = 0;
+    let contextLost = false;
     const tree = core.menuTree();
 
     let running = false;
@@ -192,7 +194,7 @@
     }
 
     function drawFrame() {
-      if (isEnded) return;
+      if (isEnded || contextLost) return;
       renderer.draw(core.nextFrame(stepsPerFrame));
       if (resolveReady) {
         resolveReady();
@@ -289,6 +291,20 @@
       menu.show(event.clientX, event.clientY);
     });
 
+    // A lost GL context draws nothing and takes no steps until it is back;
+    // then everything is built again and, as after an exposure, drawn.
+    canvas.addEventListener("webglcontextlost", (event) => {
+      event.preventDefault();
+      contextLost = true;
+    });
+    canvas.addEventListener("webglcontextrestored", () => {
+      renderer = new quindarvexRenderer.Renderer(canvas, core,
+                                                 quindarvexGlyphs);
+      renderer.setCameraOffsetX(cameraOffsetX);
+      contextLost = false;
+      if (!running) drawFrame();
+    });
+
     // The canvas fills the viewport; its size in device pixels comes from
     // the observer where the browser reports it, else from CSS pixels times
     // the pixel ratio.
@@ -326,6 +342,7 @@
         stepsPerFrame = Math.max(0, Math.floor(n));
       },
       setCameraOffsetX(dx) {
+        cameraOffsetX = dx;
         renderer.setCameraOffsetX(dx);
       },
       onFrame(f) {
