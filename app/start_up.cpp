@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include "app/command_line.h"
 #include "app/frame.h"
 #include "menus/menu_tree.h"
 #include "model/ball_model.h"
@@ -11,9 +12,13 @@ constexpr int window_size = 750;  // pixels, square
 }  // namespace
 
 void start_up(int* argc, char** argv) {
+  // glutInit takes its options out of argv, so ask first. A -geometry
+  // without a size would leave GLUT with a size of 0 by 0.
+  const bool sized_by_user = command_line_gives_window_size(*argc, argv);
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(0, 0);
   glutInit(argc, argv);
+  if (!sized_by_user) glutInitWindowSize(window_size, window_size);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutCreateWindow("QUINDARVEX TUTORIAL V1.01");
   glutDisplayFunc(on_display);

@@ -223,13 +223,15 @@ bool shows_hud(const Image& picture) {
 }
 
 ProgramUnderTest::ProgramUnderTest(int screen_width, int screen_height,
-                                   const std::vector<std::string>& extra_env) {
+                                   const std::vector<std::string>& extra_env,
+                                   const std::vector<std::string>& arguments) {
   xvfb_ = std::make_unique<XvfbServer>(screen_width, screen_height);
   x_ = std::make_unique<XDriver>(xvfb_->display());
   std::vector<std::string> env = program_environment(*xvfb_);
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  program_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{QUINDARVEX_PROGRAM}, env);
+  std::vector<std::string> command_line = {QUINDARVEX_PROGRAM};
+  command_line.insert(command_line.end(), arguments.begin(), arguments.end());
+  program_ = std::make_unique<ChildProcess>(command_line, env);
   const bool shown = poll_until(
       [this] {
         window_ = x_->find_viewable(window_title);
