@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/frame.h"
+#include "app/leak_check.h"
 #include "menus/menu_tree.h"
 #include "model/ball_model.h"
 
@@ -27,4 +28,5 @@ void start_up(int* argc, char** argv) {
   start_model();  // derives the contact stiffness from Y and nu
   init_scene();
   build_menus();
+  keep_loaded_libraries();  // the sanitizer build only
 }
