@@ -15,8 +15,8 @@ case "${1:-test}" in
                 libbenchmark-dev dpkg-dev file desktop-file-utils man-db" ;;
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
-  docs) wanted="$build $runtime xvfb x11-apps xdotool imagemagick
-                gnuplot-nox fonts-dejavu-core" ;;
+  docs) wanted="$build $runtime xvfb x11-apps x11-xserver-utils xdotool
+                imagemagick gnuplot-nox fonts-dejavu-core" ;;
   *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs)" >&2
      exit 2 ;;
 esac
