@@ -61,10 +61,13 @@ const paramMenus = ['Change_Vxo', 'Change_Vyo', 'Change_Theta_o', 'Change_Y',
 // ---- Where it opens -------------------------------------------------------
 
 describe('the right button opens the menu anywhere on the canvas', () => {
-  const spots = [['top left', 1, 1], ['top right', 748, 1],
-                 ['bottom left', 1, 748], ['bottom right', 748, 748],
-                 ['middle', 375, 375], ['over the HUD', 300, 700]];
-  for (const [name, x, y] of spots) {
+  // Where the menu has room to the right and below, its corner is at the
+  // pointer; elsewhere it moves to stay in the window.
+  const spots = [['top left', 1, 1, true], ['top right', 748, 1, false],
+                 ['bottom left', 1, 748, false],
+                 ['bottom right', 748, 748, false], ['middle', 375, 375, true],
+                 ['over the HUD', 300, 700, false]];
+  for (const [name, x, y, roomy] of spots) {
     test(name, async () => {
       await browser.withPage(async (page) => {
         await page.tab.evaluate(() => {
@@ -89,7 +92,7 @@ describe('the right button opens the menu anywhere on the canvas', () => {
                              b.top - p.y, p.y - (b.top + b.height), 0);
         assert.ok(gap <= 2, `the menu ${JSON.stringify(b)} is not at the ` +
                             `pointer (${p.x}, ${p.y})`);
-        if (name === 'middle') {
+        if (roomy) {
           assert.deepEqual([b.left, b.top], [p.x, p.y],
                            'where there is room, its corner is at the pointer');
         }
@@ -222,8 +225,9 @@ test('each choice changes its own HUD line alone and relaunches the ball',
         assert.deepEqual(change.outside.slice(0, 5), [],
                          `${what}: text changed outside its HUD number`);
       } else {
-        assert.deepEqual(textChangesOnlyIn(picture, hud, {}).outside.length, 0,
-                         `${what}: the HUD changed`);
+        const nowhere = { left: 0, right: -1, top: 0, bottom: -1 };
+        assert.deepEqual(textChangesOnlyIn(picture, hud, nowhere).outside
+                             .slice(0, 5), [], `${what}: the HUD changed`);
       }
     }
   });

@@ -140,9 +140,8 @@ export function keepForInspection(name, images) {
 
 // ---- Pixel classes ----------------------------------------------------------
 
-// The overlay's colour: no lit or blended pixel of the scene has it.
-export const textColour = [128, 0, 255];
-
+// The overlay's colour, RGB (128, 0, 255): no lit or blended pixel of the
+// scene has it.
 export function isText(image, p) {
   const d = image.data;
   return d[p * 3] === 128 && d[p * 3 + 1] === 0 && d[p * 3 + 2] === 255;
