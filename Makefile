@@ -65,7 +65,10 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run-benchmarks
 	$(MAKE) web node_modules/.package-lock.json
-	QUINDARVEX_WEB_BUILD=$(WEB_BUILD) node bench/web_bench.mjs \
+	# On two cores, the size of the project's machines: the software
+	# renderers' worker threads wait by spinning, so that their CPU time
+	# grows with the cores they may use.
+	QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_bench.mjs \
 	  --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
 
 package:

@@ -14,7 +14,10 @@
 //
 // Usage: node bench/web_bench.mjs [--runs N] [--frames K]
 //                                 [--desktop PATH-TO-desktop_frame_cpu]
-// The page comes from QUINDARVEX_WEB_BUILD (default build-web).
+// The page comes from QUINDARVEX_WEB_BUILD (default build-web). make bench
+// runs it on two cores (taskset): the browser's software renderer, like the
+// desktop's, keeps worker threads that spin while they wait, so the CPU time
+// of all processes grows with the number of cores they may use.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
