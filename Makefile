@@ -59,17 +59,17 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target quindarvex
 	$(BUILD)/quindarvex
 
+# The web benchmark on two cores, the size of the project's machines: the
+# software renderers' worker threads wait by spinning, so that their CPU time
+# grows with the cores they may use.
+WEB_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_bench.mjs
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run-benchmarks
 	$(MAKE) web node_modules/.package-lock.json
-	# On two cores, the size of the project's machines: the software
-	# renderers' worker threads wait by spinning, so that their CPU time
-	# grows with the cores they may use.
-	QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_bench.mjs \
-	  --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
+	$(WEB_BENCH) --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
 
 package:
 	tools/install-deps.sh package
