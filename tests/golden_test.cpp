@@ -298,7 +298,9 @@ std::vector<std::string> trace_rows(const std::vector<std::string>& args) {
   return rows;
 }
 
-unsigned long step_of(const char* csv) { return std::strtoul(csv, nullptr, 10); }
+unsigned long step_of(const char* csv) {
+  return std::strtoul(csv, nullptr, 10);
+}
 
 class GoldenRows : public ::testing::TestWithParam<GoldenCase> {};
 
@@ -318,8 +320,8 @@ TEST_P(GoldenRows, TraceShowsThemDigitForDigit) {
 // One row's figures, by column.
 struct Figures {
   int phase;
-  double sim_clock, ball_x, ball_y, ball_angle, vxo, vyo, vthetao,
-      flight_time, contact_time;
+  double sim_clock, ball_x, ball_y, ball_angle, vxo, vyo, vthetao, flight_time,
+      contact_time;
 };
 
 Figures parse(const char* csv) {
@@ -330,8 +332,16 @@ Figures parse(const char* csv) {
   }
   EXPECT_EQ(f.size(), 11u) << csv;
   f.resize(11);
-  return {static_cast<int>(f[1]), f[2], f[3], f[4], f[5], f[6],
-          f[7],                   f[8], f[9], f[10]};
+  return {static_cast<int>(f[1]),
+          f[2],
+          f[3],
+          f[4],
+          f[5],
+          f[6],
+          f[7],
+          f[8],
+          f[9],
+          f[10]};
 }
 
 // The bounce in closed form, from the parameters alone, in double.
@@ -343,14 +353,14 @@ struct Bounce {
 };
 
 Bounce bounce_of(const Launch& launch) {
-  double p[8] = {1.0, 40.0, 1000.0 / 3.0, 2.06e12, 0.0075, 0.000138,
-                 0.28, 9.81};
+  double p[8] = {1.0,    40.0,     1000.0 / 3.0, 2.06e12,
+                 0.0075, 0.000138, 0.28,         9.81};
   for (const auto& [k, factor] : launch.scaled) p[k] *= factor;
   const double stiffness = p[y_k] / (3 * (1 - p[nu_k] * p[nu_k]));
   // A solid sphere: I = 0.4 m R^2, so both springs act on m / 3.5.
   const double omega = std::sqrt(3.5 * stiffness / p[mass_k]);
-  return {p[vxo_k], p[vyo_k], p[vthetao_k], p[radius_k], p[gravity_k],
-          launch.flight_dt, omega};
+  return {p[vxo_k],     p[vyo_k],         p[vthetao_k], p[radius_k],
+          p[gravity_k], launch.flight_dt, omega};
 }
 
 // Within a relative error of `rel` (the float rounding of the figures).

@@ -48,10 +48,10 @@ CloseUp close_up(float angle) {
   shot.image = frame_and_capture();
   EXPECT_EQ(m.ball_angle, angle);
   const BallPose pose{m.ball_x, m.ball_y, m.current_params.radius};
-  shot.centre = project(pose.centre_x(), pose.centre_y(), 0.0,
-                        shot.image.width, shot.image.height);
-  shot.radius = pose.drawn_radius() * 0.5 * shot.image.height *
-                focal_factor() / eye_z;
+  shot.centre = project(pose.centre_x(), pose.centre_y(), 0.0, shot.image.width,
+                        shot.image.height);
+  shot.radius =
+      pose.drawn_radius() * 0.5 * shot.image.height * focal_factor() / eye_z;
   return shot;
 }
 

@@ -107,9 +107,8 @@ TEST_F(SceneDrawing, FloorIsLitByTheLightAboveAndRightOfTheCamera) {
       if (x >= plate.first - 2 && x <= plate.last + 2) continue;
       const double scene_x =
           ((x + 0.5) / (0.5 * image.width) - 1.0) * depth / focal_factor();
-      const double lit =
-          left + (right - left) * (scene_x + strip_half_width) /
-                     (2 * strip_half_width);
+      const double lit = left + (right - left) * (scene_x + strip_half_width) /
+                                    (2 * strip_half_width);
       const Rgb c = image.at(x, y);
       ++strip_pixels;
       if (!is_floor(c) || std::abs(c.r - lit * 255.0) > 2.5) {

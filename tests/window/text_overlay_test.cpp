@@ -320,7 +320,8 @@ class HudWithEveryLineChanged
     : public WindowTest,
       public ::testing::WithParamInterface<AllLinesCase> {};
 
-TEST_P(HudWithEveryLineChanged, LinesShowTheirNumbersWithThePercentSignsInLine) {
+TEST_P(HudWithEveryLineChanged,
+       LinesShowTheirNumbersWithThePercentSignsInLine) {
   const AllLinesCase& c = GetParam();
   void (*const handlers[param_count])(int) = {
       on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
