@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -301,6 +302,8 @@ std::vector<std::string> trace_rows(const std::vector<std::string>& args) {
 unsigned long step_of(const char* csv) {
   return std::strtoul(csv, nullptr, 10);
 }
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 class GoldenRows : public ::testing::TestWithParam<GoldenCase> {};
 
