@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "menus/menu_logic.h"
 #include "tests/e2e/e2e_fixture.h"
@@ -66,12 +67,16 @@ void PrintTo(const Speed& speed, std::ostream* out) { *out << speed.label; }
 class SpeedTest : public ProgramTest,
                   public ::testing::WithParamInterface<Speed> {
  protected:
-  // Exposes the stopped window once and waits for its frame.
+  // Exposes the stopped window once and waits for its frame, which then
+  // is `shown`.
   void expose_and_wait() {
-    const Image before = app->picture();
     app->expose();
-    ASSERT_TRUE(app->wait_for_change(before)) << "an exposure drew nothing";
+    std::optional<Image> next = app->wait_for_picture(
+        [this](const Image& now) { return now != shown; });
+    ASSERT_TRUE(next) << "an exposure drew nothing";
+    shown = std::move(*next);
   }
+  Image shown;
 };
 
 TEST_P(SpeedTest, EntrySetsItsFlightTimeStep) {
@@ -81,13 +86,15 @@ TEST_P(SpeedTest, EntrySetsItsFlightTimeStep) {
   // The frames that closing the menu brought are drawn; from now on only
   // exposures draw.
   ASSERT_TRUE(app->stays_still(milliseconds{300}));
+  shown = app->picture();
 
   // Up from the floor until the ball lies wholly over the background.
-  std::optional<BallOverBlack> start;
-  for (int exposure = 0; exposure < 400; ++exposure) {
-    start = ball_over_black(app->picture());
-    if (start && start->lowest_row >= above_the_floor) break;
+  std::optional<BallOverBlack> start = ball_over_black(shown);
+  for (int exposure = 0;
+       exposure < 400 && !(start && start->lowest_row >= above_the_floor);
+       ++exposure) {
     ASSERT_NO_FATAL_FAILURE(expose_and_wait());
+    start = ball_over_black(shown);
   }
   ASSERT_TRUE(start && start->lowest_row >= above_the_floor)
       << "the ball never rose clear of the floor";
@@ -96,7 +103,7 @@ TEST_P(SpeedTest, EntrySetsItsFlightTimeStep) {
   for (int exposure = 0; exposure < exposures; ++exposure) {
     ASSERT_NO_FATAL_FAILURE(expose_and_wait());
   }
-  const std::optional<BallOverBlack> end = ball_over_black(app->picture());
+  const std::optional<BallOverBlack> end = ball_over_black(shown);
   ASSERT_TRUE(end);
   ASSERT_GE(end->lowest_row, above_the_floor);
 
