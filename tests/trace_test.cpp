@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "menus/menu_logic.h"
-#include "model/ball_model.h"
 #include "tests/support/read_stream.h"
 #include "tools/trace.h"
 
@@ -227,30 +225,47 @@ TEST(TraceLimits, LargestNumbers) {
     const char* named;
   };
   const Case cases[] = {
-      {{"--steps", "9223372036854775808"}, "number too large", "'9223372036854775808'"},
-      {{"--every", "18446744073709551616"}, "number too large", "'18446744073709551616'"},
-      {{"--steps", "000000000000000000000009223372036854775808"}, "number too large",
+      {{"--steps", "9223372036854775808"},
+       "number too large",
+       "'9223372036854775808'"},
+      {{"--every", "18446744073709551616"},
+       "number too large",
+       "'18446744073709551616'"},
+      {{"--steps", "000000000000000000000009223372036854775808"},
+       "number too large",
        "'000000000000000000000009223372036854775808'"},
-      {{"@9223372036854775808:vyo=3"}, "event step too large", "'@9223372036854775808:vyo=3'"},
+      {{"@9223372036854775808:vyo=3"},
+       "event step too large",
+       "'@9223372036854775808:vyo=3'"},
       {{"--steps", "9223372036854775807", "--every", "9223372036854775807",
         "@9223372036854775807:vyo=3", "@0009223372036854775808:vyo=3"},
-       "event step too large", "'@0009223372036854775808:vyo=3'"},
-      {{"--steps", "5", "@0000006:vxo=1"}, "event step beyond the last step", "'@0000006:vxo=1'"},
-      {{"--steps", "9223372036854775808\x1b"}, "not a positive integer", "'9223372036854775808\\x1b'"},
-      {{"@99999999999999999999:vyo=9"}, "unknown event", "'@99999999999999999999:vyo=9'"},
+       "event step too large",
+       "'@0009223372036854775808:vyo=3'"},
+      {{"--steps", "5", "@0000006:vxo=1"},
+       "event step beyond the last step",
+       "'@0000006:vxo=1'"},
+      {{"--steps", "9223372036854775808\x1b"},
+       "not a positive integer",
+       "'9223372036854775808\\x1b'"},
+      {{"@99999999999999999999:vyo=9"},
+       "unknown event",
+       "'@99999999999999999999:vyo=9'"},
   };
   for (const Case& c : cases) {
     const TraceRun run = trace(c.args);
     SCOPED_TRACE(c.named);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind(std::string("quindarvex-trace: ") + c.reason, 0), 0u)
+    EXPECT_EQ(run.err.rfind(std::string("quindarvex-trace: ") + c.reason, 0),
+              0u)
         << run.err;
-    EXPECT_NE(run.err.find(std::string(c.named) + "; accepted:"), std::string::npos)
+    EXPECT_NE(run.err.find(std::string(c.named) + "; accepted:"),
+              std::string::npos)
         << run.err;
   }
   // The usage text states the limit.
-  EXPECT_NE(trace({"--help"}).out.find("9223372036854775807"), std::string::npos);
+  EXPECT_NE(trace({"--help"}).out.find("9223372036854775807"),
+            std::string::npos);
 }
 
 // Every field of the state, exactly (hexadecimal floats), for comparing two
@@ -332,10 +347,11 @@ TEST(TraceApi, ParseAndFormatEvents) {
     EXPECT_EQ(format_trace_event(event), c.formatted);
   }
   // Every choice of every menu reads back from its text.
-  for (const char* name :
-       {"vxo", "vyo", "vthetao", "Y", "radius", "mass", "nu", "gravity", "speed"}) {
+  for (const char* name : {"vxo", "vyo", "vthetao", "Y", "radius", "mass", "nu",
+                           "gravity", "speed"}) {
     for (int value = 1; value <= menu_entry_count; ++value) {
-      const std::string text = "@12:" + std::string(name) + "=" + std::to_string(value);
+      const std::string text =
+          "@12:" + std::string(name) + "=" + std::to_string(value);
       TraceEvent event;
       ASSERT_TRUE(parse_trace_event(text, event)) << text;
       EXPECT_EQ(format_trace_event(event), text);
@@ -355,8 +371,8 @@ TEST(TraceApi, ParseAndFormatEvents) {
 TEST(TraceApi, ApplyMakesTheMenuChoice) {
   Animation by_event;
   Animation by_menu;
-  const char* const texts[] = {"keep-modified", "vyo=5", "mass=1", "speed=7",
-                               "keep-original", "nu=6"};
+  const char* const texts[] = {"keep-modified", "vyo=5",         "mass=1",
+                               "speed=7",       "keep-original", "nu=6"};
   for (const char* text : texts) {
     TraceEvent event;
     ASSERT_TRUE(parse_trace_event(text, event));
@@ -449,7 +465,8 @@ TEST(TraceApi, CheckEventsAllOrNothing) {
       {{"@99999999999999999999:vyo=5"},
        "quindarvex-trace: event step too large (at most 9223372036854775807): "
        "'@99999999999999999999:vyo=5'; accepted: "},
-      {{"vyo=5\nspeed=3"}, "quindarvex-trace: unknown event 'vyo=5\\x0aspeed=3'; "},
+      {{"vyo=5\nspeed=3"},
+       "quindarvex-trace: unknown event 'vyo=5\\x0aspeed=3'; "},
   };
   for (const Case& c : cases) {
     std::vector<TraceEvent> kept(2);
@@ -506,7 +523,8 @@ TEST_F(TraceCsv, ReplayInPiecesEndsInTheRunsState) {
   EXPECT_EQ(lines(trace_csv(last_only)).back(), rows.back());
   const ModelState& m = whole.animation().model;
   char clock[32];
-  std::snprintf(clock, sizeof clock, "5000,%d,%.9g,", m.ball_phase, m.sim_clock);
+  std::snprintf(clock, sizeof clock, "5000,%d,%.9g,", m.ball_phase,
+                m.sim_clock);
   EXPECT_EQ(rows.back().rfind(clock, 0), 0u) << rows.back();
 }
 

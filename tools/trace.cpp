@@ -1,6 +1,7 @@
 #include "tools/trace.h"
 
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,7 +210,8 @@ std::string check_arguments(const std::vector<std::string_view>& args,
 // row has waited for the sink's max_wait, and at the end.
 class RowWriter {
  public:
-  explicit RowWriter(TraceSink& sink) : sink_(sink), max_wait_(sink.max_wait()) {}
+  explicit RowWriter(TraceSink& sink)
+      : sink_(sink), max_wait_(sink.max_wait()) {}
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
 
@@ -327,6 +329,9 @@ class DescriptorSink : public TraceSink {
   }
   bool write(const char* data, std::size_t size) override {
     while (size > 0) {
+      // Once a stop is asked for, only what the output takes at once: the
+      // run ends without waiting for the reader of a full pipe.
+      if (stop_requested() && !writable_now()) return false;
       const std::size_t chunk = regular_ ? size : row_ends_within(data, size);
       // A chunk once begun is written to its end, whatever comes.
       std::size_t done = 0;
@@ -349,10 +354,17 @@ class DescriptorSink : public TraceSink {
   std::chrono::steady_clock::duration max_wait() const override {
     return std::chrono::milliseconds(50);
   }
-  bool stop_requested() const override { return stop_ != nullptr && *stop_ != 0; }
+  bool stop_requested() const override {
+    return stop_ != nullptr && *stop_ != 0;
+  }
   int error() const { return error_; }
 
  private:
+  // Whether a write of up to PIPE_BUF bytes goes through without waiting.
+  bool writable_now() const {
+    pollfd ready{fd_, POLLOUT, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
+  }
   // The longest start of [data, data + size) that ends at a row end and
   // takes at most PIPE_BUF bytes (a longer row, were there one, goes whole).
   static std::size_t row_ends_within(const char* data, std::size_t size) {
@@ -361,10 +373,10 @@ class DescriptorSink : public TraceSink {
       if (data[end - 1] == '\n') return end;
     }
     const void* newline = std::memchr(data, '\n', size);
-    return newline == nullptr
-               ? size
-               : static_cast<std::size_t>(static_cast<const char*>(newline) -
-                                          data) + 1;
+    return newline == nullptr ? size
+                              : static_cast<std::size_t>(
+                                    static_cast<const char*>(newline) - data) +
+                                    1;
   }
   int fd_;
   const volatile std::sig_atomic_t* stop_;
@@ -440,8 +452,8 @@ void apply_trace_event(Animation& animation, const TraceEvent& event) {
 
 std::string check_trace_arguments(const std::vector<std::string>& args,
                                   TraceOptions& options) {
-  return check_arguments(std::vector<std::string_view>(args.begin(), args.end()),
-                         options);
+  return check_arguments(
+      std::vector<std::string_view>(args.begin(), args.end()), options);
 }
 
 std::string check_trace_events(const std::vector<std::string>& texts,

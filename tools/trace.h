@@ -154,7 +154,8 @@ std::string trace_csv(const TraceOptions& options);
 // cannot be written, 2 for bad input. Rows go to `out`, the one-line
 // complaint to `err`. A row waits at most a twentieth of a second before it
 // is written, and every write ends at the end of a row. If `stop` is given
-// and becomes nonzero, the run ends early once the rows computed so far are
-// written (or, if a write was interrupted before it began, without them).
+// and becomes nonzero, the run ends early (status 0): the rows computed so
+// far are written as far as the output takes them without waiting.
 int trace_main(int argc, const char* const* argv, std::FILE* out,
-               std::FILE* err, const volatile std::sig_atomic_t* stop = nullptr);
+               std::FILE* err,
+               const volatile std::sig_atomic_t* stop = nullptr);

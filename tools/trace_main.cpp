@@ -62,7 +62,7 @@ namespace {
 // Node ignores SIGPIPE; a listener added and taken away again restores the
 // default action, which ends node as a closed pipe ends the native program.
 EM_JS(void, end_node_by_sigpipe, (), {
-  process.on('SIGPIPE', function() {});
+  process.on('SIGPIPE', function(){});
   process.removeAllListeners('SIGPIPE');
   process.kill(process.pid, 'SIGPIPE');
 });

@@ -2,13 +2,12 @@
 // pipe soon after they are computed, not when a buffer fills, and a run
 // interrupted by SIGINT leaves whole rows only, the rows computed before
 // the signal among them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,8 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -138,9 +135,23 @@ class TraceProcess {
   std::optional<int> status_;
 };
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The file's first `limit` bytes (a file that grows as it is read would
+// keep a read to its end going).
+std::string read_file(const std::string& path,
+                      std::size_t limit = std::size_t(-1)) {
+  std::string text;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while (text.size() < limit &&
+         (n = std::fread(buffer, 1,
+                         std::min(sizeof buffer, limit - text.size()), file)) >
+             0) {
+    text.append(buffer, n);
+  }
+  std::fclose(file);
+  return text;
 }
 
 // A file name for the test's output, the file removed at the end.
@@ -160,9 +171,9 @@ double steps_per_second() {
   constexpr long steps = 2000000;
   const TempFile file("trace_rate_");
   const auto start = Clock::now();
-  TraceProcess run({"--steps", std::to_string(steps), "--every",
-                    std::to_string(steps)},
-                   file.path);
+  TraceProcess run(
+      {"--steps", std::to_string(steps), "--every", std::to_string(steps)},
+      file.path);
   const std::optional<int> status = run.wait_for_exit(milliseconds(120000));
   const double seconds =
       std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,7 +229,7 @@ TEST_P(TraceInterrupted, LeavesWholeRows) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   };
   auto visible_lines = [&] {
-    if (c.to_file) return count_lines(read_file(file));
+    if (c.to_file) return count_lines(read_file(file, 1 << 16));
     trace.read_pipe();
     return count_lines(trace.output());
   };
