@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "tools/number_format.h"
@@ -263,8 +264,8 @@ class RowWriter {
  private:
   static constexpr std::size_t capacity = 1 << 16;
   static constexpr std::size_t max_field = 32;  // format_general's bound
-  // 20 digits of step, 11 of phase, 9 numbers and their commas, a newline.
-  static constexpr std::size_t max_row = 20 + 11 + 9 * (max_field + 1) + 1;
+  // 20 digits of step and of phase, 9 numbers and their commas, a newline.
+  static constexpr std::size_t max_row = 20 + 20 + 9 * (max_field + 1) + 1;
   static constexpr std::size_t max_columns = 9;
   static_assert(max_row <= capacity, "a row fits in the buffer");
 
@@ -310,29 +311,34 @@ class RowWriter {
   bool failed_ = false;
   bool stopped_ = false;
   LastField last_[max_columns];
-  char buffer_[capacity];
+  // On the heap: a WebAssembly stack may be as small as the buffer.
+  const std::unique_ptr<char[]> storage_{new char[capacity]};
+  char* const buffer_ = storage_.get();
 };
 
 // Steps between two polls of the writer: well under a millisecond.
 constexpr std::uint64_t poll_interval = 1024;
 
 // The tool's output: a file descriptor, written with write(2) so that no
-// library buffer holds part of a row. A write to a regular file is not cut
-// short by a caught signal; to anything else (a pipe above all) at most
-// PIPE_BUF bytes go at a time, which a pipe takes whole or not at all.
+// library buffer holds part of a row. A write that a caught signal cuts
+// short (to a terminal, say) is finished. To a pipe or a socket at most
+// PIPE_BUF bytes go at a time, which a pipe takes whole or not at all: a
+// signal that comes while the pipe is full ends the run without waiting
+// for the reader, and without leaving part of a row.
 class DescriptorSink : public TraceSink {
  public:
   DescriptorSink(int fd, const volatile std::sig_atomic_t* stop)
       : fd_(fd), stop_(stop) {
     struct stat status;
-    regular_ = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    pipe_ = fstat(fd, &status) == 0 &&
+            (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
   }
   bool write(const char* data, std::size_t size) override {
     while (size > 0) {
       // Once a stop is asked for, only what the output takes at once: the
       // run ends without waiting for the reader of a full pipe.
       if (stop_requested() && !writable_now()) return false;
-      const std::size_t chunk = regular_ ? size : row_ends_within(data, size);
+      const std::size_t chunk = pipe_ ? row_ends_within(data, size) : size;
       // A chunk once begun is written to its end, whatever comes.
       std::size_t done = 0;
       while (done < chunk) {
@@ -380,7 +386,7 @@ class DescriptorSink : public TraceSink {
   }
   int fd_;
   const volatile std::sig_atomic_t* stop_;
-  bool regular_ = false;
+  bool pipe_ = false;  // or a socket
   int error_ = 0;
 };
 
