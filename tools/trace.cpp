@@ -43,7 +43,7 @@ constexpr const char* usage_text =
     "S is at most N.\n"
     "\n"
     "Each row is written within a twentieth of a second of being computed;\n"
-    "a run ended by a signal leaves whole rows only.\n"
+    "a run ended by SIGINT, SIGTERM or SIGHUP leaves whole rows only.\n"
     "\n"
     "Exit status: 0 on success, 1 when the output cannot be written, 2 on\n"
     "bad input.\n";
