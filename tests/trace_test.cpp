@@ -528,7 +528,7 @@ TEST_F(TraceCsv, ReplayInPiecesEndsInTheRunsState) {
   EXPECT_EQ(rows.back().rfind(clock, 0), 0u) << rows.back();
 }
 
-// A page's session: choices made live and recorded as event texts; their
+// A visit to the web page: choices made live and recorded as event texts; their
 // replay and their CSV are the live run's.
 TEST_F(TraceCsv, RecordedChoicesReplayTheLiveRun) {
   Animation live;
