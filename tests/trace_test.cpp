@@ -528,8 +528,8 @@ TEST_F(TraceCsv, ReplayInPiecesEndsInTheRunsState) {
   EXPECT_EQ(rows.back().rfind(clock, 0), 0u) << rows.back();
 }
 
-// A visit to the web page: choices made live and recorded as event texts; their
-// replay and their CSV are the live run's.
+// A visit to the web page: choices made live and recorded as event texts;
+// their replay and their CSV are the live run's.
 TEST_F(TraceCsv, RecordedChoicesReplayTheLiveRun) {
   Animation live;
   std::vector<std::string> recorded;
