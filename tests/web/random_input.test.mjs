@@ -17,9 +17,9 @@ const randomMs = 30_000;
 const checkpointMs = 5_000;
 
 // After the warm-up, the heap after a full collection moved by -110 to
-// +190 kB over the half minute in trial runs with seven seeds (what the
-// browser caches: style data, compiled code). The half minute draws about
-// 1000 to 1300 frames: a page that kept 1 kB a frame, or a few kB with
+// +190 kB over the half minute in trial runs with eight seeds and loads
+// (what the browser caches: style data, compiled code). The half minute
+// draws 500 to 2100 frames: a page that kept 1 kB a frame, or a few kB with
 // every menu opened, exceeds this.
 const heapGrowthLimit = 1024 * 1024;  // bytes
 
