@@ -19,8 +19,10 @@ const checkpointMs = 5_000;
 // After the warm-up, the heap after a full collection moved by -110 to
 // +190 kB over the half minute in trial runs with eight seeds and loads
 // (what the browser caches: style data, compiled code). The half minute
-// draws 500 to 2100 frames: a page that kept 1 kB a frame, or a few kB with
-// every menu opened, exceeds this.
+// draws 500 to 2100 frames, the fewer on a busy machine: a page that kept
+// 2 kB a frame exceeds this in any of those runs, one that kept 1 kB a
+// frame in a run at full pace, and so does one that kept a few kB with
+// every menu opened.
 const heapGrowthLimit = 1024 * 1024;  // bytes
 
 // The page's window: from 1 by 1 up to the sizes that the desktop's random
