@@ -212,13 +212,15 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
   ASSERT_NO_THROW(app.choose({speed_menu_label, speed_labels[2]}, 100, 100));
   ASSERT_NO_THROW(
       app.choose({param_menu_labels[4], scale_labels[6]}, 1800, 1300));
+  // The warm-up's peak starts with what the largest window takes, whatever
+  // sizes the warm-up's own random resizes reach on a busy machine.
+  long baseline_kb = app.resident_kb();
   input.resize(min_size, min_size);
   input.expose();
   input.resize(max_width, min_size);
   input.resize(min_size, max_height);
   ASSERT_NO_FATAL_FAILURE(expect_answers(app, input.recent()));
 
-  long baseline_kb = 0;
   long peak_kb = 0;
   long actions = 0;
   const auto settled = Clock::now() + warm_up;
