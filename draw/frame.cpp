@@ -64,15 +64,19 @@ std::vector<TextRun> hud_runs(const float (&param_ratio)[param_count]) {
   return runs;
 }
 
+std::vector<TextRun> overlay_runs(const ModelState& m) {
+  // A clock that is not a number shows the intro too.
+  return static_cast<double>(m.sim_clock) > intro_threshold
+             ? hud_runs(m.param_ratio)
+             : intro_screen_runs();
+}
+
 Frame next_frame(ModelState& m) {
   Frame frame;
   for (BallPose& pass : frame.passes) {
     advance_ball(m);
     pass = ball_pose(m);
   }
-  // A clock that is not a number shows the intro too.
-  frame.text = static_cast<double>(m.sim_clock) > intro_threshold
-                   ? hud_runs(m.param_ratio)
-                   : intro_screen_runs();
+  frame.text = overlay_runs(m);
   return frame;
 }

@@ -1,0 +1,71 @@
+// A run of the animation as a lesson follows it: the steps taken since the
+// start, the bounces since the ball was last launched from its starting
+// point, the values with which it left the floor at each take-off, and the
+// frame to draw after the steps of a frame. No drawing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/frame.h"
+#include "lesson/readouts.h"
+#include "menus/menu_logic.h"
+
+// The ball as it left the floor (or as it was launched from its starting
+// point: bounce 0).
+struct TakeOff {
+  int bounce;
+  double sim_clock;  // s
+  double vx;         // m/s
+  double r_omega;    // m/s
+};
+
+class LessonRun {
+ public:
+  // The run follows `animation`, which the caller keeps alive and which has
+  // taken no step yet.
+  explicit LessonRun(Animation& animation);
+
+  Animation& animation() { return animation_; }
+  const Animation& animation() const { return animation_; }
+  std::uint64_t steps() const { return steps_; }
+  int bounces() const { return bounces_; }
+  bool last_step_was_impact() const { return last_step_was_impact_; }
+  const std::vector<TakeOff>& take_offs() const { return take_offs_; }
+  // The figures of the last step, or of the launch that the next step
+  // starts when no step has been taken since.
+  const Readouts& readouts() const { return readouts_; }
+
+  // One model step.
+  void step();
+
+  // A menu choice has just relaunched the ball from its starting point: the
+  // bounce count starts again.
+  void relaunched();
+
+  // A fresh start: the animation back to its start-up state, step 0.
+  void restart();
+
+  // The frame: between begin_frame() and end_frame() the steps of one frame.
+  // A frame of two or more steps shows the poses of its last two steps, the
+  // far half of the ball at the first of them, as the desktop's frame does;
+  // a frame of one step shows the ball whole at that step's pose, so that a
+  // step watched on its own is not split between two poses; a frame without
+  // a step shows what the last frame showed.
+  void begin_frame() { frame_steps_ = 0; }
+  const Frame& end_frame();
+  const Frame& frame() const { return frame_; }
+
+ private:
+  void note_launch();
+
+  Animation& animation_;
+  std::uint64_t steps_ = 0;
+  int bounces_ = 0;
+  bool last_step_was_impact_ = false;
+  Readouts readouts_{};
+  std::vector<TakeOff> take_offs_;
+  int frame_steps_ = 0;
+  BallPose recent_[2]{};  // the poses of the last two steps, the latest last
+  Frame frame_;
+};
