@@ -64,7 +64,7 @@ std::vector<TextRun> hud_runs(const float (&param_ratio)[param_count]) {
   return runs;
 }
 
-std::vector<TextRun> overlay_runs(const ModelState& m) {
+std::vector<TextRun> frame_text(const ModelState& m) {
   // A clock that is not a number shows the intro too.
   return static_cast<double>(m.sim_clock) > intro_threshold
              ? hud_runs(m.param_ratio)
@@ -77,6 +77,6 @@ Frame next_frame(ModelState& m) {
     advance_ball(m);
     pass = ball_pose(m);
   }
-  frame.text = overlay_runs(m);
+  frame.text = frame_text(m);
   return frame;
 }

@@ -66,9 +66,10 @@ struct TextRun {
 std::vector<TextRun> intro_screen_runs();
 // Each parameter's last factor as a percentage, one line per parameter.
 std::vector<TextRun> hud_runs(const float (&param_ratio)[param_count]);
-// The text over the scene: the intro screen until the clock has passed 0.01,
-// the HUD from then on.
-std::vector<TextRun> overlay_runs(const ModelState& m);
+
+// The intro screen until the clock has passed 0.01 (and while it is not a
+// number), the HUD from then on.
+std::vector<TextRun> frame_text(const ModelState& m);
 
 struct Frame {
   BallPose passes[2];  // the far half of the ball first, then the near half

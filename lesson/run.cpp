@@ -3,7 +3,7 @@
 LessonRun::LessonRun(Animation& animation) : animation_(animation) {
   recent_[0] = recent_[1] = ball_pose(animation_.model);
   frame_.passes[0] = frame_.passes[1] = recent_[1];
-  frame_.text = overlay_runs(animation_.model);
+  frame_.text = frame_text(animation_.model);
   readouts_ = read_launch(animation_);
   note_launch();
 }
@@ -47,7 +47,7 @@ void LessonRun::restart() {
   recent_[0] = recent_[1] = ball_pose(animation_.model);
   frame_steps_ = 0;
   frame_.passes[0] = frame_.passes[1] = recent_[1];
-  frame_.text = overlay_runs(animation_.model);
+  frame_.text = frame_text(animation_.model);
   readouts_ = read_launch(animation_);
   note_launch();
 }
@@ -59,7 +59,7 @@ const Frame& LessonRun::end_frame() {
   } else if (frame_steps_ == 1) {
     frame_.passes[0] = frame_.passes[1] = recent_[1];
   }
-  frame_.text = overlay_runs(animation_.model);
+  frame_.text = frame_text(animation_.model);
   frame_steps_ = 0;
   return frame_;
 }
