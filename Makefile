@@ -2,7 +2,7 @@
 #            in an address and undefined-behaviour sanitizer build.
 # make run:  install what is missing, build, open the window.
 # make bench: a Release build in $(BENCH_BUILD), every benchmark run in full.
-# make package: the Debian package, in $(BUILD).
+# make package: the Debian package, in $(BUILD), with the web page in it.
 # make docs: the README's plots and screenshot, and the package's icon.
 # make web:  the web page, $(WEB_BUILD)/quindarvex.html, built with em++.
 JOBS ?= $(shell nproc)
@@ -41,7 +41,9 @@ bench:
 
 package:
 	tools/install-deps.sh package
+	$(MAKE) web
 	$(MAKE) all
+	cmake -S . -B $(BUILD) -DQUINDARVEX_WEB_PAGE=$(abspath $(WEB_BUILD))/quindarvex.html
 	cd $(BUILD) && cpack -G DEB
 
 docs:

@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/keyboard.h"
 #include "draw/frame.h"
 #include "draw/gl/scene.h"
 #include "draw/gl/text.h"
 
 Animation animation;
-int idle_toggle = 1;
-
-namespace {
-constexpr unsigned char escape_key = 27;
-}  // namespace
+int idle_toggle = start_idle_toggle;
 
 void init_scene() {
   glEnable(GL_DEPTH_TEST);
@@ -66,7 +63,6 @@ void on_display() {
 }
 
 void on_keyboard(unsigned char key, int, int) {
-  if (key == escape_key) std::exit(0);
-  idle_toggle = idle_toggle == 0 ? 1 : 0;
+  if (press_key(idle_toggle, key) == KeyAction::quit) std::exit(0);
   glutIdleFunc(idle_toggle != 0 ? on_display : nullptr);
 }

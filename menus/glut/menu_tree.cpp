@@ -6,10 +6,12 @@
 
 #include "app/glut/frame.h"
 #include "menus/menu_logic.h"
+#include "menus/menu_table.h"
 
 void on_main_menu(int value) {
-  if (value == quit_command) std::exit(0);
-  choose_keep(animation, value);
+  if (choose_menu_item(animation, top_menu, value) == MenuOutcome::quit) {
+    std::exit(0);
+  }
 }
 
 void on_vxo_menu(int value) { choose_param(animation, 0, value); }
@@ -23,28 +25,22 @@ void on_gravity_menu(int value) { choose_param(animation, 7, value); }
 void on_speed_menu(int value) { choose_speed(animation, value); }
 
 void build_menus() {
-  void (*const param_menu_handlers[param_count])(int) = {
-      on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
-      on_radius_menu, on_mass_menu, on_nu_menu,      on_gravity_menu};
-  // Submenus first: the top-level menu needs their identifiers.
-  const int speed_menu = glutCreateMenu(on_speed_menu);
-  for (int value = 1; value <= menu_entry_count; ++value) {
-    glutAddMenuEntry(speed_labels[value], value);
-  }
-  int param_menus[param_count];
-  for (int k = 0; k < param_count; ++k) {
-    param_menus[k] = glutCreateMenu(param_menu_handlers[k]);
-    for (int value = 1; value <= menu_entry_count; ++value) {
-      glutAddMenuEntry(scale_labels[value], value);
+  // Each menu's handler, in the order of the menu numbers.
+  void (*const handlers[menu_count])(int) = {
+      on_speed_menu,  on_vxo_menu,  on_vyo_menu, on_vthetao_menu, on_y_menu,
+      on_radius_menu, on_mass_menu, on_nu_menu,  on_gravity_menu, on_main_menu};
+  // The submenus come first, since the top-level menu needs their
+  // identifiers; the menu created last is the one attached.
+  int ids[menu_count];
+  for (int menu = 0; menu < menu_count; ++menu) {
+    ids[menu] = glutCreateMenu(handlers[menu]);
+    for (const MenuItem& item : menu_items(menu)) {
+      if (item.submenu == no_submenu) {
+        glutAddMenuEntry(item.label, item.value);
+      } else {
+        glutAddSubMenu(item.label, ids[item.submenu]);
+      }
     }
-  }
-  glutCreateMenu(on_main_menu);
-  glutAddMenuEntry(quit_label, quit_command);
-  glutAddMenuEntry(keep_original_label, keep_original_command);
-  glutAddMenuEntry(keep_modified_label, keep_modified_command);
-  glutAddSubMenu(speed_menu_label, speed_menu);
-  for (int k = 0; k < param_count; ++k) {
-    glutAddSubMenu(param_menu_labels[k], param_menus[k]);
   }
   glutAttachMenu(GLUT_RIGHT_BUTTON);
 }

@@ -1,0 +1,62 @@
+// Puts the web page together: the page template, its style, the glyph data,
+// the page's scripts and the Emscripten module (with its WebAssembly inside)
+// go into one self-contained HTML file that needs no server and nothing
+// from the network. The inline script and style are allowed by their
+// SHA-256 hashes in the page's content security policy.
+//
+// Usage: node web/build_page.js MODULE_JS OUTPUT_HTML
+"use strict";
+
+const crypto = require("crypto");
+const fs = require("fs");
+const path = require("path");
+
+const [moduleFile, outputFile] = process.argv.slice(2);
+if (!moduleFile || !outputFile) {
+  console.error("usage: node build_page.js MODULE_JS OUTPUT_HTML");
+  process.exit(2);
+}
+
+const here = __dirname;
+const read = (name) => fs.readFileSync(path.join(here, name), "utf8");
+
+// Script text may not close its element early.
+function inlineSafe(text, what) {
+  if (/<\/script/i.test(text) || /<!--/.test(text)) {
+    throw new Error(`${what} contains text that would end its script`);
+  }
+  return text;
+}
+
+const hash = (text) =>
+  "'sha256-" + crypto.createHash("sha256").update(text, "utf8").digest("base64") + "'";
+
+const style = read("page.css");
+const moduleScript = inlineSafe(fs.readFileSync(moduleFile, "utf8"), moduleFile);
+const pageScript = inlineSafe(
+  ["fonts/glyphs.js", "renderer.js", "menus.js", "page.js"]
+    .map((name) => `// ---- ${name}\n${read(name)}`)
+    .join("\n"),
+  "the page's scripts");
+
+const csp = [
+  "default-src 'none'",
+  `script-src ${hash(moduleScript)} ${hash(pageScript)} 'wasm-unsafe-eval'`,
+  `style-src ${hash(style)}`,
+  "img-src 'none'",
+  // The module reads its WebAssembly from a data: URL inside itself.
+  "connect-src data:",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join("; ");
+
+let page = read("page.html");
+// Replaced one at a time, by function, so that no "$" in the scripts is
+// taken for a replacement pattern.
+for (const [key, value] of [["@CSP@", csp], ["@STYLE@", style],
+                            ["@MODULE@", moduleScript], ["@PAGE@", pageScript]]) {
+  if (!page.includes(key)) throw new Error(`page.html has no ${key}`);
+  page = page.replace(key, () => value);
+}
+fs.writeFileSync(outputFile, page);
+console.log(`wrote ${outputFile} (${Buffer.byteLength(page)} bytes)`);

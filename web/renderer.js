@@ -1,0 +1,370 @@
+// The page's renderer: draws one frame description with WebGL 2 the way the
+// desktop draws it with the OpenGL 1.1 fixed pipeline.
+//
+// - The scene: a per-vertex lighting shader that does what the fixed
+//   pipeline does with one positional light at its default colours (white
+//   diffuse, no ambient, no specular reaching the default material), the
+//   global ambient light 0.2, no attenuation and one-sided lighting; colours
+//   are interpolated across each primitive (Gouraud shading).
+// - The floor: two quads, each split into two triangles, opaque, both
+//   sides drawn. The ball: the solid sphere's triangle strips and the wire
+//   sphere's line strips and loops, as the desktop's GLUT library builds
+//   them, blended, once with front faces culled and once with back faces.
+// - The text: glyph bitmaps read from the desktop's GLUT fonts, placed at
+//   whole window pixels from the lower-left corner in the text colour,
+//   over everything.
+
+"use strict";
+
+const quindarvexRenderer = (() => {
+  const sceneVertexShader = `#version 300 es
+precision highp float;
+uniform mat4 projection;
+uniform mat4 modelview;
+uniform vec4 light_position;  // eye coordinates
+uniform vec4 material;        // ambient and diffuse
+in vec3 position;
+in vec3 normal;
+out vec4 colour;
+const vec3 global_ambient = vec3(0.2);
+void main() {
+  vec4 eye = modelview * vec4(position, 1.0);
+  // The modelview matrix is a rotation and a translation, so the normals
+  // turn with its upper 3 by 3 part: no scaling, no normalization.
+  vec3 n = mat3(modelview) * normal;
+  vec3 to_light = normalize(light_position.xyz * eye.w - eye.xyz * light_position.w);
+  float diffuse = max(dot(n, to_light), 0.0);
+  vec3 lit = global_ambient * material.rgb + diffuse * material.rgb;
+  colour = vec4(clamp(lit, 0.0, 1.0), material.a);
+  gl_Position = projection * eye;
+}`;
+  const sceneFragmentShader = `#version 300 es
+precision highp float;
+in vec4 colour;
+out vec4 fragment;
+void main() { fragment = colour; }`;
+
+  // Text: each glyph a rectangle of whole pixels; the fragment reads its
+  // bitmap texel by texel.
+  const textVertexShader = `#version 300 es
+precision highp float;
+uniform vec2 window_size;
+in vec2 corner;         // window pixels
+in vec2 atlas_offset;   // atlas texel minus window pixel
+flat out ivec2 offset;
+void main() {
+  offset = ivec2(atlas_offset);
+  gl_Position = vec4(corner / window_size * 2.0 - 1.0, 0.0, 1.0);
+}`;
+  const textFragmentShader = `#version 300 es
+precision highp float;
+precision highp usampler2D;
+uniform usampler2D atlas;
+uniform vec3 text_colour;
+flat in ivec2 offset;
+out vec4 fragment;
+void main() {
+  ivec2 texel = ivec2(floor(gl_FragCoord.xy)) + offset;
+  if (texelFetch(atlas, texel, 0).r == 0u) discard;
+  fragment = vec4(text_colour, 1.0);
+}`;
+
+  function compile(gl, type, source) {
+    const shader = gl.createShader(type);
+    gl.shaderSource(shader, source);
+    gl.compileShader(shader);
+    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+      throw new Error("shader: " + gl.getShaderInfoLog(shader));
+    }
+    return shader;
+  }
+
+  function program(gl, vertexSource, fragmentSource, attributes) {
+    const p = gl.createProgram();
+    gl.attachShader(p, compile(gl, gl.VERTEX_SHADER, vertexSource));
+    gl.attachShader(p, compile(gl, gl.FRAGMENT_SHADER, fragmentSource));
+    attributes.forEach((name, i) => gl.bindAttribLocation(p, i, name));
+    gl.linkProgram(p);
+    if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
+      throw new Error("program: " + gl.getProgramInfoLog(p));
+    }
+    const uniforms = {};
+    const count = gl.getProgramParameter(p, gl.ACTIVE_UNIFORMS);
+    for (let i = 0; i < count; ++i) {
+      const name = gl.getActiveUniform(p, i).name;
+      uniforms[name] = gl.getUniformLocation(p, name);
+    }
+    return { program: p, uniforms };
+  }
+
+  // The glyph atlas: every glyph of both fonts side by side in one row, one
+  // byte per pixel (0 unlit).
+  function buildAtlas(glyphFonts) {
+    const fonts = {};
+    let width = 0;
+    let height = 1;
+    for (const [name, glyphs] of Object.entries(glyphFonts)) {
+      fonts[name] = glyphs.map(([advance, left, bottom, w, h, rows]) => {
+        const glyph = { advance, left, bottom, width: w, height: h,
+                        rows: rows === "" ? [] : rows.split(" "), x: width };
+        width += w;
+        height = Math.max(height, h);
+        return glyph;
+      });
+    }
+    width = Math.max(width, 1);
+    const pixels = new Uint8Array(width * height);
+    for (const glyphs of Object.values(fonts)) {
+      for (const g of glyphs) {
+        g.rows.forEach((row, y) => {
+          for (let x = 0; x < g.width; ++x) {
+            const digit = parseInt(row[x >> 2], 16);
+            if (digit & (8 >> (x & 3))) pixels[y * width + g.x + x] = 1;
+          }
+        });
+      }
+    }
+    return { fonts, width, height, pixels };
+  }
+
+  class Renderer {
+    constructor(canvas, core, glyphFonts) {
+      const gl = canvas.getContext("webgl2", {
+        alpha: false, antialias: false, depth: true, stencil: false,
+        premultipliedAlpha: false, preserveDrawingBuffer: true,
+      });
+      if (!gl) throw new Error("this browser offers no WebGL 2");
+      this.gl = gl;
+      this.canvas = canvas;
+      this.core = core;
+      this.scene = program(gl, sceneVertexShader, sceneFragmentShader,
+                           ["position", "normal"]);
+      this.text = program(gl, textVertexShader, textFragmentShader,
+                          ["corner", "atlas_offset"]);
+      this.setUpFloor();
+      this.meshes = [null, null];  // solid and wire, with their radius
+      this.setUpText(glyphFonts);
+      this.projection = core.projection(0);
+    }
+
+    setCameraOffsetX(dx) {
+      this.projection = this.core.projection(dx);
+    }
+
+    setUpFloor() {
+      const gl = this.gl;
+      const s = this.core.scene();
+      this.lightPosition = s.lightPosition;
+      this.floorMaterial = s.floorMaterial;
+      this.ballMaterial = s.ballMaterial;
+      this.textColour = s.textColour.map((c) => c / 255);
+      // Each quad as the triangles (1, 2, 4) and (2, 3, 4) of its corners,
+      // the split that the desktop's pipeline makes: colours are
+      // interpolated within each triangle, so the diagonal shows.
+      const data = [];
+      for (const quad of s.floorQuads) {
+        for (const k of [0, 1, 3, 1, 2, 3]) {
+          data.push(...quad.corners[k], ...quad.normal);
+        }
+      }
+      this.floor = gl.createVertexArray();
+      gl.bindVertexArray(this.floor);
+      const buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(data), gl.STATIC_DRAW);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 24, 0);
+      gl.enableVertexAttribArray(1);
+      gl.vertexAttribPointer(1, 3, gl.FLOAT, false, 24, 12);
+      this.floorVertexCount = data.length / 6;
+      gl.bindVertexArray(null);
+    }
+
+    // The sphere meshes of a radius, made by the core; built again only
+    // when the radius changes.
+    mesh(kind, radius) {
+      const cached = this.meshes[kind];
+      if (cached && cached.radius === radius) return cached;
+      const gl = this.gl;
+      if (cached) {
+        gl.deleteVertexArray(cached.vao);
+        cached.buffers.forEach((b) => gl.deleteBuffer(b));
+      }
+      const m = this.core.sphere(kind, radius);
+      const vao = gl.createVertexArray();
+      gl.bindVertexArray(vao);
+      const buffers = [];
+      const attribute = (location, data) => {
+        const b = gl.createBuffer();
+        buffers.push(b);
+        gl.bindBuffer(gl.ARRAY_BUFFER, b);
+        gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+        gl.enableVertexAttribArray(location);
+        gl.vertexAttribPointer(location, 3, gl.FLOAT, false, 0, 0);
+      };
+      attribute(0, m.positions);
+      attribute(1, m.normals);
+      // The strips and loops one after another in one index buffer; the
+      // break index restarts a primitive (always on in WebGL 2).
+      const indices = new Uint16Array(m.triangleStrips.length +
+                                      m.lineStrips.length + m.lineLoops.length);
+      indices.set(m.triangleStrips, 0);
+      indices.set(m.lineStrips, m.triangleStrips.length);
+      indices.set(m.lineLoops, m.triangleStrips.length + m.lineStrips.length);
+      const ib = gl.createBuffer();
+      buffers.push(ib);
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, ib);
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
+      gl.bindVertexArray(null);
+      const mesh = {
+        radius, vao, buffers,
+        triangleStrips: [0, m.triangleStrips.length],
+        lineStrips: [m.triangleStrips.length, m.lineStrips.length],
+        lineLoops: [m.triangleStrips.length + m.lineStrips.length,
+                    m.lineLoops.length],
+      };
+      this.meshes[kind] = mesh;
+      return mesh;
+    }
+
+    setUpText(glyphFonts) {
+      const gl = this.gl;
+      const atlas = buildAtlas(glyphFonts);
+      this.fonts = { 1: atlas.fonts.helvetica18, 2: atlas.fonts.fixed8x13 };
+      this.atlas = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, this.atlas);
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, atlas.width, atlas.height, 0,
+                    gl.RED_INTEGER, gl.UNSIGNED_BYTE, atlas.pixels);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.bindTexture(gl.TEXTURE_2D, null);
+      this.textVao = gl.createVertexArray();
+      this.textBuffer = gl.createBuffer();
+      gl.bindVertexArray(this.textVao);
+      gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0);
+      gl.enableVertexAttribArray(1);
+      gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+      gl.bindVertexArray(null);
+      this.textData = new Float32Array(0);
+    }
+
+    // The rectangles of a frame's text runs, as the desktop's raster
+    // position places bitmaps: a run starts at its (x, y) only if that
+    // point lies inside the window, else the run draws nothing; each glyph's
+    // bitmap goes at the raster position plus its offset, and the raster
+    // position moves on by the glyph's advance.
+    textRectangles(runs, width, height) {
+      const out = [];
+      for (const run of runs) {
+        const glyphs = this.fonts[run.font] || this.fonts[1];
+        let x = run.x;
+        let y = run.y;
+        let valid = x >= 0 && x <= width && y >= 0 && y <= height;
+        for (const code of run.bytes) {
+          if (code === 10) {
+            y -= 18;
+            x = run.x;
+            valid = x >= 0 && x <= width && y >= 0 && y <= height;
+            continue;
+          }
+          if (code === 0 || !valid) continue;
+          const g = glyphs[code];
+          if (g.width > 0) {
+            out.push([x + g.left, y + g.bottom, g.width, g.height, g.x]);
+          }
+          x += g.advance;
+        }
+      }
+      return out;
+    }
+
+    draw(frame) {
+      const gl = this.gl;
+      const width = gl.drawingBufferWidth;
+      const height = gl.drawingBufferHeight;
+      gl.viewport(0, 0, width, height);
+      gl.clearColor(0, 0, 0, 1);
+      gl.clearDepth(1);
+      gl.enable(gl.DEPTH_TEST);
+      gl.depthFunc(gl.LESS);
+      gl.depthMask(true);
+      gl.disable(gl.BLEND);
+      gl.disable(gl.CULL_FACE);
+      gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+
+      const scene = this.scene;
+      gl.useProgram(scene.program);
+      gl.uniformMatrix4fv(scene.uniforms.projection, false, this.projection);
+      gl.uniform4fv(scene.uniforms.light_position, this.lightPosition);
+
+      // The floor, opaque, through the identity modelview.
+      gl.uniformMatrix4fv(scene.uniforms.modelview, false,
+                          [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+      gl.uniform4fv(scene.uniforms.material, this.floorMaterial);
+      gl.bindVertexArray(this.floor);
+      gl.drawArrays(gl.TRIANGLES, 0, this.floorVertexCount);
+
+      // The ball: the far half first, then the near half over it.
+      gl.enable(gl.BLEND);
+      gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+      gl.enable(gl.CULL_FACE);
+      gl.uniform4fv(scene.uniforms.material, this.ballMaterial);
+      for (let pass = 0; pass < 2; ++pass) {
+        gl.cullFace(pass === 0 ? gl.FRONT : gl.BACK);
+        gl.uniformMatrix4fv(scene.uniforms.modelview, false,
+                            frame.modelview[pass]);
+        const solid = this.mesh(0, frame.radius[pass]);
+        gl.bindVertexArray(solid.vao);
+        gl.drawElements(gl.TRIANGLE_STRIP, solid.triangleStrips[1],
+                        gl.UNSIGNED_SHORT, solid.triangleStrips[0] * 2);
+        const wire = this.mesh(1, frame.radius[pass]);
+        gl.bindVertexArray(wire.vao);
+        gl.drawElements(gl.LINE_STRIP, wire.lineStrips[1], gl.UNSIGNED_SHORT,
+                        wire.lineStrips[0] * 2);
+        gl.drawElements(gl.LINE_LOOP, wire.lineLoops[1], gl.UNSIGNED_SHORT,
+                        wire.lineLoops[0] * 2);
+      }
+      gl.disable(gl.CULL_FACE);
+      gl.disable(gl.BLEND);
+
+      this.drawText(frame.text, width, height);
+      gl.bindVertexArray(null);
+    }
+
+    drawText(runs, width, height) {
+      const gl = this.gl;
+      const rectangles = this.textRectangles(runs, width, height);
+      if (rectangles.length === 0) return;
+      const floats = rectangles.length * 6 * 4;
+      if (this.textData.length < floats) this.textData = new Float32Array(floats);
+      const d = this.textData;
+      let i = 0;
+      for (const [x, y, w, h, atlasX] of rectangles) {
+        // atlas texel = window pixel + offset, for every pixel of the glyph
+        const ox = atlasX - x;
+        const oy = -y;
+        for (const [cx, cy] of [[x, y], [x + w, y], [x + w, y + h],
+                                [x, y], [x + w, y + h], [x, y + h]]) {
+          d[i++] = cx; d[i++] = cy; d[i++] = ox; d[i++] = oy;
+        }
+      }
+      gl.disable(gl.DEPTH_TEST);
+      gl.useProgram(this.text.program);
+      gl.uniform2f(this.text.uniforms.window_size, width, height);
+      gl.uniform3fv(this.text.uniforms.text_colour, this.textColour);
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, this.atlas);
+      gl.uniform1i(this.text.uniforms.atlas, 0);
+      gl.bindVertexArray(this.textVao);
+      gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
+      gl.bufferData(gl.ARRAY_BUFFER, d.subarray(0, i), gl.DYNAMIC_DRAW);
+      gl.drawArrays(gl.TRIANGLES, 0, i / 4);
+      gl.enable(gl.DEPTH_TEST);
+    }
+  }
+
+  return { Renderer, buildAtlas };
+})();
