@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "menus/menu_table.h"
+
 namespace {
 
 bool is_hex(char c) {
@@ -188,25 +190,22 @@ std::string trace_command(const RunRecord& record) {
   return command;
 }
 
-void RecordedRun::step() {
-  run_.step();
-  record_.steps = run_.steps();
-}
+void RecordedRun::step() { run_.step(); }
 
 void RecordedRun::choose(TraceEvent event) {
   event.step = run_.steps() + 1;
   apply_trace_event(run_.animation(), event);
   run_.relaunched();
-  record_.events.push_back(event);
+  events_.push_back(event);
 }
 
 TraceEvent RecordedRun::relaunch() {
   TraceEvent event;
-  if (record_.events.empty()) {
+  if (events_.empty()) {
     event.kind = TraceEvent::keep;
     event.value = keep_original_command;
   } else {
-    event = record_.events.back();
+    event = events_.back();
   }
   event.step = run_.steps() + 1;
   choose(event);
@@ -215,7 +214,7 @@ TraceEvent RecordedRun::relaunch() {
 
 void RecordedRun::replay(const RunRecord& record) {
   run_.restart();
-  record_ = RunRecord{};
+  events_.clear();
   std::vector<TraceEvent> events = record.events;
   sort_by_step(events);
   auto next = events.cbegin();
@@ -223,4 +222,19 @@ void RecordedRun::replay(const RunRecord& record) {
     for (; next != events.cend() && next->step == step; ++next) choose(*next);
     if (step <= record.steps) this->step();
   }
+}
+
+void menu_entry(const TraceEvent& event, int& menu, int& value) {
+  switch (event.kind) {
+    case TraceEvent::param:
+      menu = first_param_menu + event.param_index;
+      break;
+    case TraceEvent::speed:
+      menu = speed_menu;
+      break;
+    case TraceEvent::keep:
+      menu = top_menu;
+      break;
+  }
+  value = event.value;
 }

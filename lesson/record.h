@@ -52,7 +52,9 @@ class RecordedRun {
   explicit RecordedRun(LessonRun& run) : run_(run) {}
 
   LessonRun& run() { return run_; }
-  const RunRecord& record() const { return record_; }
+  // The steps taken so far, also those that the run took on its own, and
+  // the choices made through here.
+  RunRecord record() const { return {run_.steps(), events_}; }
 
   void step();
   // A choice made now, before step steps() + 1; its step is set here.
@@ -67,5 +69,9 @@ class RecordedRun {
 
  private:
   LessonRun& run_;
-  RunRecord record_;
+  std::vector<TraceEvent> events_;
 };
+
+// The page's and the desktop's menu and entry for the event's choice (the
+// numbers of menus/menu_table.h).
+void menu_entry(const TraceEvent& event, int& menu, int& value);

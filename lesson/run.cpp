@@ -1,9 +1,6 @@
 #include "lesson/run.h"
 
 LessonRun::LessonRun(Animation& animation) : animation_(animation) {
-  recent_[0] = recent_[1] = ball_pose(animation_.model);
-  frame_.passes[0] = frame_.passes[1] = recent_[1];
-  frame_.text = frame_text(animation_.model);
   readouts_ = read_launch(animation_);
   note_launch();
 }
@@ -20,9 +17,6 @@ void LessonRun::step() {
   advance_ball(m);
   readouts_ = read_step(before, animation_);
   ++steps_;
-  ++frame_steps_;
-  recent_[0] = recent_[1];
-  recent_[1] = ball_pose(m);
   last_step_was_impact_ =
       phase_before == flight_phase && m.ball_phase == contact_phase;
   if (last_step_was_impact_) ++bounces_;
@@ -44,22 +38,6 @@ void LessonRun::restart() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   take_offs_.clear();
-  recent_[0] = recent_[1] = ball_pose(animation_.model);
-  frame_steps_ = 0;
-  frame_.passes[0] = frame_.passes[1] = recent_[1];
-  frame_.text = frame_text(animation_.model);
   readouts_ = read_launch(animation_);
   note_launch();
-}
-
-const Frame& LessonRun::end_frame() {
-  if (frame_steps_ >= 2) {
-    frame_.passes[0] = recent_[0];
-    frame_.passes[1] = recent_[1];
-  } else if (frame_steps_ == 1) {
-    frame_.passes[0] = frame_.passes[1] = recent_[1];
-  }
-  frame_.text = frame_text(animation_.model);
-  frame_steps_ = 0;
-  return frame_;
 }

@@ -1,13 +1,12 @@
 // A run of the animation as a lesson follows it: the steps taken since the
 // start, the bounces since the ball was last launched from its starting
 // point, the values with which it left the floor at each take-off, and the
-// frame to draw after the steps of a frame. No drawing.
+// figures of the last step. No drawing.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "draw/frame.h"
 #include "lesson/readouts.h"
 #include "menus/menu_logic.h"
 
@@ -46,16 +45,6 @@ class LessonRun {
   // A fresh start: the animation back to its start-up state, step 0.
   void restart();
 
-  // The frame: between begin_frame() and end_frame() the steps of one frame.
-  // A frame of two or more steps shows the poses of its last two steps, the
-  // far half of the ball at the first of them, as the desktop's frame does;
-  // a frame of one step shows the ball whole at that step's pose, so that a
-  // step watched on its own is not split between two poses; a frame without
-  // a step shows what the last frame showed.
-  void begin_frame() { frame_steps_ = 0; }
-  const Frame& end_frame();
-  const Frame& frame() const { return frame_; }
-
  private:
   void note_launch();
 
@@ -65,7 +54,4 @@ class LessonRun {
   bool last_step_was_impact_ = false;
   Readouts readouts_{};
   std::vector<TakeOff> take_offs_;
-  int frame_steps_ = 0;
-  BallPose recent_[2]{};  // the poses of the last two steps, the latest last
-  Frame frame_;
 };

@@ -22,24 +22,6 @@ constexpr int contact_steps = 15;
 
 using LessonTest = ModelFixture;
 
-void expect_same_pose(const BallPose& a, const BallPose& b) {
-  EXPECT_EQ(a.centre[0], b.centre[0]);
-  EXPECT_EQ(a.centre[1], b.centre[1]);
-  EXPECT_EQ(a.centre[2], b.centre[2]);
-  EXPECT_EQ(a.angle, b.angle);
-  EXPECT_EQ(a.radius, b.radius);
-}
-
-void expect_same_text(const Frame& a, const Frame& b) {
-  ASSERT_EQ(a.text.size(), b.text.size());
-  for (std::size_t i = 0; i < a.text.size(); ++i) {
-    EXPECT_EQ(a.text[i].x, b.text[i].x);
-    EXPECT_EQ(a.text[i].y, b.text[i].y);
-    EXPECT_EQ(a.text[i].font_kind, b.text[i].font_kind);
-    EXPECT_EQ(a.text[i].text, b.text[i].text);
-  }
-}
-
 TEST_F(LessonTest, ReadoutsAtTheLaunchOfTheReferenceBall) {
   const Readouts r = read_launch(animation);
   EXPECT_EQ(r.vx, 1.0);
@@ -217,9 +199,9 @@ TEST_F(LessonTest, BouncesAndTakeOffs) {
   EXPECT_EQ(run.take_offs().size(), 1u);
 }
 
-// Two steps per frame give exactly the desktop's frame, pass for pass and
-// line for line, over a first bounce and a menu choice.
-TEST(LessonFrame, TwoStepsPerFrameIsTheDesktopFrame) {
+// At its default pace a frame takes the desktop's two steps: the run goes
+// exactly as the desktop's frames take it, over a bounce and a menu choice.
+TEST(LessonPace, TwoStepsPerFrameByDefault) {
   Animation desktop;
   Animation lesson;
   LessonRun run(lesson);
@@ -230,46 +212,17 @@ TEST(LessonFrame, TwoStepsPerFrameIsTheDesktopFrame) {
       choose_param(lesson, 1, 5);
       run.relaunched();
     }
-    const Frame expected = next_frame(desktop.model);
-    run.begin_frame();
-    const Pacer::Outcome outcome = pacer.run_frame(run, 1.0 / 60);
-    ASSERT_EQ(outcome.steps, 2);
-    const Frame& got = run.end_frame();
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    expect_same_pose(got.passes[0], expected.passes[0]);
-    expect_same_pose(got.passes[1], expected.passes[1]);
-    expect_same_text(got, expected);
+    next_frame(desktop.model);
+    ASSERT_EQ(pacer.run_frame(run, 1.0 / 60).steps, 2);
+    const ModelState& m = lesson.model;
+    const ModelState& d = desktop.model;
+    ASSERT_EQ(m.sim_clock, d.sim_clock) << "frame " << frame;
+    ASSERT_EQ(m.ball_x, d.ball_x) << "frame " << frame;
+    ASSERT_EQ(m.ball_y, d.ball_y) << "frame " << frame;
+    ASSERT_EQ(m.ball_angle, d.ball_angle) << "frame " << frame;
+    ASSERT_EQ(m.current_params.vyo, d.current_params.vyo) << "frame " << frame;
   }
-}
-
-// A frame of one step shows the ball whole at that step; a frame without a
-// step shows the last frame again; more steps show the last two.
-TEST_F(LessonTest, PassesOfFramesWithFewerOrMoreSteps) {
-  LessonRun run(animation);
-  Animation copy;
-  struct Case {
-    int steps;
-    int pass0_step;  // the step whose pose each pass shows
-    int pass1_step;
-  };
-  const Case cases[] = {{1, 1, 1}, {0, 1, 1}, {2, 2, 3},
-                        {3, 5, 6}, {0, 5, 6}, {1, 7, 7}};
-  // Poses of the reference run, by step.
-  std::vector<BallPose> poses{ball_pose(copy.model)};
-  for (int i = 0; i < 10; ++i) {
-    advance_ball(copy.model);
-    poses.push_back(ball_pose(copy.model));
-  }
-  int taken = 0;
-  for (const Case& c : cases) {
-    run.begin_frame();
-    for (int i = 0; i < c.steps; ++i) run.step();
-    taken += c.steps;
-    const Frame& frame = run.end_frame();
-    SCOPED_TRACE("after step " + std::to_string(taken));
-    expect_same_pose(frame.passes[0], poses[c.pass0_step]);
-    expect_same_pose(frame.passes[1], poses[c.pass1_step]);
-  }
+  EXPECT_EQ(run.steps(), 2600u);
 }
 
 TEST_F(LessonTest, PauseAtBounceStopsOnTheImpactStep) {
@@ -285,16 +238,13 @@ TEST_F(LessonTest, PauseAtBounceStopsOnTheImpactStep) {
     Pacer::Outcome outcome{0, false};
     int frames = 0;
     while (!outcome.stopped_at_bounce && frames < 10) {
-      run.begin_frame();
       outcome = pacer.run_frame(run, 1.0 / 60);
-      run.end_frame();
       ++frames;
     }
     EXPECT_TRUE(outcome.stopped_at_bounce);
     EXPECT_EQ(run.steps(), static_cast<std::uint64_t>(impact_step));
     EXPECT_EQ(a.model.ball_phase, contact_phase);
     // Going on from there does not stop again until the next impact.
-    run.begin_frame();
     outcome = pacer.run_frame(run, 1.0 / 60);
     EXPECT_FALSE(outcome.stopped_at_bounce);
     EXPECT_EQ(outcome.steps, 2);
@@ -311,9 +261,7 @@ TEST_F(LessonTest, SlowMotionShowsEveryContactStep) {
   int contact_frames = 0;
   std::vector<double> clocks;
   for (int frame = 0; frame < 20 * 17; ++frame) {
-    run.begin_frame();
     const Pacer::Outcome outcome = pacer.run_frame(run, 1.0 / 60);
-    run.end_frame();
     ASSERT_EQ(outcome.steps, frame % 20 == 0 ? 1 : 0) << "frame " << frame;
     if (outcome.steps == 1 && animation.model.ball_phase == contact_phase) {
       clocks.push_back(animation.model.contact_time);
@@ -351,9 +299,7 @@ TEST(LessonPace, RealTimeKeepsTheClock) {
   Pacer pacer;
   pacer.set_real_time(true);
   for (int frame = 1; frame <= 60 * 20; ++frame) {
-    run.begin_frame();
     pacer.run_frame(run, 1.0 / 60);
-    run.end_frame();
     ASSERT_EQ(a.model.ball_phase == contact_phase, false) << "frame " << frame;
     const double wall = frame / 60.0;
     ASSERT_NEAR(a.model.sim_clock, wall, 2 * 0.0035) << "frame " << frame;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lesson/record.h"
+#include "menus/menu_table.h"
 #include "tests/support/read_stream.h"
 
 namespace {
@@ -213,6 +214,27 @@ TEST(RecordedRun, IsTheToolsRun) {
     EXPECT_EQ(replayed_run.readouts().energy.total,
               live_run.readouts().energy.total);
     EXPECT_EQ(event_texts(replayed.record()), event_texts(record));
+  }
+}
+
+// The menu entry of every kind of choice does what the event does.
+TEST(RecordedRun, MenuEntriesOfEvents) {
+  for (const char* text : {"@1:vxo=1", "@1:gravity=7", "@1:speed=4",
+                           "@1:keep-original", "@1:keep-modified"}) {
+    SCOPED_TRACE(text);
+    Animation by_event;
+    Animation by_menu;
+    for (Animation* a : {&by_event, &by_menu}) {
+      choose_keep(*a, keep_modified_command);
+      for (int i = 0; i < 2400; ++i) advance_ball(a->model);
+    }
+    const TraceEvent e = event(text);
+    apply_trace_event(by_event, e);
+    int menu = -1;
+    int value = -1;
+    menu_entry(e, menu, value);
+    EXPECT_EQ(choose_menu_item(by_menu, menu, value), MenuOutcome::relaunched);
+    expect_same_state(by_menu, by_event);
   }
 }
 
