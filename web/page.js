@@ -21,7 +21,8 @@
 //   Any key that types a character (Return, Tab, Backspace and Delete
 //   included), Escape aside, flips the idle toggle: the first press leaves
 //   the animation stopped, the second starts it, the third stops it. Keys
-//   that type nothing (arrows, function keys, modifiers alone) do nothing.
+//   that type nothing (arrows, function keys, modifiers alone) do nothing,
+//   and keys held with Control, Alt or Meta are left to the browser.
 //   Escape, and "Quit" in the menu, end the program: no further frame, no
 //   further input, the canvas as last drawn, #ended shown.
 //   The right button (contextmenu, its default prevented) opens the menu at
@@ -34,7 +35,10 @@
 //   two model steps (one per ball pass), then the drawing.
 //
 // window.quindarvex
-//   ready            Promise, resolved once the first frame is drawn.
+//   ready            Promise, resolved once the first frame is drawn (and
+//                    rejected if the program cannot start); window.quindarvex
+//                    and ready exist from the start, the rest once the
+//                    module has loaded, before the first frame.
 //   state()          {frames, steps, running, ended, sim_clock, ball_phase,
 //                    ball_x, ball_y, ball_angle, vxo, vyo, vthetao,
 //                    flight_time, contact_time, keep_mode, param_ratio: [8],
@@ -145,17 +149,30 @@
   }
 
   // The character code that the desktop's keyboard callback would get for
-  // a key, or null for a key that reaches no callback there.
+  // a key, or null for a key that reaches no callback there. Keys held with
+  // Control, Alt or Meta are the browser's own commands (reload, close,
+  // new tab) and are left to it; AltGr characters still count.
   function characterCode(event) {
+    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
     const named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, Delete: 127 };
     if (event.key in named) return named[event.key];
-    if (event.key.length !== 1 && [...event.key].length !== 1) return null;
+    if ([...event.key].length !== 1) return null;
     const code = event.key.codePointAt(0);
-    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
-      return code & 0x1f;  // Control-A is 1, as a terminal sends it
-    }
     return code < 256 ? code : 63;  // beyond Latin-1: "?"
   }
+
+  // There from the start, so that a test can wait for the first frame at
+  // once; the rest of the surface is added once the module has loaded.
+  let resolveReady;
+  let rejectReady;
+  const surface = {
+    ready: new Promise((resolve, reject) => {
+      resolveReady = resolve;
+      rejectReady = reject;
+    }),
+  };
+  window.quindarvex = surface;
 
   async function main() {
     const viewport = document.getElementById("viewport");
@@ -165,8 +182,10 @@
     const module = await createQuindarvexModule();
     const core = wrapCore(module);
     core.start();
-    const renderer = new quindarvexRenderer.Renderer(canvas, core,
-                                                     quindarvexGlyphs);
+    let renderer = new quindarvexRenderer.Renderer(canvas, core,
+                                                   quindarvexGlyphs);
+    let cameraOffsetX = 0;
+    let contextLost = false;
     const tree = core.menuTree();
 
     let running = false;
@@ -176,8 +195,6 @@
     let stepPolicy = null;
     const frameListeners = new Set();
     const choiceListeners = new Set();
-    let resolveReady;
-    const ready = new Promise((resolve) => { resolveReady = resolve; });
 
     function state() {
       const s = core.state();
@@ -186,7 +203,7 @@
     }
 
     function drawFrame() {
-      if (isEnded) return;
+      if (isEnded || contextLost) return;
       renderer.draw(core.nextFrame(stepPolicy ? stepPolicy() : stepsPerFrame));
       if (resolveReady) {
         resolveReady();
@@ -227,19 +244,27 @@
     // it changed.
     function fitCanvas(size) {
       const ratio = window.devicePixelRatio || 1;
-      const width = size ? size.width : Math.round(viewport.clientWidth * ratio);
-      const height = size ? size.height
-                          : Math.round(viewport.clientHeight * ratio);
+      const css = canvas.getBoundingClientRect();
+      const width = size ? size.width : Math.round(css.width * ratio);
+      const height = size ? size.height : Math.round(css.height * ratio);
       if (canvas.width === width && canvas.height === height) return false;
       canvas.width = width;
       canvas.height = height;
       return true;
     }
 
+    // As the window system shows a window: its size first, then the first
+    // display; later, a display after every change of size.
+    let shown = false;
     function resized(size) {
-      if (!fitCanvas(size) || isEnded) return;
-      // As the window system asks for a display after a change of size.
-      if (!running) drawFrame();
+      const changed = fitCanvas(size);
+      if (isEnded) return;
+      if (!shown) {
+        shown = true;
+        drawFrame();
+      } else if (changed && !running) {
+        drawFrame();
+      }
     }
 
     const menu = new quindarvexMenus.PopupMenu(
@@ -275,18 +300,42 @@
       menu.show(event.clientX, event.clientY);
     });
 
+    // A lost GL context draws nothing and takes no steps until it is back;
+    // then everything is built again and, as after an exposure, drawn.
+    canvas.addEventListener("webglcontextlost", (event) => {
+      event.preventDefault();
+      contextLost = true;
+    });
+    canvas.addEventListener("webglcontextrestored", () => {
+      renderer = new quindarvexRenderer.Renderer(canvas, core,
+                                                 quindarvexGlyphs);
+      renderer.setCameraOffsetX(cameraOffsetX);
+      contextLost = false;
+      if (!running) drawFrame();
+    });
+
+    // The canvas fills the viewport; its size in device pixels comes from
+    // the observer where the browser reports it, else from CSS pixels times
+    // the pixel ratio.
     if (typeof ResizeObserver === "function") {
-      new ResizeObserver((entries) => {
+      const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize &&
                     entry.devicePixelContentBoxSize[0];
         resized(box ? { width: box.inlineSize, height: box.blockSize } : null);
-      }).observe(viewport);
+      });
+      try {
+        observer.observe(canvas, { box: "device-pixel-content-box" });
+      } catch (error) {
+        observer.observe(canvas);
+      }
+      // Its first report brings the first display.
+    } else {
+      window.addEventListener("resize", () => resized(null));
+      resized(null);
     }
-    window.addEventListener("resize", () => resized(null));
 
-    window.quindarvex = {
-      ready,
+    Object.assign(surface, {
       state,
       menuTree: () => quindarvexMenus.publicTree(tree),
       module,
@@ -310,6 +359,7 @@
         setRunning(Boolean(run));
       },
       setCameraOffsetX(dx) {
+        cameraOffsetX = dx;
         renderer.setCameraOffsetX(dx);
       },
       onFrame(f) {
@@ -320,17 +370,15 @@
         choiceListeners.add(f);
         return () => choiceListeners.delete(f);
       },
-    };
+    });
 
-    fitCanvas(null);
     canvas.focus();
-    drawFrame();  // the first display
   }
 
   main().catch((error) => {
     const failed = document.getElementById("failed");
     failed.textContent = "The program could not start: " + error.message;
     failed.hidden = false;
-    throw error;
+    rejectReady(error);
   });
 })();
