@@ -52,8 +52,11 @@ docs:
 	docs/make-plots.sh $(BUILD)
 	docs/make-screenshot.sh $(BUILD)
 
+# The page bundles the teaching panel's charting library from the npm
+# packages.
 web:
 	tools/install-deps.sh web
+	[ -f node_modules/uplot/package.json ] || npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 

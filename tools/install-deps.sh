@@ -15,7 +15,7 @@ case "${1:-test}" in
                 dpkg-dev file desktop-file-utils man-db" ;;
   bench) wanted="$build $runtime $display libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
-  web) wanted="make cmake emscripten nodejs" ;;
+  web) wanted="make cmake emscripten nodejs npm" ;;
   docs) wanted="$build $runtime xvfb x11-apps xdotool imagemagick
                 gnuplot-nox fonts-dejavu-core" ;;
   *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs, web)" >&2
