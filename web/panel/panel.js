@@ -486,8 +486,11 @@
       held = true;
       pageOnlySteps = lastFrame;
       page.debug.frame();
-      for (; next < events.length; ++next) choose(events[next]);
-      redraw();
+      // Choices made after the last step, the ball still where it was.
+      if (next < events.length) {
+        for (; next < events.length; ++next) choose(events[next]);
+        redraw();
+      }
     }
 
     // The controls.
