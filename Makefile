@@ -1,6 +1,6 @@
 # make test: install what is missing, build, run the suite, then run it again
 #            in an address and undefined-behaviour sanitizer build.
-# make run:  install what is missing, build, open the window.
+# make run:  install what is missing, build the program alone, open the window.
 # make bench: a Release build in $(BENCH_BUILD), every benchmark run in full.
 # make package: the Debian package, in $(BUILD), with the web page in it.
 # make docs: the README's plots and screenshot, and the package's icon.
@@ -13,24 +13,32 @@ WEB_BUILD ?= build-web
 # Debian's emscripten needs node to search Debian's module folder.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
+# The tests and the benchmarks are off unless asked for. A build folder keeps
+# what it was once asked for: after `make test`, `make run` in the same
+# folder still builds only the program, and the suite stays configured.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WITH_TESTS = -DQUINDARVEX_TESTS=ON -DQUINDARVEX_BENCHMARKS=ON
 
 .PHONY: all test run bench clean package docs web
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test:
 	tools/install-deps.sh test
-	$(MAKE) all
+	$(CONFIGURE) $(WITH_TESTS)
+	cmake --build $(BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(BUILD)
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUINDARVEX_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DQUINDARVEX_SANITIZE=ON $(WITH_TESTS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(SANITIZE_BUILD)
 
 run:
 	tools/install-deps.sh run
-	$(MAKE) all
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quindarvex
 	$(BUILD)/quindarvex
 
 bench:

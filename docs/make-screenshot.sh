@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Photographs the real window on a private X server: docs/screenshot.png, the
 # ball high in flight with the HUD below it, and the package's icon, the ball
-# at its launch point on the floor, cropped from a large window.
+# at its launch point on the floor, cropped from a large window. Both show a
+# fixed state of the model, so that every run writes the same bytes.
 #
 # Usage: docs/make-screenshot.sh [BUILD_DIR]   (default: build)
-# Needs Xvfb, xdotool, xwd and ImageMagick's convert.
+# Needs Xvfb, xdotool, xrefresh, xwd and ImageMagick's convert.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +19,14 @@ deadline_seconds=120
 icon_window=2000     # pixels; the ball is then about 134 pixels wide
 icon_crop=300        # pixels around the ball, scaled down to the icon
 icon_size=256
+# The animation stays stopped. The first frame, drawn when the window is
+# mapped, takes the model two steps, and so does every exposure: frame 300
+# shows steps 599 and 600, 2.1 s into the first flight, the ball high up.
+screenshot_frames=300
+window_height=750
+frame_seconds=20     # for one frame to be drawn after an exposure
+# PNG files without time stamps or other metadata.
+png_options=(-strip -define png:exclude-chunks=date,time)
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -60,6 +69,32 @@ stop_program() {
 
 grab() { xwd -id "$1" -silent >"$2"; }
 
+# The intro screen's lines begin left of where the HUD's do: its violet text
+# there shows that the window has drawn its first frame and no other.
+# Usage: shows_intro GRAB WINDOW_HEIGHT
+shows_intro() {
+  local violet
+  violet=$(convert "$1" -crop 35x105+175+$(($2 - 120)) +repage \
+             -fill black +opaque '#8000FF' -fill white -opaque '#8000FF' \
+             -format '%[fx:round(mean * w * h)]' info:)
+  [ "$violet" -gt 50 ]
+}
+
+# Exposes the window once and waits until the frame it asks for is drawn:
+# one exposure at a time, since exposures that arrive together make a single
+# frame. Every frame differs from the one before, the ball having moved.
+next_frame() {
+  local before
+  before=$(md5sum <"$work/frame.xwd")
+  xrefresh -none
+  local end=$((SECONDS + frame_seconds))
+  while :; do
+    grab "$window" "$work/frame.xwd"
+    [ "$(md5sum <"$work/frame.xwd")" != "$before" ] && return 0
+    [ "$SECONDS" -lt "$end" ] || fail "no frame drawn after an exposure"
+  done
+}
+
 # The centre and the width of the orange ball in a grab, as "x y width", read
 # from a quarter-size copy for speed; empty if no ball shows.
 ball_of() {
@@ -77,31 +112,24 @@ ball_of() {
 start_xvfb
 [ -x "$program" ] || fail "no program at $program (build it first)"
 
-# The screenshot: run the animation (the second key starts it), and stop it
-# when the ball is high in its flight. The resting ball's centre is at row
-# 602 and the top of the flight at row 396.
-high_row=470
+# The screenshot.
 start_program
 xdotool mousemove --window "$window" 375 375
-xdotool key Return Return
 end=$((SECONDS + deadline_seconds))
-while :; do
-  [ "$SECONDS" -lt "$end" ] || fail "the ball never stopped high in flight"
-  grab "$window" "$work/running.xwd"
-  read -r _ row _ <<<"$(ball_of "$work/running.xwd") 0 9999 0" || true
-  [ "$row" -lt "$high_row" ] || continue
-  xdotool key Return                       # stop
-  grab "$window" "$work/stopped.xwd"
-  read -r _ row _ <<<"$(ball_of "$work/stopped.xwd") 0 9999 0" || true
-  [ "$row" -lt "$high_row" ] && break
-  xdotool key Return                       # it landed meanwhile: go on
+until grab "$window" "$work/frame.xwd" && [ -n "$(ball_of "$work/frame.xwd")" ]; do
+  [ "$SECONDS" -lt "$end" ] || fail "the window showed no ball"
 done
-convert "$work/stopped.xwd" -strip "$screenshot"
+shows_intro "$work/frame.xwd" "$window_height" || fail "the first frame is not the intro screen"
+for ((frame = 2; frame <= screenshot_frames; frame++)); do
+  next_frame
+done
+read -r _ row _ <<<"$(ball_of "$work/frame.xwd") 0 9999 0" || true
+convert "$work/frame.xwd" "${png_options[@]}" "$screenshot"
 stop_program
-echo "wrote $screenshot (ball centre at row $row)"
+echo "wrote $screenshot (frame $screenshot_frames, ball centre at row $row)"
 
 # The icon: the first frame of a large window shows the ball on the floor at
-# its launch point.
+# its launch point; nothing exposes the window again.
 start_program -geometry "${icon_window}x${icon_window}+0+0"
 end=$((SECONDS + deadline_seconds))
 ball=""
@@ -114,6 +142,6 @@ read -r x y _ <<<"$ball"
 half=$((icon_crop / 2))
 convert "$work/large.xwd" \
   -crop "${icon_crop}x${icon_crop}+$((x - half))+$((y - half))" +repage \
-  -resize "${icon_size}x${icon_size}" -strip "$icon"
+  -resize "${icon_size}x${icon_size}" "${png_options[@]}" "$icon"
 stop_program
 echo "wrote $icon"

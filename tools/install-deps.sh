@@ -6,18 +6,18 @@ set -eu
 build="g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev"
 runtime="libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri"
 display="xvfb xauth"
-# Configuring the tree configures its tests too, whatever the target.
-build="$build libgtest-dev libx11-dev libxtst-dev"
+# The window tests and the benchmarks drive an X server of their own.
+x_client="libx11-dev libxtst-dev"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
-  test) wanted="$build $runtime $display valgrind libbenchmark-dev
-                dpkg-dev file desktop-file-utils man-db" ;;
-  bench) wanted="$build $runtime $display libbenchmark-dev" ;;
+  test) wanted="$build $runtime $display $x_client libgtest-dev valgrind
+                libbenchmark-dev dpkg-dev file desktop-file-utils man-db" ;;
+  bench) wanted="$build $runtime $display $x_client libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
   web) wanted="make cmake emscripten nodejs npm" ;;
-  docs) wanted="$build $runtime xvfb x11-apps xdotool imagemagick
-                gnuplot-nox fonts-dejavu-core" ;;
+  docs) wanted="$build $runtime xvfb x11-apps x11-xserver-utils xdotool
+                imagemagick gnuplot-nox fonts-dejavu-core" ;;
   *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs, web)" >&2
      exit 2 ;;
 esac

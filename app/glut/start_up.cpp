@@ -2,7 +2,9 @@
 
 #include <GL/glut.h>
 
+#include "app/command_line.h"
 #include "app/glut/frame.h"
+#include "app/leak_check.h"
 #include "menus/glut/menu_tree.h"
 
 namespace {
@@ -10,9 +12,13 @@ constexpr int window_size = 750;  // pixels, square
 }  // namespace
 
 void start_up(int* argc, char** argv) {
+  // glutInit takes its options out of argv, so ask first. A -geometry
+  // without a size would leave GLUT with a size of 0 by 0.
+  const bool sized_by_user = command_line_gives_window_size(*argc, argv);
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(0, 0);
   glutInit(argc, argv);
+  if (!sized_by_user) glutInitWindowSize(window_size, window_size);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutCreateWindow("QUINDARVEX TUTORIAL V1.01");
   glutDisplayFunc(on_display);
@@ -21,4 +27,5 @@ void start_up(int* argc, char** argv) {
   animation = Animation{};  // derives the contact stiffness from Y and nu
   init_scene();
   build_menus();
+  keep_loaded_libraries();  // the sanitizer build only
 }

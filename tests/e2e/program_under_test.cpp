@@ -9,12 +9,6 @@
 #ifndef QUINDARVEX_PROGRAM
 #error "QUINDARVEX_PROGRAM must name the program under test"
 #endif
-#ifndef E2E_PRELOAD
-#define E2E_PRELOAD ""
-#endif
-#ifndef E2E_LSAN_SUPPRESSIONS
-#define E2E_LSAN_SUPPRESSIONS ""
-#endif
 
 namespace {
 
@@ -82,21 +76,6 @@ Image crop(const Image& picture, int x0, int y0, int width, int height) {
 bool blank(const Image& cell) {
   return std::all_of(cell.pixels.begin(), cell.pixels.end(),
                      [](std::uint32_t p) { return p == 0; });
-}
-
-std::vector<std::string> program_environment(const XvfbServer& xvfb) {
-  std::vector<std::string> env = xvfb.environment();
-  // Under the sanitizers the renderer's buffers, still held when the
-  // program exits, would count as leaks once the driver is unloaded; keeping
-  // the driver loaded lets the suppressions name it.
-  if (std::string(E2E_PRELOAD).size() > 0) {
-    env.push_back(std::string("LD_PRELOAD=") + E2E_PRELOAD);
-  }
-  if (std::string(E2E_LSAN_SUPPRESSIONS).size() > 0) {
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") +
-                  E2E_LSAN_SUPPRESSIONS + ":print_suppressions=0");
-  }
-  return env;
 }
 
 }  // namespace
@@ -223,13 +202,17 @@ bool shows_hud(const Image& picture) {
 }
 
 ProgramUnderTest::ProgramUnderTest(int screen_width, int screen_height,
-                                   const std::vector<std::string>& extra_env) {
+                                   const std::vector<std::string>& extra_env,
+                                   const std::vector<std::string>& arguments) {
   xvfb_ = std::make_unique<XvfbServer>(screen_width, screen_height);
   x_ = std::make_unique<XDriver>(xvfb_->display());
-  std::vector<std::string> env = program_environment(*xvfb_);
+  // Nothing else: the sanitizer build of the program sets up its own leak
+  // check, as on a run by hand.
+  std::vector<std::string> env = xvfb_->environment();
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  program_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{QUINDARVEX_PROGRAM}, env);
+  std::vector<std::string> command_line = {QUINDARVEX_PROGRAM};
+  command_line.insert(command_line.end(), arguments.begin(), arguments.end());
+  program_ = std::make_unique<ChildProcess>(command_line, env);
   const bool shown = poll_until(
       [this] {
         window_ = x_->find_viewable(window_title);

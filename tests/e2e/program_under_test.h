@@ -78,9 +78,11 @@ class ProgramUnderTest {
   // Starts an X server of this size and the program on it, and waits for
   // its window to be shown. The pointer rests inside the window, which has
   // the keyboard focus, as after a user's click on it.
-  // `extra_env` adds "NAME=value" entries to the program's environment.
+  // `extra_env` adds "NAME=value" entries to the program's environment;
+  // `arguments` is the program's command line after its name.
   explicit ProgramUnderTest(int screen_width = 2100, int screen_height = 1600,
-                            const std::vector<std::string>& extra_env = {});
+                            const std::vector<std::string>& extra_env = {},
+                            const std::vector<std::string>& arguments = {});
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;

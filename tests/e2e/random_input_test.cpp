@@ -3,7 +3,8 @@
 // 1 by 1 to 2000 by 1500. The program must stay alive and answer, print
 // nothing, keep its resident memory level, and end with status 0 on Escape.
 //
-// The seed is printed; RANDOM_INPUT_SEED=<seed> replays a run.
+// The seed is printed, and named in every failure; RANDOM_INPUT_SEED=<seed>
+// replays a run.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,11 @@ TEST(RandomInputTest, StaysAliveAnswersPrintsNothingAndKeepsItsMemory) {
               run_seed, run_seed);
   std::fflush(stdout);
   RecordProperty("seed", std::to_string(run_seed));
+  // Every failure below names the seed, so that its log is enough to replay
+  // the run.
+  SCOPED_TRACE("random input seed " + std::to_string(run_seed) +
+               "; RANDOM_INPUT_SEED=" + std::to_string(run_seed) +
+               " replays this run");
 
   ProgramUnderTest app(screen_width, screen_height, {memory_env});
   ASSERT_TRUE(app.wait_for_picture(shows_intro));

@@ -1,6 +1,12 @@
 // Start-up as a new user sees it: one window at the origin, the intro after
 // the first exposure, the HUD after the second, and no animation until asked.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_fixture.h"
 
@@ -58,5 +64,48 @@ TEST_F(StartUpTest, EveryExposureOfTheStoppedWindowMovesTheBall) {
     EXPECT_TRUE(app->stays_still());
   }
 }
+
+// A -geometry from the command line: a position alone moves the window and
+// keeps its size, a geometry that is none changes nothing, and a size with a
+// position is GLUT's to honour. Each window draws and ends on Escape.
+struct GeometryCase {
+  const char* name;
+  const char* geometry;
+  Rect expected;
+};
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  *os << "-geometry " << c.geometry;
+}
+
+class CommandLineGeometryTest
+    : public ProgramTest,
+      public ::testing::WithParamInterface<GeometryCase> {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<ProgramUnderTest>(
+        2100, 1600, std::vector<std::string>{},
+        std::vector<std::string>{"-geometry", GetParam().geometry});
+  }
+};
+
+TEST_P(CommandLineGeometryTest, WindowWhereAndAsLargeAsAsked) {
+  const Rect expected = GetParam().expected;
+  const Rect g = app->geometry();
+  EXPECT_EQ(g.x, expected.x);
+  EXPECT_EQ(g.y, expected.y);
+  EXPECT_EQ(g.width, expected.width);
+  EXPECT_EQ(g.height, expected.height);
+  EXPECT_TRUE(app->wait_for_picture(shows_intro)) << "no intro screen";
+  app->press(XK_Escape);
+  expect_exit_status_zero();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, CommandLineGeometryTest,
+    ::testing::Values(
+        GeometryCase{"PositionOnly", "+100+100", {100, 100, 750, 750}},
+        GeometryCase{"NotAGeometry", "garbage", {0, 0, 750, 750}},
+        GeometryCase{"SizeAndPosition", "300x200+5+5", {5, 5, 300, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,10 @@
 # The man pages, the desktop entry and the README say what the programs do:
 # the pages render without a warning, the desktop entry is valid, every menu
 # label is in the window's page and in the README, and the trace tool's page
-# names every option, event, column and exit status of its usage text.
+# names every option, event, column and exit status of its usage text. The
+# README's links and pictures are there, the window's page names where the
+# package puts the README, and docs/DEVELOPING.md names the build options
+# that the build has.
 #
 # Usage: documentation_test.sh SOURCE_DIR TRACE_PROGRAM LABEL_PRINTER
 set -uo pipefail
@@ -83,6 +86,37 @@ done
 bad_input_status=$?
 grep -Eq "^ +$bad_input_status( |$)" "$work/statuses" ||
   fail "bad input ends the tool with $bad_input_status, which the page does not list"
+
+# Every file that the README or docs/DEVELOPING.md links to or shows.
+for doc in README.md docs/DEVELOPING.md; do
+  links=$(grep -oE '\]\([^)#]+\)' "$source_dir/$doc" | sed 's/^](//; s/)$//' |
+            grep -vE '^[a-z]+:' || true)
+  [ "$doc" != README.md ] || [ -n "$links" ] || fail "README.md has no links"
+  for link in $links; do
+    [ -f "$(dirname "$source_dir/$doc")/$link" ] ||
+      fail "$doc links to $link, which is not there"
+  done
+done
+
+# The package installs the README in the documentation folder that the
+# window's page names; the README's pictures go with it (packaging/).
+readme=/usr/share/doc/quindarvex/README.md
+grep -Fq -- "$readme" "$work/window-page" ||
+  fail "the quindarvex page does not name $readme"
+for picture in $(grep -oE '!\[[^]]*\]\([^)]+\)' "$source_dir/README.md" |
+                   sed 's/.*](//; s/)$//'); do
+  grep -Fq -- "$picture" "$source_dir/packaging/CMakeLists.txt" ||
+    fail "the package does not install $picture, which the README shows"
+done
+
+# The build options that docs/DEVELOPING.md tells of are those of the build.
+declared=$(cat "$source_dir/CMakeLists.txt" "$source_dir"/*/CMakeLists.txt |
+             grep -oE '^option\(QUINDARVEX_[A-Z_]+' | sed 's/^option(//' | sort -u)
+told=$(grep -oE '`QUINDARVEX_[A-Z_]+`' "$source_dir/docs/DEVELOPING.md" |
+         tr -d '`' | sort -u)
+[ -n "$declared" ] || fail "no QUINDARVEX_ option in the CMake files"
+[ "$declared" = "$told" ] ||
+  fail "build options: CMake has $(echo $declared), docs/DEVELOPING.md tells of $(echo $told)"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures documentation checks failed"

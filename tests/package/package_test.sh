@@ -119,6 +119,24 @@ compare_trace --steps 9388 --every 3 vthetao=1 @5000:speed=5 @6000:keep-modified
 compare_trace --help
 compare_trace --steps 10 @11:vxo=1
 
+step "checking the README and its pictures"
+doc_dir=/usr/share/doc/quindarvex
+grep -Fxq "$doc_dir/README.md" "$work/contents" || fail "the package holds no $doc_dir/README.md"
+if grep -Fxq "$doc_dir/README.md" "$work/listed"; then
+  pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' "$doc_dir/README.md" | sed 's/.*](//; s/)$//')
+  [ -n "$pictures" ] || fail "the installed README shows no picture"
+  for picture in $pictures; do
+    grep -Fxq "$doc_dir/$picture" "$work/listed" ||
+      fail "the package does not list $doc_dir/$picture, which the README shows"
+    [ "$(file -b --mime-type "$doc_dir/$picture")" = image/png ] ||
+      fail "$doc_dir/$picture is not a PNG picture"
+    echo "  $doc_dir/$picture"
+  done
+else
+  # As with man pages, a minimal system may tell dpkg to leave out /usr/share/doc.
+  echo "  $doc_dir/README.md: not installed on this system (dpkg path-exclude)"
+fi
+
 step "checking the desktop entry and the man pages"
 desktop-file-validate /usr/share/applications/quindarvex.desktop >"$work/desktop" 2>&1 ||
   fail "desktop-file-validate: $(cat "$work/desktop")"

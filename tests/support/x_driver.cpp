@@ -183,4 +183,9 @@ void XDriver::request_close(Window window) {
   XSync(display_, False);
 }
 
+void XDriver::destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
 void XDriver::sync() { XSync(display_, False); }

@@ -81,6 +81,7 @@ class XDriver {
   void expose(Window window);  // the whole window needs drawing again
   void resize(Window window, int width, int height);
   void request_close(Window window);  // WM_PROTOCOLS / WM_DELETE_WINDOW
+  void destroy(Window window);        // as another client may, unasked
 
   void sync();
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes web/fonts/glyphs.js from the desktop's GLUT fonts: builds the glyph
-# reader in BUILD (default build) and runs it on a private X server.
+# reader in BUILD (default build, as make test configures it, with
+# -DQUINDARVEX_TESTS=ON) and runs it on a private X server.
 # Usage: tools/glut/make-glyphs.sh [BUILD]
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
