@@ -52,9 +52,10 @@
 //   setStepsPerFrame(n)  model steps per frame (default 2, one per pass;
 //                    with more, only the last two are shown; with one or
 //                    none, both passes show the pose then held).
-//   setStepPolicy(f) f() gives the steps of each frame instead, asked at the
-//                    start of every frame drawn, running or not; null goes
-//                    back to setStepsPerFrame's count.
+//   setStepPolicy(f) f(n) gives the steps of each frame instead, asked at
+//                    the start of every frame drawn, running or not, with n
+//                    the count of setStepsPerFrame; null goes back to that
+//                    count.
 //   setRunning(run)  starts (true) or stops (false) the animation, the idle
 //                    toggle set as a key press that did so sets it, so that
 //                    the next key press stops or starts it again.
@@ -204,7 +205,8 @@
 
     function drawFrame() {
       if (isEnded || contextLost) return;
-      renderer.draw(core.nextFrame(stepPolicy ? stepPolicy() : stepsPerFrame));
+      renderer.draw(core.nextFrame(stepPolicy ? stepPolicy(stepsPerFrame)
+                                              : stepsPerFrame));
       if (resolveReady) {
         resolveReady();
         resolveReady = null;

@@ -10,6 +10,9 @@
 // per frame and leave the camera alone, so that the canvas shows exactly
 // what it shows without the panel (?panel=off opens the page without it).
 //
+// A count of steps per frame set on the page (setStepsPerFrame) other than
+// its two is taken as it is, the pace and the holding aside.
+//
 // Frames and passes: a frame that takes two steps or more shows the last
 // two, one per pass, as the desktop does; a frame of one step shows the
 // ball whole at that step (so that a contact watched step by step is never
@@ -78,6 +81,7 @@
       frame: (wallSeconds) => module._panel_frame(wallSeconds),
       stoppedAtBounce: () => module._panel_stopped_at_bounce() === 1,
       step: () => module._panel_step(),
+      steps: (count) => module._panel_steps(count),
       setRate: (steps, frames) => module._panel_set_rate(steps, frames),
       setRealTime: (on) => module._panel_set_real_time(on ? 1 : 0),
       setPauseAtBounce: (on) => module._panel_set_pause_at_bounce(on ? 1 : 0),
@@ -344,9 +348,14 @@
       p.hidden = text === "";
     }
 
-    page.setStepPolicy(() => {
+    page.setStepPolicy((requested) => {
       let steps;
-      if (pageOnlySteps !== null) {
+      if (requested !== 2) {
+        // Someone set the page's steps per frame (a test, a benchmark):
+        // that many, whatever the pace.
+        lesson.steps(requested);
+        steps = requested;
+      } else if (pageOnlySteps !== null) {
         steps = pageOnlySteps;
         pageOnlySteps = null;
       } else {

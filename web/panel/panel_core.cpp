@@ -82,6 +82,11 @@ EMSCRIPTEN_KEEPALIVE int panel_stopped_at_bounce() {
 // One model step.
 EMSCRIPTEN_KEEPALIVE void panel_step() { panel->recorded.step(); }
 
+// `count` model steps.
+EMSCRIPTEN_KEEPALIVE void panel_steps(int count) {
+  for (int i = 0; i < count; ++i) panel->recorded.step();
+}
+
 EMSCRIPTEN_KEEPALIVE void panel_set_rate(int steps, int frames) {
   panel->pacer.set_rate(steps, frames);
 }
