@@ -70,7 +70,7 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
      { choose: ['Change_speed', 'fast'] }, { frames: 333 }],
     // Paused on an impact step, with a choice made since the last step.
     [{ choose: ['Change_gravity', 'increase  25%'] }, { check: 'panel-bounce' },
-     { click: 'panel-run' }, { held: true }, { choose: ['Change_Vyo', 'decrease  25%'] }],
+     { frames: 1000 }, { held: true }, { choose: ['Change_Vyo', 'decrease  25%'] }],
   ];
   for (const actions of cases) {
     const page = await openPanelPage(browser);

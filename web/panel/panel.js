@@ -123,8 +123,16 @@
       },
       link: () => text(module._panel_link()),
       command: () => text(module._panel_command()),
-      openLink: (fragment) => withText(fragment,
-                                       (p) => text(module._panel_open_link(p))),
+      start: () => module._panel_start(),
+      // A link's notice ("" for a good link) and, if good, its run.
+      readLink(fragment) {
+        const notice = withText(fragment, (p) => text(module._panel_read_link(p)));
+        if (notice !== "") return { notice };
+        const events = [];
+        const count = module._panel_link_event_count();
+        for (let i = 0; i < count; ++i) events.push(text(module._panel_link_event(i)));
+        return { notice, steps: module._panel_link_steps(), events };
+      },
       events() {
         const out = [];
         const count = module._panel_event_count();
@@ -244,7 +252,8 @@
         series: [{}, { label: "x", stroke: "#ff8000", width: 2 }],
       }, [[], []], root.querySelector("#panel-chart-x"));
       this.takeOff = new uPlot({
-        ...common, scales: { x: { time: false } },
+        ...common,
+        scales: { x: { time: false, range: (u, min, max) => [-0.5, Math.max(max, 4) + 0.5] } },
         axes: [axis("take-off (0: launch)"), axis("m/s")],
         series: [{}, { label: "vx", stroke: "#40c0ff", width: 2, points: { size: 7 } },
                  { label: "R\u00b7\u03c9", stroke: "#ff60a0", width: 2, points: { size: 7 } }],
@@ -340,6 +349,7 @@
     let follow = false;
     let shift = 0;
     let takeOffsSeen = 0;
+    let lastSampled = -1;    // the step of the charts' last sample
     let lostStep = false;
 
     function notice(text) {
@@ -437,7 +447,11 @@
       const r = lesson.readouts();
       checkStep(state, r);
       show(r, state);
-      charts.add(r);
+      // One sample a frame that took steps.
+      if (r.steps !== lastSampled) {
+        lastSampled = r.steps;
+        charts.add(r);
+      }
       const fresh = lesson.takeOffs(takeOffsSeen);
       takeOffsSeen += fresh.length;
       charts.addTakeOffs(fresh);
@@ -461,31 +475,36 @@
       update(page.state());
     });
 
-    // The page's own run brought to the panel's, after the panel's run was
-    // replayed from a link: the page from its start, every choice before
-    // its step, the last frame of one or two steps drawn.
-    function replayPage() {
-      const r = lesson.readouts();
-      const steps = r.steps;
-      const events = lesson.events();
+    // A link's run replayed, the panel's and the page's together from their
+    // start: every choice before its step, the charts sampled on the way,
+    // the last frame of one or two steps drawn, as the page drew it.
+    function replay(steps, events) {
+      const core = page.module;
+      lesson.start();
+      core._web_start();
+      charts.reset();
+      takeOffsSeen = 0;
+      lastSampled = -1;
+      const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
+      let done = 0;
+      const advance = (to) => {
+        while (done < to) {
+          const k = Math.min(to - done, stride - (done % stride));
+          lesson.steps(k);
+          core._web_next_frame(k);
+          done += k;
+          if (done % stride === 0) charts.add(lesson.readouts());
+        }
+      };
+      const choose = (event) => {
+        lesson.choose(event);
+        const [menu, value] = lesson.menuEntry(event);
+        core._web_choose(menu, value);
+      };
       const inRun = events.filter((e) => stepOf(e) <= steps);
       const lastChoice = inRun.length > 0 ? stepOf(inRun[inRun.length - 1]) : 0;
       const lastFrame = steps === 0 ? 0 : (lastChoice === steps ? 1 : Math.min(2, steps));
       const upTo = steps - lastFrame;
-      const core = page.module;
-      let done = 0;
-      const advance = (to) => {
-        while (done < to) {
-          const k = Math.min(to - done, 1 << 20);
-          core._web_next_frame(k);
-          done += k;
-        }
-      };
-      const choose = (event) => {
-        const [menu, value] = lesson.menuEntry(event);
-        core._web_choose(menu, value);
-      };
-      core._web_start();
       let next = 0;
       for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
         advance(stepOf(events[next]) - 1);
@@ -493,6 +512,7 @@
       }
       advance(upTo);
       held = true;
+      lesson.steps(lastFrame);
       pageOnlySteps = lastFrame;
       page.debug.frame();
       // Choices made after the last step, the ball still where it was.
@@ -624,17 +644,16 @@
     let linkNotice = "";
     lesson.sync(page.state().steps);
     if (fragment !== "") {
-      linkNotice = fragment.length > maxLinkLength
-                       ? `link longer than ${maxLinkLength} characters`
-                       : lesson.openLink(fragment);
+      const link = fragment.length > maxLinkLength
+                       ? { notice: `link longer than ${maxLinkLength} characters` }
+                       : lesson.readLink(fragment);
+      linkNotice = link.notice;
       if (linkNotice === "") {
-        replayPage();
+        replay(link.steps, link.events);
       } else {
         notice(`This link was not opened: ${linkNotice}. The run starts from the beginning.`);
       }
     }
-    takeOffsSeen = 0;
-    charts.reset();
     update(page.state());
     charts.draw(performance.now(), true);
 

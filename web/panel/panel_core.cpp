@@ -189,13 +189,28 @@ EMSCRIPTEN_KEEPALIVE const char* panel_command() {
   return hand_over(trace_command(panel->recorded.record()));
 }
 
-// Reads a link's fragment: an empty string once the run has been replayed
-// to it, otherwise the line that says what is wrong (the run untouched).
-EMSCRIPTEN_KEEPALIVE const char* panel_open_link(const char* fragment) {
+// Reads a link's fragment: an empty string if the whole of it is good (the
+// link's run is then kept for the script to replay), otherwise the line
+// that says what is wrong.
+RunRecord link_read;
+
+EMSCRIPTEN_KEEPALIVE const char* panel_read_link(const char* fragment) {
   RunRecord record;
   std::string notice = read_link(fragment, record);
-  if (notice.empty()) panel->recorded.replay(record);
+  if (notice.empty()) link_read = std::move(record);
   return hand_over(std::move(notice));
+}
+
+// The link read last: its steps, and its choices by step as trace events.
+EMSCRIPTEN_KEEPALIVE double panel_link_steps() {
+  return static_cast<double>(link_read.steps);
+}
+EMSCRIPTEN_KEEPALIVE int panel_link_event_count() {
+  return static_cast<int>(link_read.events.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* panel_link_event(int i) {
+  return hand_over(
+      format_trace_event(link_read.events.at(static_cast<std::size_t>(i))));
 }
 
 // The run's choices, in the order made: their count, and choice i as its
