@@ -57,22 +57,26 @@ TEST_F(SceneDrawing, FloorStripAndPlateLieWhereTheCameraPutsThem) {
 }
 
 // The floor is white, lit by the positional light at (0.5, 0.75, 1.5): 0.2
-// of ambient light plus the cosine between the floor's normal and the
-// direction to the light, per vertex. The plate's far corners are vertices.
-TEST_F(SceneDrawing, FloorIsLitByTheLightAboveAndRightOfTheCamera) {
-  const Image image = frame_and_capture();
+// of ambient light plus the cosine between the floor's upward normal and
+// the direction to the light, per vertex, interpolated in between.
+double floor_lit_at(double x, double z) {
   constexpr double light[3] = {0.5, 0.75, 1.5};
   constexpr double global_ambient = 0.2;
+  const double dx = light[0] - x, dy = light[1] - floor_y, dz = light[2] - z;
+  return global_ambient + dy / std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST_F(SceneDrawing, FloorIsLitByTheLightAboveAndRightOfTheCamera) {
+  animation.model.phase_start_x = off_screen_ball_x;
+  const Image image = frame_and_capture();
+  // The plate's far corners are vertices.
   struct Corner {
     double x;
     int inward;  // step from the corner's pixel into the plate
   };
   for (const Corner corner :
        {Corner{-plate_half_width, +1}, Corner{plate_half_width, -2}}) {
-    const double dx = light[0] - corner.x, dy = light[1] - floor_y,
-                 dz = light[2] - plate_far_z;
-    const double lit =
-        global_ambient + dy / std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double lit = floor_lit_at(corner.x, plate_far_z);
     const Point p = project(corner.x, floor_y, plate_far_z, 750, 750);
     const Rgb c = image.at(static_cast<int>(p.x) + corner.inward,
                            static_cast<int>(p.y) - 2);
@@ -81,6 +85,43 @@ TEST_F(SceneDrawing, FloorIsLitByTheLightAboveAndRightOfTheCamera) {
     // rounded to eight bits: two steps of 255 either way.
     EXPECT_NEAR(c.r, lit * 255.0, 2.0) << "corner at x " << corner.x;
   }
+
+  // The strip's corners lie off the window at x = -2 and 2; between them
+  // its light goes over from their (near and far alike) lighting to the
+  // other's, darker on the left, away from the light. Every strip pixel
+  // beside the plate shows it.
+  const double left = (floor_lit_at(-strip_half_width, strip_near_z) +
+                       floor_lit_at(-strip_half_width, strip_far_z)) /
+                      2;
+  const double right = (floor_lit_at(strip_half_width, strip_near_z) +
+                        floor_lit_at(strip_half_width, strip_far_z)) /
+                       2;
+  int strip_pixels = 0, wrongly_lit = 0;
+  std::string first_wrong;
+  for (int y = 0; y < image.height; ++y) {
+    const Span strip = strip_span(y, image.width, image.height);
+    const Span plate = plate_span(y, image.width, image.height);
+    const double depth = eye_z - floor_z_at_row(y, image.height);
+    for (int x = std::max(strip.first, 0);
+         x <= std::min(strip.last, image.width - 1); ++x) {
+      if (x >= plate.first - 2 && x <= plate.last + 2) continue;
+      const double scene_x =
+          ((x + 0.5) / (0.5 * image.width) - 1.0) * depth / focal_factor();
+      const double lit = left + (right - left) * (scene_x + strip_half_width) /
+                                    (2 * strip_half_width);
+      const Rgb c = image.at(x, y);
+      ++strip_pixels;
+      if (!is_floor(c) || std::abs(c.r - lit * 255.0) > 2.5) {
+        if (++wrongly_lit <= 3) {
+          first_wrong += " (" + std::to_string(x) + "," + std::to_string(y) +
+                         ") " + std::to_string(c.r) + " for " +
+                         std::to_string(lit * 255.0);
+        }
+      }
+    }
+  }
+  EXPECT_GT(strip_pixels, 2000);
+  EXPECT_EQ(wrongly_lit, 0) << "first:" << first_wrong;
 }
 
 struct BallCase {
@@ -147,9 +188,9 @@ TEST_P(BallPlacement, BallCoversThePixelsWhereTheCameraPutsItsSphere) {
 INSTANTIATE_TEST_SUITE_P(Poses, BallPlacement, ::testing::ValuesIn(ball_cases),
                          case_name<BallCase>);
 
-// The ball is half transparent (alpha 0.5) and drawn in two passes, its far
-// side first and its near side over it: whatever lies behind shows through
-// both at a quarter of its brightness.
+// The ball is orange, half transparent (alpha 0.5) and drawn in two passes,
+// its far side first and its near side over it: whatever lies behind shows
+// through both at a quarter of its brightness.
 TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
   const Image with_ball = frame_and_capture();
   reset_program();
@@ -165,6 +206,7 @@ TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
 
   int over_floor = 0, floor_at_a_quarter = 0, floor_above_a_quarter = 0;
   int over_black = 0, blue_over_black = 0;
+  int unsaturated = 0, green_not_half_of_red = 0, green_below_half_of_red = 0;
   std::map<int, int> red_over_black;
   for (int y = 0; y < with_ball.height; ++y) {
     for (int x = 0; x < with_ball.width; ++x) {
@@ -185,6 +227,15 @@ TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
         ++over_black;
         if (seen.b != 0) ++blue_over_black;
         ++red_over_black[seen.r];
+        // Green is half of red in the ball's colour, and stays so through
+        // lighting and blending wherever neither side's red saturates; where
+        // the near side's does, green is more than half. Two passes round.
+        const int twice_green_less_red = 2 * seen.g - seen.r;
+        if (twice_green_less_red < -3) ++green_below_half_of_red;
+        if (seen.r <= 120) {
+          ++unsaturated;
+          if (std::abs(twice_green_less_red) > 3) ++green_not_half_of_red;
+        }
       }
     }
   }
@@ -196,6 +247,9 @@ TEST_F(SceneDrawing, BallIsHalfTransparentWithItsFarSideUnderItsNearSide) {
   EXPECT_GT(floor_at_a_quarter, over_floor / 2);
   EXPECT_GT(over_floor - floor_at_a_quarter, over_floor / 10);
   EXPECT_EQ(blue_over_black, 0);
+  ASSERT_GT(unsaturated, 200);
+  EXPECT_EQ(green_not_half_of_red, 0);
+  EXPECT_EQ(green_below_half_of_red, 0);
 
   // Where the near side faces the light closely its red saturates at 1: half
   // of it over a quarter of the far side, which faces away from the light and

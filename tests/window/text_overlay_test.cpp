@@ -300,6 +300,71 @@ INSTANTIATE_TEST_SUITE_P(Choices, HudAfterChoice,
                          ::testing::ValuesIn(choice_cases),
                          case_name<ChoiceCase>);
 
+// Every line changed at once (the choices accumulate in keep mode 1), all
+// with two-digit or all with three-digit numbers: each line shows its own
+// number, and the percent sign stands in the same column on every line.
+struct AllLinesCase {
+  const char* name;
+  int first_entry;  // line i gets entry first_entry + i % entries
+  int entries;
+};
+
+void PrintTo(const AllLinesCase& c, std::ostream* out) { *out << c.name; }
+
+const AllLinesCase all_lines_cases[] = {
+    {"two digits", 1, 3},    // 50, 75, 95
+    {"three digits", 4, 4},  // 105, 125, 200, 300
+};
+
+class HudWithEveryLineChanged
+    : public WindowTest,
+      public ::testing::WithParamInterface<AllLinesCase> {};
+
+TEST_P(HudWithEveryLineChanged,
+       LinesShowTheirNumbersWithThePercentSignsInLine) {
+  const AllLinesCase& c = GetParam();
+  void (*const handlers[param_count])(int) = {
+      on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
+      on_radius_menu, on_mass_menu, on_nu_menu,      on_gravity_menu};
+  static const char* const shown[menu_entry_count + 1] = {
+      "", " 50", " 75", " 95", "105", "125", "200", "300"};
+  on_main_menu(keep_modified_command);
+  std::vector<TextLine> lines = hud_lines();
+  for (int i = 0; i < param_count; ++i) {
+    const int entry = c.first_entry + i % c.entries;
+    handlers[i](entry);
+    lines[static_cast<std::size_t>(i)].text.replace(number_column, 3,
+                                                    shown[entry]);
+  }
+  run_frame();
+  const Image image = frame_and_capture();
+  EXPECT_TRUE(text_mask(image) == reference_text(lines));
+
+  // The percent sign's glyph cell, from just below each base line to the
+  // rows that the line above reaches down to.
+  constexpr int percent_column = 13, glyph_width = 8;
+  const auto percent_cell = [&image](const TextLine& line) {
+    std::vector<bool> cell;
+    const int left = line.x + percent_column * glyph_width;
+    for (int y = line.baseline - 1; y <= line.baseline + 7; ++y) {
+      for (int x = left; x < left + glyph_width; ++x) {
+        cell.push_back(is_text(image.at(x, y)));
+      }
+    }
+    return cell;
+  };
+  const std::vector<bool> first = percent_cell(lines[0]);
+  EXPECT_TRUE(std::find(first.begin(), first.end(), true) != first.end());
+  for (const TextLine& line : lines) {
+    EXPECT_TRUE(percent_cell(line) == first)
+        << "percent sign out of line at base line " << line.baseline;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, HudWithEveryLineChanged,
+                         ::testing::ValuesIn(all_lines_cases),
+                         case_name<AllLinesCase>);
+
 // No text of the system holds a newline, but draw_text continues a string
 // after one 18 pixels lower at the same x, in either font.
 class NewlineInText : public WindowTest,
