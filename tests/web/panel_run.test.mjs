@@ -153,3 +153,31 @@ test('every bad link is refused with its notice and leaves the page at its start
     await page.close();
   }
 });
+
+// The three lessons of the README open on their first impact step, paused,
+// with the launch values that the README gives them.
+test('the lessons\' links open paused on the first impact', async () => {
+  const lessons = [
+    ['#steps=2331', '1.000', '2.500', 'quindarvex-trace --steps 2331'],
+    ['#steps=2331&events=@1:vthetao=1', '1.000', '1.250',
+     'quindarvex-trace --steps 2331 @1:vthetao=1'],
+    ['#steps=2331&events=@1:radius=6', '1.000', '5.000',
+     'quindarvex-trace --steps 2331 @1:radius=6'],
+  ];
+  for (const [fragment, vx, rOmega, command] of lessons) {
+    const page = await openPanelPage(browser, fragment);
+    assert.equal(await panel.notice(page), '', fragment);
+    const s = await page.state();
+    assert.equal(s.steps, 2331);
+    assert.equal(s.ball_phase, 2);
+    assert.equal(s.running, false);
+    const printed = await panel.printed(page);
+    // The impact step still reads the flight that it ends.
+    assert.equal(printed.vx, vx);
+    assert.equal(printed.r_omega, rOmega);
+    assert.equal(printed.phase, 'contact');
+    assert.equal(printed.bounces, '1');
+    assert.equal(await panel.command(page), command);
+    await page.close();
+  }
+});
