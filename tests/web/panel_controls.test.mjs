@@ -211,16 +211,25 @@ test('one step every 20 frames shows all 15 contact steps', async () => {
 test('real time keeps the simulated clock with the wall clock', async () => {
   const page = await openPanelPage(browser);
   await panel.setPace(page, 'real');
+  await page.tab.evaluate(() => {
+    window.frameTimes = [];
+    window.quindarvex.onFrame((s) => window.frameTimes.push([performance.now(), s.sim_clock]));
+  });
   await panel.click(page, 'panel-run');
-  await page.animationFrames(5);
-  const start = await page.tab.evaluate(
-      () => [performance.now(), window.quindarvex.state().sim_clock]);
-  await new Promise((resolve) => setTimeout(resolve, 2500));
-  const end = await page.tab.evaluate(
-      () => [performance.now(), window.quindarvex.state().sim_clock]);
-  const wall = (end[0] - start[0]) / 1000;
-  const simulated = end[1] - start[1];
-  assert.ok(Math.abs(simulated - wall) < 0.1 * wall + 0.05,
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await panel.click(page, 'panel-run');
+  const times = await page.tab.evaluate(() => window.frameTimes);
+  assert.ok(times.length > 10, `only ${times.length} frames`);
+  // From the third running frame on: the wall-clock time between frames,
+  // a pause of more than a quarter second counting as a quarter second.
+  const from = 2;
+  let wall = 0;
+  for (let i = from + 1; i < times.length; ++i) {
+    wall += Math.min((times[i][0] - times[i - 1][0]) / 1000, 0.25);
+  }
+  const simulated = times.at(-1)[1] - times[from][1];
+  assert.ok(wall > 1.5, `${wall} s of frames`);
+  assert.ok(Math.abs(simulated - wall) < 0.03 * wall + 2 * 0.0035,
             `${simulated} s simulated in ${wall} s`);
   await page.close();
 });

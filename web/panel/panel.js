@@ -522,9 +522,12 @@
       }
     }
 
-    // The controls.
+    // The controls. Once the program has ended, only the run's CSV and link
+    // are left to take.
+    const ended = () => page.state().ended;
     const actions = {
       run() {
+        if (ended()) return;
         if (page.state().running) {
           hold();
         } else {
@@ -535,6 +538,7 @@
         update(page.state());
       },
       step() {
+        if (ended()) return;
         if (page.state().running) hold();
         held = true;
         lesson.step();
@@ -542,6 +546,7 @@
         page.debug.frame();
       },
       relaunch() {
+        if (ended()) return;
         const event = lesson.relaunch();
         const [menu, value] = lesson.menuEntry(event);
         page.module._web_choose(menu, value);
