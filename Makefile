@@ -64,7 +64,7 @@ docs:
 # packages.
 web:
 	tools/install-deps.sh web
-	[ -f node_modules/uplot/package.json ] || npm ci --no-audit --no-fund
+	[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 

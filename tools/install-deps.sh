@@ -15,7 +15,10 @@ case "${1:-test}" in
                 libbenchmark-dev dpkg-dev file desktop-file-utils man-db" ;;
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
-  web) wanted="make cmake emscripten nodejs npm" ;;
+  # npm from Debian's package, unless the node installed already brings its
+  # own (which Debian's npm conflicts with).
+  web) wanted="make cmake emscripten nodejs"
+       command -v npm >/dev/null 2>&1 || wanted="$wanted npm" ;;
   docs) wanted="$build $runtime xvfb x11-apps x11-xserver-utils xdotool
                 imagemagick gnuplot-nox fonts-dejavu-core" ;;
   *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs, web)" >&2
