@@ -38,7 +38,7 @@
   const maxChartPoints = 1500;
   const chartInterval = 100;  // ms between chart redraws
   const paces = [
-    { id: "2/1", label: "2 steps per frame (as the desktop)", steps: 2, frames: 1 },
+    { id: "2/1", label: "2 steps/frame, as the window", steps: 2, frames: 1 },
     { id: "1/1", label: "1 step per frame", steps: 1, frames: 1 },
     { id: "1/2", label: "1 step every 2 frames", steps: 1, frames: 2 },
     { id: "1/5", label: "1 step every 5 frames", steps: 1, frames: 5 },
@@ -624,7 +624,9 @@
     $("panel-csv").addEventListener("click", () => actions.csv());
     $("panel-copy").addEventListener("click", () => actions.copy());
     document.addEventListener("fullscreenchange", () => {
-      program.classList.toggle("fullscreen", Boolean(document.fullscreenElement));
+      const full = Boolean(document.fullscreenElement);
+      program.classList.toggle("fullscreen", full);
+      $("panel-fullscreen").firstChild.textContent = full ? "Leave full screen" : "Full screen";
     });
 
     // Shortcuts, only while the focus is in the panel: on the canvas every
