@@ -22,8 +22,8 @@ struct RunRecord {
 };
 
 // A link replays at most this many steps, some 2.3 hours at two steps per
-// frame and 60 frames a second, in well under a second; its fragment is at
-// most this long.
+// frame and 60 frames a second, which a page replays in a few seconds; its
+// fragment is at most this long.
 constexpr std::uint64_t max_link_steps = 1000000;
 constexpr std::size_t max_link_length = 4096;
 
