@@ -253,7 +253,7 @@
       }, [[], []], root.querySelector("#panel-chart-x"));
       this.takeOff = new uPlot({
         ...common,
-        scales: { x: { time: false, range: (u, min, max) => [-0.5, Math.max(max, 4) + 0.5] } },
+        scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 } },
         axes: [axis("take-off (0: launch)"), axis("m/s")],
         series: [{}, { label: "vx", stroke: "#40c0ff", width: 2, points: { size: 7 } },
                  { label: "R\u00b7\u03c9", stroke: "#ff60a0", width: 2, points: { size: 7 } }],
@@ -311,6 +311,7 @@
       this.x.setData([s.t.slice(), s.x.slice()]);
       const o = this.takeOffs;
       this.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
+      this.takeOff.setScale("x", { min: -0.5, max: Math.max(o.bounce.length - 1, 4) + 0.5 });
       this.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
                            s.grip.slice(), s.vertical.slice(), s.squeeze.slice(),
                            s.total.slice()]);
