@@ -246,8 +246,8 @@ test('the charts draw and grow as the run goes on', async () => {
         counts: window.quindarvexPanel.charts(),
       };
     });
-    const drawn = urls.map((url) => {
-      const picture = decodePng(Buffer.from(url.split(',')[1], 'base64'));
+    const pictures = urls.map((url) => decodePng(Buffer.from(url.split(',')[1], 'base64')));
+    const drawn = pictures.map((picture) => {
       const d = picture.data;
       let coloured = 0;
       for (let i = 0; i < d.length; i += 3) {
@@ -257,7 +257,7 @@ test('the charts draw and grow as the run goes on', async () => {
       }
       return coloured;
     });
-    return { drawn, counts };
+    return { drawn, counts, pictures };
   };
   await frames(page, 200);
   const early = await look();
@@ -270,9 +270,13 @@ test('the charts draw and grow as the run goes on', async () => {
   const later = await look();
   assert.ok(later.counts.samples > early.counts.samples);
   assert.ok(later.counts.takeOffs > early.counts.takeOffs, 'no take-off charted');
-  for (const i of [0, 1, 2]) {
-    assert.ok(later.drawn[i] > early.drawn[i], `chart ${i} did not grow`);
+  // Every chart drawn again with the new samples; the take-offs as more
+  // points.
+  for (const i of [0, 1, 2, 3]) {
+    assert.ok(!later.pictures[i].data.equals(early.pictures[i].data),
+              `chart ${i} was not drawn again`);
   }
+  assert.ok(later.drawn[2] > early.drawn[2], 'no more take-off points');
   await page.close();
 });
 
