@@ -46,7 +46,7 @@ test-web:
 	tools/install-deps.sh test
 	$(CONFIGURE) $(WITH_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
-	$(MAKE) node_modules/.package-lock.json web
+	$(MAKE) web
 	$(WEB_TEST_ENV) timeout 900 node --test tests/web/
 
 # The npm packages pinned by package-lock.json; npm ci again when it changes.
@@ -68,7 +68,7 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cmake --build $(BENCH_BUILD) --target run-benchmarks
-	$(MAKE) web node_modules/.package-lock.json
+	$(MAKE) web
 	$(WEB_BENCH) --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
 
 package:
@@ -84,8 +84,11 @@ docs:
 	docs/make-plots.sh $(BUILD)
 	docs/make-screenshot.sh $(BUILD)
 
+# The page bundles the teaching panel's charting library from the npm
+# packages.
 web:
 	tools/install-deps.sh web
+	$(MAKE) node_modules/.package-lock.json
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 

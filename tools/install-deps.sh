@@ -8,11 +8,15 @@ runtime="libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri"
 display="xvfb xauth"
 # The window tests and the benchmarks drive an X server of their own.
 x_client="libx11-dev libxtst-dev"
+# The web page is built with em++ and bundles npm packages. npm comes from
+# Debian's package, unless the node installed already brings its own (which
+# Debian's npm conflicts with).
+npm=""
+command -v npm >/dev/null 2>&1 || npm="npm"
+web="make cmake emscripten nodejs $npm"
 # The web page's tests and benchmarks: headless Chromium driven from node,
-# a font for the page's menus. npm comes from Debian's package, unless the
-# node installed already brings its own (which Debian's npm conflicts with).
-browser="emscripten chromium nodejs fonts-dejavu-core"
-command -v npm >/dev/null 2>&1 || browser="$browser npm"
+# a font for the page's menus.
+browser="$web chromium fonts-dejavu-core"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
@@ -22,7 +26,7 @@ case "${1:-test}" in
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev
                  $browser" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
-  web) wanted="make cmake emscripten nodejs" ;;
+  web) wanted="$web" ;;
   docs) wanted="$build $runtime xvfb x11-apps x11-xserver-utils xdotool
                 imagemagick gnuplot-nox fonts-dejavu-core" ;;
   *) echo "install-deps.sh: unknown set '$1' (run, test, bench, package, docs, web)" >&2

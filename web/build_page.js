@@ -1,19 +1,20 @@
 // Puts the web page together: the page template, its style, the glyph data,
-// the page's scripts and the Emscripten module (with its WebAssembly inside)
+// the page's scripts and the Emscripten module (with its WebAssembly inside),
+// then the teaching panel's script, its charting library and its own module,
 // go into one self-contained HTML file that needs no server and nothing
-// from the network. The inline script and style are allowed by their
+// from the network. The inline scripts and style are allowed by their
 // SHA-256 hashes in the page's content security policy.
 //
-// Usage: node web/build_page.js MODULE_JS OUTPUT_HTML
+// Usage: node web/build_page.js MODULE_JS OUTPUT_HTML PANEL_MODULE_JS
 "use strict";
 
 const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 
-const [moduleFile, outputFile] = process.argv.slice(2);
-if (!moduleFile || !outputFile) {
-  console.error("usage: node build_page.js MODULE_JS OUTPUT_HTML");
+const [moduleFile, outputFile, panelModuleFile] = process.argv.slice(2);
+if (!moduleFile || !outputFile || !panelModuleFile) {
+  console.error("usage: node build_page.js MODULE_JS OUTPUT_HTML PANEL_MODULE_JS");
   process.exit(2);
 }
 
@@ -31,7 +32,12 @@ function inlineSafe(text, what) {
 const hash = (text) =>
   "'sha256-" + crypto.createHash("sha256").update(text, "utf8").digest("base64") + "'";
 
-const style = read("page.css");
+// The charting library, from the repository's npm packages.
+const uplotDir = path.join(here, "..", "node_modules", "uplot", "dist");
+const readUplot = (name) => fs.readFileSync(path.join(uplotDir, name), "utf8");
+
+const style = [read("page.css"), readUplot("uPlot.min.css"),
+               read("panel/panel.css")].join("\n");
 const moduleScript = inlineSafe(fs.readFileSync(moduleFile, "utf8"), moduleFile);
 const pageScript = inlineSafe(
   ["fonts/glyphs.js", "renderer.js", "menus.js", "page.js"]
@@ -39,9 +45,17 @@ const pageScript = inlineSafe(
     .join("\n"),
   "the page's scripts");
 
+const panelModuleScript = inlineSafe(fs.readFileSync(panelModuleFile, "utf8"),
+                                     panelModuleFile);
+const panelScript = inlineSafe(
+  `// ---- uPlot.iife.min.js\n${readUplot("uPlot.iife.min.js")}\n` +
+  `// ---- panel/panel.js\n${read("panel/panel.js")}`,
+  "the panel's scripts");
+
 const csp = [
   "default-src 'none'",
-  `script-src ${hash(moduleScript)} ${hash(pageScript)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(moduleScript)} ${hash(pageScript)} ` +
+    `${hash(panelModuleScript)} ${hash(panelScript)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
   "img-src 'none'",
   // The module reads its WebAssembly from a data: URL inside itself.
@@ -54,7 +68,9 @@ let page = read("page.html");
 // Replaced one at a time, by function, so that no "$" in the scripts is
 // taken for a replacement pattern.
 for (const [key, value] of [["@CSP@", csp], ["@STYLE@", style],
-                            ["@MODULE@", moduleScript], ["@PAGE@", pageScript]]) {
+                            ["@MODULE@", moduleScript], ["@PAGE@", pageScript],
+                            ["@PANEL_MODULE@", panelModuleScript],
+                            ["@PANEL@", panelScript]]) {
   if (!page.includes(key)) throw new Error(`page.html has no ${key}`);
   page = page.replace(key, () => value);
 }

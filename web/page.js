@@ -52,8 +52,16 @@
 //   setStepsPerFrame(n)  model steps per frame (default 2, one per pass;
 //                    with more, only the last two are shown; with one or
 //                    none, both passes show the pose then held).
+//   setStepPolicy(f) f(n) gives the steps of each frame instead, asked at
+//                    the start of every frame drawn, running or not, with n
+//                    the count of setStepsPerFrame; null goes back to that
+//                    count.
+//   setRunning(run)  starts (true) or stops (false) the animation, the idle
+//                    toggle set as a key press that did so sets it, so that
+//                    the next key press stops or starts it again.
 //   setCameraOffsetX(dx) moves the camera sideways (default 0, the
-//                    desktop's camera).
+//                    desktop's camera), the floor and the light along with
+//                    it, so that a ball followed keeps a floor under it.
 //   onFrame(f)       calls f(state()) after every frame; returns a function
 //                    that stops the calls.
 //   onChoice(f)      calls f(event) for every menu choice but "Quit", with
@@ -79,6 +87,7 @@
     return {
       start: () => module._web_start(),
       key: (code) => module._web_key(code),
+      setRunning: (run) => module._web_set_running(run ? 1 : 0),
       choose: (menu, value) => module._web_choose(menu, value),
       nextFrame(steps) {
         const p = module._web_next_frame(steps);
@@ -184,6 +193,7 @@
     let isEnded = false;
     let frameRequest = 0;
     let stepsPerFrame = 2;
+    let stepPolicy = null;
     const frameListeners = new Set();
     const choiceListeners = new Set();
 
@@ -195,7 +205,8 @@
 
     function drawFrame() {
       if (isEnded || contextLost) return;
-      renderer.draw(core.nextFrame(stepsPerFrame));
+      renderer.draw(core.nextFrame(stepPolicy ? stepPolicy(stepsPerFrame)
+                                              : stepsPerFrame));
       if (resolveReady) {
         resolveReady();
         resolveReady = null;
@@ -340,6 +351,14 @@
       },
       setStepsPerFrame(n) {
         stepsPerFrame = Math.max(0, Math.floor(n));
+      },
+      setStepPolicy(f) {
+        stepPolicy = typeof f === "function" ? f : null;
+      },
+      setRunning(run) {
+        if (isEnded) return;
+        core.setRunning(Boolean(run));
+        setRunning(Boolean(run));
       },
       setCameraOffsetX(dx) {
         cameraOffsetX = dx;

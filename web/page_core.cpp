@@ -138,6 +138,12 @@ EMSCRIPTEN_KEEPALIVE int web_key(int key) {
   return 0;
 }
 
+// The animation started (1) or stopped (0) from outside the keyboard: the
+// toggle as the key press that did so would leave it.
+EMSCRIPTEN_KEEPALIVE void web_set_running(int run) {
+  page.idle_toggle = run != 0 ? 1 : 0;
+}
+
 // Entry `value` of `menu` (numbered as in menus/menu_table.h): 1 when the
 // program is to end ("Quit"), 0 otherwise.
 EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {

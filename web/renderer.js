@@ -147,8 +147,11 @@ void main() {
       this.projection = core.projection(0);
     }
 
+    // The floor and the light go along with the camera: a ball followed
+    // along the floor keeps a floor under it, lit as before.
     setCameraOffsetX(dx) {
       this.projection = this.core.projection(dx);
+      this.cameraOffsetX = dx;
     }
 
     setUpFloor() {
@@ -298,11 +301,17 @@ void main() {
       const scene = this.scene;
       gl.useProgram(scene.program);
       gl.uniformMatrix4fv(scene.uniforms.projection, false, this.projection);
-      gl.uniform4fv(scene.uniforms.light_position, this.lightPosition);
+      const dx = this.cameraOffsetX || 0;
+      const light = this.lightPosition;
+      gl.uniform4fv(scene.uniforms.light_position,
+                    dx === 0 ? light
+                             : [light[0] + dx * light[3], light[1], light[2],
+                                light[3]]);
 
-      // The floor, opaque, through the identity modelview.
+      // The floor, opaque, through the identity modelview (moved along with
+      // the camera).
       gl.uniformMatrix4fv(scene.uniforms.modelview, false,
-                          [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+                          [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, dx, 0, 0, 1]);
       gl.uniform4fv(scene.uniforms.material, this.floorMaterial);
       gl.bindVertexArray(this.floor);
       gl.drawArrays(gl.TRIANGLES, 0, this.floorVertexCount);

@@ -1,0 +1,240 @@
+#include "lesson/record.h"
+
+#include <algorithm>
+
+#include "menus/menu_table.h"
+
+namespace {
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
+         (c >= 'A' && c <= 'F');
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// The text as one printable line, other bytes as \xNN.
+std::string printable(std::string_view text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      shown += "\\x";
+      shown += digits[c >> 4];
+      shown += digits[c & 15];
+    }
+  }
+  return shown;
+}
+
+std::string bad(const char* reason, std::string_view part) {
+  return std::string(reason) + " '" + printable(part) + "'";
+}
+
+// The trace tool's complaint without the tool's name and the list of the
+// forms it accepts: the reason and the bad argument.
+std::string reason_of(const std::string& complaint) {
+  std::string text = complaint;
+  const std::string name = "quindarvex-trace: ";
+  if (text.compare(0, name.size(), name) == 0) text.erase(0, name.size());
+  const std::size_t accepted = text.find("'; accepted:");
+  if (accepted != std::string::npos) text.erase(accepted + 1);
+  return text;
+}
+
+// %XX escapes decoded; false for a '%' not followed by two hex digits.
+bool percent_decode(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    if (!is_hex(text[i + 1]) || !is_hex(text[i + 2])) return false;
+    out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+    i += 2;
+  }
+  return true;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+void sort_by_step(std::vector<TraceEvent>& events) {
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const TraceEvent& a, const TraceEvent& b) { return a.step < b.step; });
+}
+
+bool shell_safe(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || std::string_view("@%+=:,./_-").find(c) !=
+                                       std::string_view::npos;
+}
+
+std::string shell_word(const std::string& word) {
+  if (!word.empty() && std::all_of(word.begin(), word.end(), shell_safe)) {
+    return word;
+  }
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string link_fragment(const RunRecord& record) {
+  std::string text = "steps=" + std::to_string(record.steps);
+  for (std::size_t i = 0; i < record.events.size(); ++i) {
+    text += i == 0 ? "&events=" : ",";
+    text += format_trace_event(record.events[i]);
+  }
+  return text;
+}
+
+std::string read_link(std::string_view fragment, RunRecord& record) {
+  if (fragment.size() > max_link_length) {
+    return "link longer than " + std::to_string(max_link_length) +
+           " characters";
+  }
+  bool have_steps = false;
+  bool have_events = false;
+  std::string steps_text;
+  std::vector<std::string> event_texts;
+  for (std::string_view part : split(fragment, '&')) {
+    const std::size_t equals = part.find('=');
+    const std::string_view key = part.substr(0, equals);
+    std::string value;
+    if (equals == std::string_view::npos ||
+        (key != "steps" && key != "events")) {
+      return bad("unknown part", part);
+    }
+    if (!percent_decode(part.substr(equals + 1), value)) {
+      return bad("malformed percent escape in", part);
+    }
+    bool& seen = key == "steps" ? have_steps : have_events;
+    if (seen) return bad("repeated part", part);
+    seen = true;
+    if (key == "steps") {
+      steps_text = value;
+    } else if (!value.empty()) {
+      for (std::string_view text : split(value, ',')) {
+        event_texts.emplace_back(text);
+      }
+    }
+  }
+  if (!have_steps) return "no step count (steps=N) in the link";
+
+  // The step count and the events, read as the tool reads its arguments.
+  TraceOptions options;
+  std::string complaint = check_trace_arguments({"--steps", steps_text}, options);
+  if (!complaint.empty()) return reason_of(complaint);
+  if (options.steps > max_link_steps) {
+    return bad(("more steps than a link replays (at most " +
+                std::to_string(max_link_steps) + "):")
+                   .c_str(),
+               steps_text);
+  }
+  std::vector<TraceEvent> events;
+  complaint = check_trace_events(event_texts, events);
+  if (!complaint.empty()) return reason_of(complaint);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    // One step beyond the last: a choice made after it, not yet shown.
+    if (events[i].step > options.steps + 1) {
+      return bad("event step beyond the last step:", event_texts[i]);
+    }
+  }
+  sort_by_step(events);
+  record.steps = options.steps;
+  record.events = std::move(events);
+  return {};
+}
+
+TraceOptions trace_options(const RunRecord& record) {
+  TraceOptions options;
+  options.steps = record.steps;
+  for (const TraceEvent& event : record.events) {
+    if (event.step <= record.steps) options.events.push_back(event);
+  }
+  return options;
+}
+
+std::string trace_command(const RunRecord& record) {
+  std::string command =
+      "quindarvex-trace --steps " + std::to_string(record.steps);
+  for (const TraceEvent& event : trace_options(record).events) {
+    command += " " + shell_word(format_trace_event(event));
+  }
+  return command;
+}
+
+void RecordedRun::step() { run_.step(); }
+
+void RecordedRun::choose(TraceEvent event) {
+  event.step = run_.steps() + 1;
+  apply_trace_event(run_.animation(), event);
+  run_.relaunched();
+  events_.push_back(event);
+}
+
+TraceEvent RecordedRun::relaunch() {
+  TraceEvent event;
+  if (events_.empty()) {
+    event.kind = TraceEvent::keep;
+    event.value = keep_original_command;
+  } else {
+    event = events_.back();
+  }
+  event.step = run_.steps() + 1;
+  choose(event);
+  return event;
+}
+
+void RecordedRun::replay(const RunRecord& record) {
+  run_.restart();
+  events_.clear();
+  std::vector<TraceEvent> events = record.events;
+  sort_by_step(events);
+  auto next = events.cbegin();
+  for (std::uint64_t step = 1; step <= record.steps + 1; ++step) {
+    for (; next != events.cend() && next->step == step; ++next) choose(*next);
+    if (step <= record.steps) this->step();
+  }
+}
+
+void menu_entry(const TraceEvent& event, int& menu, int& value) {
+  switch (event.kind) {
+    case TraceEvent::param:
+      menu = first_param_menu + event.param_index;
+      break;
+    case TraceEvent::speed:
+      menu = speed_menu;
+      break;
+    case TraceEvent::keep:
+      menu = top_menu;
+      break;
+  }
+  value = event.value;
+}

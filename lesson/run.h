@@ -1,0 +1,57 @@
+// A run of the animation as a lesson follows it: the steps taken since the
+// start, the bounces since the ball was last launched from its starting
+// point, the values with which it left the floor at each take-off, and the
+// figures of the last step. No drawing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lesson/readouts.h"
+#include "menus/menu_logic.h"
+
+// The ball as it left the floor (or as it was launched from its starting
+// point: bounce 0).
+struct TakeOff {
+  int bounce;
+  double sim_clock;  // s
+  double vx;         // m/s
+  double r_omega;    // m/s
+};
+
+class LessonRun {
+ public:
+  // The run follows `animation`, which the caller keeps alive and which has
+  // taken no step yet.
+  explicit LessonRun(Animation& animation);
+
+  Animation& animation() { return animation_; }
+  const Animation& animation() const { return animation_; }
+  std::uint64_t steps() const { return steps_; }
+  int bounces() const { return bounces_; }
+  bool last_step_was_impact() const { return last_step_was_impact_; }
+  const std::vector<TakeOff>& take_offs() const { return take_offs_; }
+  // The figures of the last step, or of the launch that the next step
+  // starts when no step has been taken since.
+  const Readouts& readouts() const { return readouts_; }
+
+  // One model step.
+  void step();
+
+  // A menu choice has just relaunched the ball from its starting point: the
+  // bounce count starts again.
+  void relaunched();
+
+  // A fresh start: the animation back to its start-up state, step 0.
+  void restart();
+
+ private:
+  void note_launch();
+
+  Animation& animation_;
+  std::uint64_t steps_ = 0;
+  int bounces_ = 0;
+  bool last_step_was_impact_ = false;
+  Readouts readouts_{};
+  std::vector<TakeOff> take_offs_;
+};

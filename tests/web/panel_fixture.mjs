@@ -1,0 +1,120 @@
+// The teaching panel's tests: the page opened with a fragment or a query,
+// the panel's controls, its CSV download as a user gets it, and the native
+// trace tool that the panel's run is held against.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { PageUnderTest, buildDir, pageUrl, shortWait } from './browser.mjs';
+
+// Room for the canvas (750 by 750) and the panel beside it.
+export const panelWindow = { width: 1400, height: 800 };
+
+// The page with `suffix` after its file's URL (a "?panel=off" or a
+// "#steps=..." fragment), once its first frame is drawn and, unless it was
+// opened without the panel, once the panel has caught up with it.
+export async function openPanelPage(browser, suffix = '', size = panelWindow) {
+  const tab = await browser.newPage();
+  const page = new PageUnderTest(tab);
+  await tab.setViewport({ ...size, deviceScaleFactor: 1 });
+  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
+  await tab.evaluate(() => window.quindarvex.ready);
+  if (!suffix.startsWith('?panel=off')) {
+    await tab.waitForFunction(() => window.quindarvexPanel !== undefined,
+                              { timeout: 30_000 });
+  }
+  return page;
+}
+
+export const panel = {
+  click: (page, id) => page.tab.click('#' + id),
+  readouts: (page) => page.tab.evaluate(() => window.quindarvexPanel.readouts()),
+  // The figures as the panel prints them.
+  printed: (page) => page.tab.evaluate(() => {
+    const out = {};
+    for (const e of document.querySelectorAll('#panel [data-readout]')) {
+      out[e.dataset.readout] = e.textContent;
+    }
+    return out;
+  }),
+  command: (page) =>
+    page.tab.evaluate(() => document.getElementById('panel-command').textContent),
+  notice: (page) => page.tab.evaluate(() => {
+    const p = document.getElementById('panel-notice');
+    return p.hidden ? '' : p.textContent;
+  }),
+  setPace: (page, id) => page.tab.select('#panel-pace', id),
+  setCheck: async (page, id, on) => {
+    const checked = await page.tab.evaluate((i) => document.getElementById(i).checked, id);
+    if (checked !== on) await page.tab.click('#' + id);
+  },
+};
+
+// Polls until the panel holds the run (paused from the panel).
+export async function waitHeld(page, what, timeout = 60_000) {
+  const deadline = Date.now() + timeout;
+  while (!(await page.tab.evaluate(() => window.quindarvexPanel.held() &&
+                                         !window.quindarvex.state().running))) {
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: not within ${timeout} ms; state now ` +
+                      JSON.stringify(await page.state()));
+    }
+    await page.animationFrames(1);
+  }
+  return page.state();
+}
+
+// "Download CSV" clicked as a user clicks it; the bytes of the file that
+// the browser saved.
+export async function downloadCsv(page) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindarvex-download-'));
+  try {
+    const cdp = await page.tab.browser().target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior',
+                   { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
+    const done = new Promise((resolve, reject) => {
+      cdp.on('Browser.downloadProgress', (e) => {
+        if (e.state === 'completed') resolve();
+        if (e.state === 'canceled') reject(new Error('the download was canceled'));
+      });
+    });
+    await page.tab.click('#panel-csv');
+    await Promise.race([done, new Promise((_, reject) => setTimeout(
+        () => reject(new Error('no download within 30 s')), 30_000))]);
+    await cdp.detach();
+    const files = fs.readdirSync(dir);
+    assert.deepEqual(files, ['quindarvex-run.csv']);
+    return fs.readFileSync(path.join(dir, files[0]));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native tool's CSV for a command line that the panel printed.
+export function traceOutput(command) {
+  const words = command.split(' ');
+  assert.equal(words[0], 'quindarvex-trace');
+  return execFileSync(path.join(buildDir, 'quindarvex-trace'), words.slice(1),
+                      { maxBuffer: 1 << 30 });
+}
+
+// CSV text as rows of fields by column name, indexed by step (row 0 absent).
+export function traceRows(csv) {
+  const lines = csv.toString('utf8').trimEnd().split('\n');
+  const names = lines[0].split(',');
+  const rows = [];
+  for (const line of lines.slice(1)) {
+    const fields = line.split(',');
+    const row = {};
+    names.forEach((name, i) => { row[name] = Number(fields[i]); });
+    rows[row.step] = row;
+  }
+  return rows;
+}
+
+// `count` frames drawn at once (exposures, each with the panel's steps).
+export function frames(page, count) { return page.frames(count); }
+
+export { shortWait };

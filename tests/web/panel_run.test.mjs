@@ -1,0 +1,183 @@
+// The run kept by the teaching panel: its CSV download is byte for byte the
+// native trace tool's for the same events, its link replays it in a fresh
+// page to the same state, and a bad link is refused whole with a notice.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser } from './browser.mjs';
+import {
+  downloadCsv, frames, openPanelPage, panel, traceOutput, waitHeld,
+} from './panel_fixture.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
+
+// Each run: what is done on the page (frames drawn, menu choices by label,
+// panel buttons), and the trace command that the panel then shows.
+const runs = [
+  { name: 'the first frames only', actions: [], command: 'quindarvex-trace --steps 2' },
+  { name: 'a bounce and a half of the reference ball',
+    actions: [{ frames: 1800 }], command: 'quindarvex-trace --steps 3602' },
+  { name: 'half the spin from the start, then faster',
+    actions: [{ choose: ['Change_Theta_o', 'decrease  50%'] }, { frames: 1300 },
+              { choose: ['Change_speed', 'faster'] }, { frames: 200 }],
+    command: 'quindarvex-trace --steps 3006 @3:vthetao=1 @2605:speed=5' },
+  { name: 'keep modified data, then a bigger and heavier ball',
+    actions: [{ frames: 1200 }, { choose: ['demo keep modified data from now'] },
+              { frames: 1200 }, { choose: ['Change_radius', 'increase  100%'] },
+              { choose: ['Change_mass', 'increase  25%'] }, { frames: 400 }],
+    command: 'quindarvex-trace --steps 5608 @2403:keep-modified ' +
+             '@4805:radius=6 @4807:mass=5' },
+  { name: 'Y and nu, a relaunch and single steps',
+    actions: [{ choose: ['Change_Y', 'increase  200%'] },
+              { choose: ['Change_nu', 'decrease   5%'] }, { frames: 100 },
+              { click: 'panel-relaunch' }, { click: 'panel-step' },
+              { click: 'panel-step' }, { click: 'panel-step' }],
+    command: 'quindarvex-trace --steps 211 @3:Y=7 @5:nu=3 @207:nu=3' },
+];
+
+async function act(page, actions) {
+  for (const a of actions) {
+    if (a.frames) await frames(page, a.frames);
+    if (a.choose) await page.choose(a.choose);
+    if (a.click) await panel.click(page, a.click);
+  }
+}
+
+for (const run of runs) {
+  test(`the CSV download is the trace tool's: ${run.name}`, async () => {
+    const page = await openPanelPage(browser);
+    await act(page, run.actions);
+    const command = await panel.command(page);
+    assert.equal(command, run.command);
+    const csv = await downloadCsv(page);
+    const expected = traceOutput(command);
+    assert.ok(csv.equals(expected),
+              `the CSV (${csv.length} bytes) differs from the tool's ` +
+              `(${expected.length} bytes)`);
+    const s = await page.state();
+    assert.equal(csv.toString().trimEnd().split('\n').length, s.steps + 1);
+    await page.close();
+  });
+}
+
+// The link of a run, opened in a fresh tab, replays it: the same state,
+// the same figures, the same canvas (HUD and ball), the same CSV.
+test('a copied link reopened in a fresh page reaches the same state', async () => {
+  const cases = [
+    [{ choose: ['Change_Theta_o', 'decrease  50%'] }, { frames: 2400 },
+     { choose: ['Change_speed', 'fast'] }, { frames: 333 }],
+    // Paused on an impact step, with a choice made since the last step.
+    [{ choose: ['Change_gravity', 'increase  25%'] }, { check: 'panel-bounce' },
+     { frames: 1000 }, { held: true }, { choose: ['Change_Vyo', 'decrease  25%'] }],
+  ];
+  for (const actions of cases) {
+    const page = await openPanelPage(browser);
+    for (const a of actions) {
+      if (a.check) await panel.setCheck(page, a.check, true);
+      else if (a.held) await waitHeld(page, 'the stop at the bounce');
+      else await act(page, [a]);
+    }
+    await panel.click(page, 'panel-copy');
+    const link = await page.tab.evaluate(() => location.href);
+    assert.match(link, /#steps=\d+&events=@/);
+    assert.equal(await page.tab.evaluate(() => document.getElementById('panel-link').value),
+                 link);
+    const original = {
+      state: await page.state(), printed: await panel.printed(page),
+      picture: await page.canvasPicture(), csv: await downloadCsv(page),
+    };
+    await page.close();
+
+    const tab = await browser.newPage();
+    await tab.close();  // a fresh tab of its own for the link
+    const reopened = await openPanelPage(browser, link.slice(link.indexOf('#')));
+    assert.equal(await panel.notice(reopened), '');
+    const s = await reopened.state();
+    for (const key of ['steps', 'sim_clock', 'ball_phase', 'ball_x', 'ball_y',
+                       'ball_angle', 'vxo', 'vyo', 'vthetao', 'flight_time',
+                       'contact_time', 'keep_mode', 'flight_dt']) {
+      assert.equal(s[key], original.state[key], key);
+    }
+    assert.deepEqual(s.param_ratio, original.state.param_ratio);
+    assert.equal(s.running, false);
+    assert.deepEqual(await panel.printed(reopened), original.printed);
+    const picture = await reopened.canvasPicture();
+    assert.ok(Buffer.compare(picture.data, original.picture.data) === 0,
+              'the reopened canvas differs');
+    assert.ok((await downloadCsv(reopened)).equals(original.csv),
+              'the reopened CSV differs');
+    // Held where the link left it: a redraw takes no step.
+    await frames(reopened, 3);
+    assert.equal((await reopened.state()).steps, s.steps);
+    await reopened.close();
+  }
+});
+
+// A bad link: the page at its start (its first frame drawn, no choice
+// made), a one-line notice naming the bad part, nothing of it applied.
+const badLinks = [
+  ['#steps=4694&events=@1:vthetao=1,@2348:spee=5', "unknown event '@2348:spee=5'"],
+  ['#steps=100&events=vyo=9', "unknown event 'vyo=9'"],
+  ['#steps=100&events=@0:vyo=1', "unknown event '@0:vyo=1'"],
+  ['#steps=100&events=@200:mass=2', "event step beyond the last step: '@200:mass=2'"],
+  ['#steps=lots', "not a positive integer: 'lots'"],
+  ['#steps=5000000', "more steps than a link replays (at most 1000000): '5000000'"],
+  ['#events=vyo=5', 'no step count (steps=N) in the link'],
+  ['#steps=100&colour=red', "unknown part 'colour=red'"],
+  ['#steps=100&events=vyo=1%3Cimg%20src=x%3E', "unknown event 'vyo=1<img src=x>'"],
+  ['#steps=100&events=%E0%A4', "unknown event '\\xe0\\xa4'"],
+  ['#steps=100&steps=200', "repeated part 'steps=200'"],
+  ['#' + 'x'.repeat(5000), 'link longer than 4096 characters'],
+];
+
+test('every bad link is refused with its notice and leaves the page at its start',
+     async () => {
+  for (const [fragment, reason] of badLinks) {
+    const page = await openPanelPage(browser, fragment);
+    const expected = `This link was not opened: ${reason}. ` +
+                     'The run starts from the beginning.';
+    assert.equal(await panel.notice(page), expected, fragment.slice(0, 60));
+    const s = await page.state();
+    assert.equal(s.steps, 2, fragment.slice(0, 60));
+    assert.deepEqual(s.param_ratio, [1, 1, 1, 1, 1, 1, 1, 1]);
+    assert.equal(s.flight_dt, Math.fround(0.0035));
+    assert.deepEqual(await page.tab.evaluate(() => window.quindarvexPanel.events()), []);
+    assert.equal(await panel.command(page), 'quindarvex-trace --steps 2');
+    // The fragment reached the page as text only.
+    assert.equal(await page.tab.evaluate(() => document.querySelectorAll('#panel img').length), 0);
+    // And the page goes on from its start as usual.
+    await frames(page, 1);
+    assert.equal((await page.state()).steps, 4);
+    await page.close();
+  }
+});
+
+// The three lessons of the README open on their first impact step, paused,
+// with the launch values that the README gives them.
+test('the lessons\' links open paused on the first impact', async () => {
+  const lessons = [
+    ['#steps=2331', '1.000', '2.500', 'quindarvex-trace --steps 2331'],
+    ['#steps=2331&events=@1:vthetao=1', '1.000', '1.250',
+     'quindarvex-trace --steps 2331 @1:vthetao=1'],
+    ['#steps=2331&events=@1:radius=6', '1.000', '5.000',
+     'quindarvex-trace --steps 2331 @1:radius=6'],
+  ];
+  for (const [fragment, vx, rOmega, command] of lessons) {
+    const page = await openPanelPage(browser, fragment);
+    assert.equal(await panel.notice(page), '', fragment);
+    const s = await page.state();
+    assert.equal(s.steps, 2331);
+    assert.equal(s.ball_phase, 2);
+    assert.equal(s.running, false);
+    const printed = await panel.printed(page);
+    // The impact step still reads the flight that it ends.
+    assert.equal(printed.vx, vx);
+    assert.equal(printed.r_omega, rOmega);
+    assert.equal(printed.phase, 'contact');
+    assert.equal(printed.bounces, '1');
+    assert.equal(await panel.command(page), command);
+    await page.close();
+  }
+});
