@@ -16,7 +16,8 @@ if (!pageFile || !outputFile) {
   process.exit(2);
 }
 const chromium = process.env.CHROMIUM || "chromium";
-const url = "file://" + path.resolve(pageFile);
+// The page alone, as in the window: without the teaching panel.
+const url = "file://" + path.resolve(pageFile) + "?panel=off";
 const deadline = setTimeout(() => {
   console.error("make-screenshot: no picture within 60 s");
   process.exit(1);
