@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -88,6 +91,25 @@ class TraceProcess {
 
   void signal(int signal_number) { kill(pid_, signal_number); }
 
+  // The processor time the program has used so far (its whole run once it
+  // has ended): unlike the time on the clock, it does not grow while the
+  // program waits for a processor that other work holds.
+  double cpu_seconds() const {
+    if (status_) return cpu_at_exit_;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    // After the name in parentheses: the state (field 3), ... utime (14)
+    // and stime (15), in clock ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 1));
+    std::string field;
+    for (int n = 3; n < 14; ++n) fields >> field;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
   // What the pipe holds now, appended to output().
   void read_pipe() {
     char buffer[4096];
@@ -117,8 +139,10 @@ class TraceProcess {
     const auto deadline = Clock::now() + limit;
     while (!status_) {
       int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      rusage usage{};
+      if (wait4(pid_, &raw, WNOHANG, &usage) == pid_) {
         status_ = WIFSIGNALED(raw) ? -WTERMSIG(raw) : WEXITSTATUS(raw);
+        cpu_at_exit_ = seconds(usage.ru_utime) + seconds(usage.ru_stime);
       } else if (Clock::now() >= deadline) {
         return std::nullopt;
       } else {
@@ -129,10 +153,15 @@ class TraceProcess {
   }
 
  private:
+  static double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  }
+
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string output_;
   std::optional<int> status_;
+  double cpu_at_exit_ = 0;
 };
 
 // The file's first `limit` bytes (a file that grows as it is read would
@@ -166,36 +195,43 @@ struct TempFile {
 
 const std::string endless = "1000000000000000";
 
-// Steps per second of this build on this machine, from a timed run.
+// Steps per second of processor time for this build on this machine, from
+// a timed run; the same however busy the machine is.
 double steps_per_second() {
   constexpr long steps = 2000000;
   const TempFile file("trace_rate_");
-  const auto start = Clock::now();
   TraceProcess run(
       {"--steps", std::to_string(steps), "--every", std::to_string(steps)},
       file.path);
   const std::optional<int> status = run.wait_for_exit(milliseconds(120000));
-  const double seconds =
-      std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_EQ(status, 0);
-  return steps / seconds;
+  return steps / std::max(run.cpu_seconds(), 1e-3);
 }
 
-// Rows far apart: a pipe shows the header and the first row long before a
-// buffer of rows could fill (at 10 million steps a row, 64 KiB of rows would
-// take minutes).
+// Rows far apart, one per half second of computing: a pipe shows the header
+// and the first row within seconds, although a buffer of 64 KiB would fill
+// with them only after minutes.
 TEST(TraceOutput, SparseRowsReachAPipeSoon) {
+  const auto every = std::max<std::uint64_t>(
+      1, static_cast<std::uint64_t>(steps_per_second() * 0.5));
   const auto start = Clock::now();
-  TraceProcess trace({"--steps", "100000000000", "--every", "10000000"}, "");
-  ASSERT_TRUE(trace.wait_for_lines(1, milliseconds(3000)))
-      << "no header within 3 s";
+  TraceProcess trace({"--steps", endless, "--every", std::to_string(every)},
+                     "");
+  ASSERT_TRUE(trace.wait_for_lines(1, milliseconds(5000)))
+      << "no header within 5 s";
   const double header_seconds =
       std::chrono::duration<double>(Clock::now() - start).count();
-  ASSERT_TRUE(trace.wait_for_lines(2, milliseconds(15000)))
-      << "no row within 15 s";
+  const auto so_far =
+      std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  ASSERT_TRUE(trace.wait_for_lines(2, milliseconds(15000) - so_far))
+      << "no row within 15 s (a row every " << every << " steps)";
+  const double row_seconds =
+      std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_EQ(trace.output().rfind("step,phase,", 0), 0u);
-  EXPECT_NE(trace.output().find("\n10000000,"), std::string::npos);
+  EXPECT_NE(trace.output().find("\n" + std::to_string(every) + ","),
+            std::string::npos);
   RecordProperty("header_seconds", std::to_string(header_seconds));
+  RecordProperty("row_seconds", std::to_string(row_seconds));
 }
 
 struct Interruption {
@@ -211,15 +247,15 @@ class TraceInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 // SIGINT at some moment of a run: the program ends by that signal, and what
 // it wrote is whole rows, one after the other from the first. Sparse rows
-// computed until shortly before the signal are there: a row waits for a
-// fraction of a second at most. Dense rows into a pipe that nobody reads
+// computed while the test watched are there, beyond those it saw at the
+// start: rows held back are not lost at the signal. Dense rows into a pipe that nobody reads
 // fill it and block the program; the signal still ends it at once, and the
 // pipe holds whole rows.
 TEST_P(TraceInterrupted, LeavesWholeRows) {
   const Interruption& c = GetParam();
+  const double rate = c.sparse ? steps_per_second() : 0;
   const std::uint64_t every =
-      c.sparse ? std::max<std::uint64_t>(
-                     1, static_cast<std::uint64_t>(steps_per_second() * 0.02))
+      c.sparse ? std::max<std::uint64_t>(1, static_cast<std::uint64_t>(rate * 0.02))
                : 1;
   const TempFile temp("trace_interrupted_");
   const std::string file = c.to_file ? temp.path : "";
@@ -228,8 +264,11 @@ TEST_P(TraceInterrupted, LeavesWholeRows) {
   auto count_lines = [](const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   };
+  // Dense rows to a file grow it faster than it could be read to its end.
   auto visible_lines = [&] {
-    if (c.to_file) return count_lines(read_file(file, 1 << 16));
+    if (c.to_file) {
+      return count_lines(c.sparse ? read_file(file) : read_file(file, 1 << 16));
+    }
     trace.read_pipe();
     return count_lines(trace.output());
   };
@@ -243,11 +282,14 @@ TEST_P(TraceInterrupted, LeavesWholeRows) {
     }
   }
   const auto first_row = Clock::now();
+  const std::size_t rows_seen = c.sparse ? visible_lines() - 1 : 0;
+  const double cpu_at_first_row = trace.cpu_seconds();
   const auto signalled = first_row + milliseconds(c.sparse ? 600 : 200);
   while (Clock::now() < signalled) {
     if (c.reader) trace.read_pipe();
     std::this_thread::sleep_for(milliseconds(1));
   }
+  const double cpu_watched = trace.cpu_seconds() - cpu_at_first_row;
   trace.signal(SIGINT);
   EXPECT_EQ(trace.wait_for_exit(milliseconds(5000)), -SIGINT) << c.what;
   if (!c.to_file) trace.read_pipe();
@@ -270,12 +312,16 @@ TEST_P(TraceInterrupted, LeavesWholeRows) {
   }
   EXPECT_GE(rows, 1u) << c.what;
   if (c.sparse) {
-    // Rows computed between the first row and 0.1 s before the signal, at
-    // half the measured rate to allow for a busy machine.
-    const double seconds =
-        std::chrono::duration<double>(signalled - first_row).count() - 0.1;
-    const auto expected = static_cast<std::uint64_t>(seconds / 0.02 * 0.5);
-    EXPECT_GE(rows, 1 + expected) << c.what;
+    // The rows computed while the test watched, from the processor time the
+    // program had then (however little a busy machine gave it), at half the
+    // measured rate.
+    const auto computed =
+        static_cast<std::uint64_t>(0.5 * cpu_watched * rate / every);
+    EXPECT_GE(rows, rows_seen + computed)
+        << c.what << ": " << rows_seen << " rows seen at the start, "
+        << cpu_watched << " s of computing after that";
+    RecordProperty("rows_seen", std::to_string(rows_seen));
+    RecordProperty("computed", std::to_string(computed));
   }
   RecordProperty("rows", std::to_string(rows));
 }

@@ -5,6 +5,7 @@
 // display; see make-glyphs.sh.
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
