@@ -64,15 +64,17 @@ const csp = [
   "form-action 'none'",
 ].join("; ");
 
-let page = read("page.html");
-// Replaced one at a time, by function, so that no "$" in the scripts is
-// taken for a replacement pattern.
-for (const [key, value] of [["@CSP@", csp], ["@STYLE@", style],
-                            ["@MODULE@", moduleScript], ["@PAGE@", pageScript],
-                            ["@PANEL_MODULE@", panelModuleScript],
-                            ["@PANEL@", panelScript]]) {
-  if (!page.includes(key)) throw new Error(`page.html has no ${key}`);
-  page = page.replace(key, () => value);
+const parts = {
+  CSP: csp, STYLE: style, MODULE: moduleScript, PAGE: pageScript,
+  PANEL_MODULE: panelModuleScript, PANEL: panelScript,
+};
+const template = read("page.html");
+for (const key of Object.keys(parts)) {
+  if (!template.includes(`@${key}@`)) throw new Error(`page.html has no @${key}@`);
 }
+// One pass over the template alone, by function: nothing inside an inserted
+// script is taken for a placeholder, and no "$" for a replacement pattern.
+const page = template.replace(/@(CSP|STYLE|MODULE|PAGE|PANEL_MODULE|PANEL)@/g,
+                              (_, key) => parts[key]);
 fs.writeFileSync(outputFile, page);
 console.log(`wrote ${outputFile} (${Buffer.byteLength(page)} bytes)`);

@@ -97,29 +97,38 @@ void main() {
     return { program: p, uniforms };
   }
 
-  // The glyph atlas: every glyph of both fonts side by side in one row, one
-  // byte per pixel (0 unlit).
+  // The glyph atlas: the glyphs of both fonts side by side in shelves at
+  // most atlasWidth texels wide (WebGL 2 promises textures 2048 wide, and
+  // the two fonts together are wider), one byte per pixel (0 unlit).
+  const atlasWidth = 1024;
   function buildAtlas(glyphFonts) {
     const fonts = {};
-    let width = 0;
-    let height = 1;
+    let x = 0;
+    let shelf = 0;        // bottom row of the shelf being filled
+    let shelfHeight = 1;
     for (const [name, glyphs] of Object.entries(glyphFonts)) {
       fonts[name] = glyphs.map(([advance, left, bottom, w, h, rows]) => {
+        if (x + w > atlasWidth) {
+          shelf += shelfHeight;
+          shelfHeight = 1;
+          x = 0;
+        }
         const glyph = { advance, left, bottom, width: w, height: h,
-                        rows: rows === "" ? [] : rows.split(" "), x: width };
-        width += w;
-        height = Math.max(height, h);
+                        rows: rows === "" ? [] : rows.split(" "), x, y: shelf };
+        x += w;
+        shelfHeight = Math.max(shelfHeight, h);
         return glyph;
       });
     }
-    width = Math.max(width, 1);
+    const width = atlasWidth;
+    const height = shelf + shelfHeight;
     const pixels = new Uint8Array(width * height);
     for (const glyphs of Object.values(fonts)) {
       for (const g of glyphs) {
         g.rows.forEach((row, y) => {
           for (let x = 0; x < g.width; ++x) {
             const digit = parseInt(row[x >> 2], 16);
-            if (digit & (8 >> (x & 3))) pixels[y * width + g.x + x] = 1;
+            if (digit & (8 >> (x & 3))) pixels[(g.y + y) * width + g.x + x] = 1;
           }
         });
       }
@@ -276,7 +285,7 @@ void main() {
           if (code === 0 || !valid) continue;
           const g = glyphs[code];
           if (g.width > 0) {
-            out.push([x + g.left, y + g.bottom, g.width, g.height, g.x]);
+            out.push([x + g.left, y + g.bottom, g.width, g.height, g.x, g.y]);
           }
           x += g.advance;
         }
@@ -351,10 +360,10 @@ void main() {
       if (this.textData.length < floats) this.textData = new Float32Array(floats);
       const d = this.textData;
       let i = 0;
-      for (const [x, y, w, h, atlasX] of rectangles) {
+      for (const [x, y, w, h, atlasX, atlasY] of rectangles) {
         // atlas texel = window pixel + offset, for every pixel of the glyph
         const ox = atlasX - x;
-        const oy = -y;
+        const oy = atlasY - y;
         for (const [cx, cy] of [[x, y], [x + w, y], [x + w, y + h],
                                 [x, y], [x + w, y + h], [x, y + h]]) {
           d[i++] = cx; d[i++] = cy; d[i++] = ox; d[i++] = oy;
