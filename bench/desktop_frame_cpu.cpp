@@ -23,13 +23,9 @@
 #include <thread>
 
 #include "app/glut/frame.h"
-#include "app/glut/start_up.h"
-#include "tests/support/xvfb_server.h"
+#include "bench/desktop_window.h"
 
 namespace {
-
-bool exposed = false;
-void on_exposure() { exposed = true; }
 
 double process_cpu_seconds() {
   rusage usage{};
@@ -82,29 +78,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  XvfbServer server;
-  for (const std::string& entry : server.environment()) {
-    const std::size_t eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-  }
-  int glut_argc = 1;
-  char* glut_argv[] = {argv[0], nullptr};
-  start_up(&glut_argc, glut_argv);
-  glutDisplayFunc(on_exposure);  // the frames below are drawn by hand
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!exposed) {
-    glutMainLoopEvent();
-    if (std::chrono::steady_clock::now() > deadline) {
-      std::fprintf(stderr, "desktop_frame_cpu: the window was never shown\n");
-      return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   // Past the intro, as the rest of a run is.
-  on_display();
-  on_display();
-  glFinish();
+  const auto server = open_desktop_window("desktop_frame_cpu");
+  if (!server) return 1;
 
   const double x_before = child_cpu_seconds("Xvfb");
   const double cpu_before = process_cpu_seconds();

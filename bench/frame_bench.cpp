@@ -16,18 +16,14 @@
 #include <vector>
 
 #include "app/glut/frame.h"
-#include "app/glut/start_up.h"
+#include "bench/desktop_window.h"
 #include "draw/gl/scene.h"
 #include "draw/gl/text.h"
 #include "model/ball_model.h"
-#include "tests/support/xvfb_server.h"
 
 namespace {
 
 constexpr int window_size = 750;
-
-bool exposed = false;
-void on_first_display() { exposed = true; }
 
 void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
@@ -107,32 +103,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  XvfbServer server;
-  for (const std::string& entry : server.environment()) {
-    const std::size_t eq = entry.find('=');
-    setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-  }
-
-  int glut_argc = 1;
-  char* glut_argv[] = {argv[0], nullptr};
-  start_up(&glut_argc, glut_argv);
-  glutDisplayFunc(on_first_display);  // frames are timed by hand below
-  // Let the window be mapped, reshaped and exposed before timing.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!exposed) {
-    glutMainLoopEvent();
-    if (std::chrono::steady_clock::now() > deadline) {
-      std::fprintf(stderr, "frame_bench: the window was never exposed\n");
-      return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  // Two frames put the clock past the intro, so the real frame draws the
-  // HUD, as it does for the rest of a run.
-  on_display();
-  on_display();
-  glFinish();
+  // The HUD is showing, as for the rest of a run.
+  const auto server = open_desktop_window("frame_bench");
+  if (!server) return 1;
 
   Variant variants[] = {{"frame (on_display)", on_display, {}},
                         {"bare (clear, swap)", bare_frame, {}},
