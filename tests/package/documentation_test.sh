@@ -109,9 +109,11 @@ for picture in $(grep -oE '!\[[^]]*\]\([^)]+\)' "$source_dir/README.md" |
     fail "the package does not install $picture, which the README shows"
 done
 
-# The build options that docs/DEVELOPING.md tells of are those of the build.
+# The build options that docs/DEVELOPING.md tells of are those of the build:
+# its options and its cache variables.
 declared=$(cat "$source_dir/CMakeLists.txt" "$source_dir"/*/CMakeLists.txt |
-             grep -oE '^option\(QUINDARVEX_[A-Z_]+' | sed 's/^option(//' | sort -u)
+             grep -oE '^(option|set)\(QUINDARVEX_[A-Z_]+' |
+             sed -E 's/^(option|set)\(//' | sort -u)
 told=$(grep -oE '`QUINDARVEX_[A-Z_]+`' "$source_dir/docs/DEVELOPING.md" |
          tr -d '`' | sort -u)
 [ -n "$declared" ] || fail "no QUINDARVEX_ option in the CMake files"
