@@ -24,6 +24,7 @@
 #include "draw/sphere_mesh.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
+#include "tools/trace.h"
 
 namespace {
 
@@ -204,22 +205,22 @@ EMSCRIPTEN_KEEPALIVE const double* web_state() {
 // that it comes before: "@1:vyo=5", "@900:speed=3", "@40:keep-modified";
 // empty for "Quit" and for anything that is not a choice.
 EMSCRIPTEN_KEEPALIVE const char* web_choice_event(int menu, int value) {
-  static const char* const param_names[param_count] = {
-      "vxo", "vyo", "vthetao", "Y", "radius", "mass", "nu", "gravity"};
   static std::string event;
-  std::string choice;
+  TraceEvent choice;
   if (menu == speed_menu) {
-    choice = "speed=" + std::to_string(value);
+    choice.kind = TraceEvent::speed;
   } else if (menu >= first_param_menu && menu < top_menu) {
-    choice = std::string(param_names[menu - first_param_menu]) + "=" +
-             std::to_string(value);
-  } else if (menu == top_menu && value == keep_original_command) {
-    choice = "keep-original";
-  } else if (menu == top_menu && value == keep_modified_command) {
-    choice = "keep-modified";
+    choice.param_index = menu - first_param_menu;
+  } else if (menu == top_menu && (value == keep_original_command ||
+                                  value == keep_modified_command)) {
+    choice.kind = TraceEvent::keep;
+  } else {
+    event.clear();
+    return event.c_str();
   }
-  const long long next_step = static_cast<long long>(page.steps) + 1;
-  event = choice.empty() ? "" : "@" + std::to_string(next_step) + ":" + choice;
+  choice.value = value;
+  choice.step = static_cast<std::uint64_t>(page.steps) + 1;
+  event = format_trace_event(choice);
   return event.c_str();
 }
 
