@@ -24,8 +24,6 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cmath>
@@ -43,6 +41,7 @@
 #include "draw/frame.h"
 #include "menus/menu_logic.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/window/x_window.h"
 
 // The menu tree as the window builds it: the linker sends the window's calls
 // of these GLUT functions here first (--wrap), and they go on to GLUT.
@@ -104,86 +103,38 @@ bool exposed = false;
 // purpose, so that the model takes exactly the steps that were asked for.
 void on_exposure() { exposed = true; }
 
-struct WindowSize {
-  int width, height;
-  bool viewable;
-};
-
-WindowSize x_window_size() {
-  XWindowAttributes attributes;
-  XSync(display, False);
-  XGetWindowAttributes(display, window, &attributes);
-  return {attributes.width, attributes.height,
-          attributes.map_state == IsViewable};
-}
-
-bool viewport_is(int width, int height) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width &&
-         viewport[3] == height;
+window_test::WindowSize x_window_size() {
+  return window_test::x_window_size(display, window);
 }
 
 template <class Condition>
 void run_event_loop_until(Condition done, const char* what) {
-  const auto deadline = std::chrono::steady_clock::now() + event_deadline;
-  for (;;) {
-    glutMainLoopEvent();
-    if (done()) return;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      throw std::runtime_error(what);
-    }
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, 20);
+  if (!window_test::run_event_loop_until(display, done, event_deadline)) {
+    throw std::runtime_error(what);
   }
-}
-
-int channel(unsigned long pixel, unsigned long mask) {
-  int shift = 0;
-  while (mask != 0 && ((mask >> shift) & 1UL) == 0) ++shift;
-  return mask == 0 ? 0 : static_cast<int>((pixel & mask) >> shift);
 }
 
 // Binary PPM, rows from the top, as the X server holds them.
 void write_window(const std::string& path) {
-  glFinish();
-  const WindowSize size = x_window_size();  // waits for the swap to land
-  XImage* image =
-      XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width),
-                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-  if (image == nullptr) throw std::runtime_error("XGetImage failed");
-  std::vector<unsigned char> rgb;
-  rgb.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
-  for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      rgb.push_back(
-          static_cast<unsigned char>(channel(pixel, image->red_mask)));
-      rgb.push_back(
-          static_cast<unsigned char>(channel(pixel, image->green_mask)));
-      rgb.push_back(
-          static_cast<unsigned char>(channel(pixel, image->blue_mask)));
-    }
-  }
-  XDestroyImage(image);
+  const window_test::Image image = window_test::read_window(display, window);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) throw std::runtime_error("cannot write " + path);
-  std::fprintf(out, "P6\n%d %d\n255\n", size.width, size.height);
-  std::fwrite(rgb.data(), 1, rgb.size(), out);
+  std::fprintf(out, "P6\n%d %d\n255\n", image.width, image.height);
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) {
+      const window_test::Rgb& c = image.at(x, y);
+      const unsigned char rgb[3] = {c.r, c.g, c.b};
+      std::fwrite(rgb, 1, sizeof rgb, out);
+    }
+  }
   std::fclose(out);
 }
 
 void resize_window(int width, int height) {
-  glutReshapeWindow(width, height);
-  run_event_loop_until(
-      [width, height] {
-        const WindowSize size = x_window_size();
-        return size.width == width && size.height == height &&
-               glutGet(GLUT_WINDOW_WIDTH) == width &&
-               glutGet(GLUT_WINDOW_HEIGHT) == height &&
-               viewport_is(width, height);
-      },
-      "the window did not take its new size");
+  if (!window_test::resize_and_wait(display, window, width, height,
+                                    event_deadline)) {
+    throw std::runtime_error("the window did not take its new size");
+  }
 }
 
 // JSON numbers: a float as the nearest double, so that it reads back to the
@@ -297,8 +248,9 @@ int run(int argc, char** argv) {
   }
   run_event_loop_until(
       [] {
-        const WindowSize size = x_window_size();
-        return exposed && size.viewable && viewport_is(start_size, start_size);
+        const window_test::WindowSize size = x_window_size();
+        return exposed && size.viewable &&
+               window_test::viewport_is(start_size, start_size);
       },
       "the window was never shown");
 
@@ -335,7 +287,7 @@ int run(int argc, char** argv) {
     } else if (verb == "shot" && !arg.empty()) {
       const std::string file = arg + ".ppm";
       write_window(out_dir + "/" + file);
-      const WindowSize size = x_window_size();
+      const window_test::WindowSize size = x_window_size();
       shots += std::string(shots.empty() ? "" : ",") +
                "{\"name\":" + quoted(arg) + ",\"file\":" + quoted(file) +
                ",\"width\":" + std::to_string(size.width) +

@@ -30,24 +30,10 @@ namespace {
 constexpr int screen_width = 1600;
 constexpr int screen_height = 800;
 constexpr auto event_deadline = std::chrono::seconds(20);
-constexpr int event_wait_ms = 20;  // one wait for the X connection to stir
 
 std::unique_ptr<XvfbServer> server;
 Display* display = nullptr;  // the connection GLUT and GL draw through
 Window window = 0;
-
-struct WindowSize {
-  int width, height;
-  bool viewable;
-};
-
-WindowSize x_window_size() {
-  XWindowAttributes attributes;
-  XSync(display, False);
-  XGetWindowAttributes(display, window, &attributes);
-  return {attributes.width, attributes.height,
-          attributes.map_state == IsViewable};
-}
 
 // The reshape callback has put the camera on the projection matrix: a
 // perspective projection, whose w row takes minus the eye's z.
@@ -57,24 +43,14 @@ bool camera_is_set() {
   return projection[11] == -1.0;
 }
 
-bool viewport_is(int width, int height) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width &&
-         viewport[3] == height;
-}
-
 // Lets GLUT handle X events until `done` holds; false at the deadline.
 template <class Condition>
 bool run_event_loop_until(Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + event_deadline;
-  for (;;) {
-    glutMainLoopEvent();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, event_wait_ms);
-  }
+  return window_test::run_event_loop_until(display, done, event_deadline);
+}
+
+WindowSize x_window_size() {
+  return window_test::x_window_size(display, window);
 }
 
 // The GL driver and the libraries it loaded stay mapped until the process
@@ -89,13 +65,6 @@ void keep_loaded_libraries() {
         return 0;
       },
       nullptr);
-}
-
-int channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1UL) == 0) ++shift;
-  return static_cast<int>((pixel & mask) >> shift);
 }
 
 }  // namespace
@@ -146,33 +115,7 @@ void run_frame() { on_display(); }
 // (glReadPixels): they are what the window shows once the frame's buffer
 // swap has reached it, as a user would see it, so a frame that never swapped
 // shows nothing new.
-Image capture_window() {
-  glFinish();
-  const WindowSize size = x_window_size();  // waits for the swap to land
-  XImage* x_image =
-      XGetImage(display, window, 0, 0, static_cast<unsigned>(size.width),
-                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-  if (x_image == nullptr) throw std::runtime_error("XGetImage failed");
-  Image image;
-  image.width = size.width;
-  image.height = size.height;
-  image.pixels.resize(static_cast<std::size_t>(size.width) *
-                      static_cast<std::size_t>(size.height));
-  for (int y = 0; y < size.height; ++y) {
-    const int row = size.height - 1 - y;  // X counts rows from the top
-    for (int x = 0; x < size.width; ++x) {
-      const unsigned long pixel = XGetPixel(x_image, x, row);
-      Rgb& out = image.pixels[static_cast<std::size_t>(y) *
-                                  static_cast<std::size_t>(size.width) +
-                              static_cast<std::size_t>(x)];
-      out.r = static_cast<std::uint8_t>(channel(pixel, x_image->red_mask));
-      out.g = static_cast<std::uint8_t>(channel(pixel, x_image->green_mask));
-      out.b = static_cast<std::uint8_t>(channel(pixel, x_image->blue_mask));
-    }
-  }
-  XDestroyImage(x_image);
-  return image;
-}
+Image capture_window() { return read_window(display, window); }
 
 Image frame_and_capture() {
   run_frame();
@@ -180,14 +123,7 @@ Image frame_and_capture() {
 }
 
 void resize_window(int width, int height) {
-  glutReshapeWindow(width, height);
-  const bool resized = run_event_loop_until([width, height] {
-    const WindowSize size = x_window_size();
-    return size.width == width && size.height == height &&
-           glutGet(GLUT_WINDOW_WIDTH) == width &&
-           glutGet(GLUT_WINDOW_HEIGHT) == height && viewport_is(width, height);
-  });
-  if (!resized) {
+  if (!resize_and_wait(display, window, width, height, event_deadline)) {
     throw std::runtime_error("the window did not take the size " +
                              std::to_string(width) + "x" +
                              std::to_string(height));

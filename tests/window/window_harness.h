@@ -11,31 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/window/x_window.h"
+
 namespace window_test {
 
 constexpr int start_width = 750;  // pixels, the window at start-up
 constexpr int start_height = 750;
-
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb& o) const {
-    return r == o.r && g == o.g && b == o.b;
-  }
-  bool operator!=(const Rgb& o) const { return !(*this == o); }
-};
-
-// The window's pixels in window coordinates: x to the right and y up from
-// the lower-left corner, as the program draws its text.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;  // row by row from the bottom
-  const Rgb& at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) *
-                      static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
-  }
-};
 
 // Starts the X server and opens the window once, before the first test.
 class WindowEnvironment : public ::testing::Environment {
