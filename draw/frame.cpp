@@ -71,12 +71,33 @@ std::vector<TextRun> frame_text(const ModelState& m) {
              : intro_screen_runs();
 }
 
-Frame next_frame(ModelState& m) {
+Frame frame_of_steps(int steps, const ModelState& before_last,
+                     const ModelState& now) {
   Frame frame;
-  for (BallPose& pass : frame.passes) {
-    advance_ball(m);
-    pass = ball_pose(m);
-  }
-  frame.text = frame_text(m);
+  frame.passes[1] = ball_pose(now);
+  // The state before the last step holds the pose that the step before it
+  // showed.
+  frame.passes[0] = steps >= 2 ? ball_pose(before_last) : frame.passes[1];
+  frame.text = frame_text(now);
   return frame;
+}
+
+Frame next_frame(ModelState& m) {
+  advance_ball(m);
+  const ModelState before_last = m;
+  advance_ball(m);
+  return frame_of_steps(2, before_last, m);
+}
+
+ShiftedView shifted_view(double shift) {
+  ShiftedView view{camera, {static_cast<float>(shift), 0, 0}, {}};
+  view.camera.eye[0] += shift;
+  view.camera.centre[0] += shift;
+  // A positional light (w = 1) moves with the camera; a directional one
+  // would not.
+  for (int i = 0; i < 4; ++i) view.light_position[i] = light_position[i];
+  view.light_position[0] = static_cast<float>(
+      static_cast<double>(light_position[0]) +
+      shift * static_cast<double>(light_position[3]));
+  return view;
 }

@@ -76,7 +76,26 @@ struct Frame {
   std::vector<TextRun> text;
 };
 
+// The frame that shows the steps just taken, `steps` of them: with two or
+// more, one pass for each of the last two, as the window's frame shows its
+// two; with one or none, both passes the pose now held, so that a step is
+// never split between two poses. `before_last` is the state before the last
+// step (it is not looked at with fewer than two steps). The text follows
+// the clock now.
+Frame frame_of_steps(int steps, const ModelState& before_last,
+                     const ModelState& now);
+
 // Advances the model by the frame's two steps and describes what it shows:
 // each pass the pose of its own step, then the intro screen or the HUD by
 // the clock after both steps.
 Frame next_frame(ModelState& m);
+
+// The camera moved along the floor by `shift` scene units, the floor and
+// the light going with it, so that a ball that the camera follows keeps a
+// floor under it, lit as before. A shift of 0 is the window's own view.
+struct ShiftedView {
+  Camera camera;
+  float floor_offset[3];      // the floor's translation, scene units
+  float light_position[4];
+};
+ShiftedView shifted_view(double shift);

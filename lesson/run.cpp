@@ -1,6 +1,7 @@
 #include "lesson/run.h"
 
-LessonRun::LessonRun(Animation& animation) : animation_(animation) {
+LessonRun::LessonRun(Animation& animation)
+    : animation_(animation), before_last_step_(animation.model) {
   readouts_ = read_launch(animation_);
   note_launch();
 }
@@ -12,7 +13,8 @@ void LessonRun::note_launch() {
 
 void LessonRun::step() {
   ModelState& m = animation_.model;
-  const ModelState before = m;
+  before_last_step_ = m;
+  const ModelState& before = before_last_step_;
   const int phase_before = m.ball_phase;
   advance_ball(m);
   readouts_ = read_step(before, animation_);
@@ -34,6 +36,7 @@ void LessonRun::relaunched() {
 
 void LessonRun::restart() {
   animation_ = Animation{};
+  before_last_step_ = animation_.model;
   steps_ = 0;
   bounces_ = 0;
   last_step_was_impact_ = false;

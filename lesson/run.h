@@ -34,6 +34,9 @@ class LessonRun {
   // The figures of the last step, or of the launch that the next step
   // starts when no step has been taken since.
   const Readouts& readouts() const { return readouts_; }
+  // The model as it was before the last step (as it is now while no step
+  // has been taken): it holds the pose that the step before showed.
+  const ModelState& state_before_last_step() const { return before_last_step_; }
 
   // One model step.
   void step();
@@ -53,5 +56,6 @@ class LessonRun {
   int bounces_ = 0;
   bool last_step_was_impact_ = false;
   Readouts readouts_{};
+  ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
 };

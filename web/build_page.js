@@ -1,20 +1,21 @@
 // Puts the web page together: the page template, its style, the glyph data,
-// the page's scripts and the Emscripten module (with its WebAssembly inside),
-// then the teaching panel's script, its charting library and its own module,
-// go into one self-contained HTML file that needs no server and nothing
-// from the network. The inline scripts and style are allowed by their
-// SHA-256 hashes in the page's content security policy.
+// the Emscripten module (with its WebAssembly inside), the page's scripts,
+// the teaching panel's script and its charting library go into one
+// self-contained HTML file that needs no server and nothing from the
+// network, with the notices of what it bundles in a comment at its top.
+// The inline scripts and style are allowed by their SHA-256 hashes in the
+// page's content security policy.
 //
-// Usage: node web/build_page.js MODULE_JS OUTPUT_HTML PANEL_MODULE_JS
+// Usage: node web/build_page.js MODULE_JS OUTPUT_HTML
 "use strict";
 
 const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 
-const [moduleFile, outputFile, panelModuleFile] = process.argv.slice(2);
-if (!moduleFile || !outputFile || !panelModuleFile) {
-  console.error("usage: node build_page.js MODULE_JS OUTPUT_HTML PANEL_MODULE_JS");
+const [moduleFile, outputFile] = process.argv.slice(2);
+if (!moduleFile || !outputFile) {
+  console.error("usage: node build_page.js MODULE_JS OUTPUT_HTML");
   process.exit(2);
 }
 
@@ -39,23 +40,24 @@ const readUplot = (name) => fs.readFileSync(path.join(uplotDir, name), "utf8");
 const style = [read("page.css"), readUplot("uPlot.min.css"),
                read("panel/panel.css")].join("\n");
 const moduleScript = inlineSafe(fs.readFileSync(moduleFile, "utf8"), moduleFile);
+// The panel and its library come before main.js, which starts it all.
 const pageScript = inlineSafe(
-  ["fonts/glyphs.js", "renderer.js", "menus.js", "page.js"]
-    .map((name) => `// ---- ${name}\n${read(name)}`)
+  [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
+   ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
+   ["page.js", read("page.js")],
+   ["uPlot.iife.min.js", readUplot(process.env.UPLOT_FULL ? "uPlot.iife.js" : "uPlot.iife.min.js")],
+   ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
+    .map(([name, text]) => `// ---- ${name}\n${text}`)
     .join("\n"),
   "the page's scripts");
 
-const panelModuleScript = inlineSafe(fs.readFileSync(panelModuleFile, "utf8"),
-                                     panelModuleFile);
-const panelScript = inlineSafe(
-  `// ---- uPlot.iife.min.js\n${readUplot("uPlot.iife.min.js")}\n` +
-  `// ---- panel/panel.js\n${read("panel/panel.js")}`,
-  "the panel's scripts");
+// The notices of the bundled parts, in an HTML comment.
+const notices = read("NOTICES");
+if (notices.includes("--")) throw new Error("NOTICES may not hold \"--\"");
 
 const csp = [
   "default-src 'none'",
-  `script-src ${hash(moduleScript)} ${hash(pageScript)} ` +
-    `${hash(panelModuleScript)} ${hash(panelScript)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(moduleScript)} ${hash(pageScript)} 'wasm-unsafe-eval'`,
   `style-src ${hash(style)}`,
   "img-src 'none'",
   // The module reads its WebAssembly from a data: URL inside itself.
@@ -65,8 +67,8 @@ const csp = [
 ].join("; ");
 
 const parts = {
-  CSP: csp, STYLE: style, MODULE: moduleScript, PAGE: pageScript,
-  PANEL_MODULE: panelModuleScript, PANEL: panelScript,
+  NOTICES: `<!--\n${notices}-->`, CSP: csp, STYLE: style, MODULE: moduleScript,
+  PAGE: pageScript,
 };
 const template = read("page.html");
 for (const key of Object.keys(parts)) {
@@ -74,7 +76,7 @@ for (const key of Object.keys(parts)) {
 }
 // One pass over the template alone, by function: nothing inside an inserted
 // script is taken for a placeholder, and no "$" for a replacement pattern.
-const page = template.replace(/@(CSP|STYLE|MODULE|PAGE|PANEL_MODULE|PANEL)@/g,
+const page = template.replace(/@(NOTICES|CSP|STYLE|MODULE|PAGE)@/g,
                               (_, key) => parts[key]);
 fs.writeFileSync(outputFile, page);
 console.log(`wrote ${outputFile} (${Buffer.byteLength(page)} bytes)`);

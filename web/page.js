@@ -1,7 +1,6 @@
-// The page's program: the core in WebAssembly, the WebGL 2 renderer, the
-// keyboard and the pop-up menu, run as the desktop window runs them.
-//
-// The page's surface, relied on by the browser tests and the teaching panel:
+// The page's program: the core's run drawn on the canvas by the WebGL 2
+// renderer, driven by the keyboard and the pop-up menu as the desktop
+// window drives it.
 //
 // DOM
 //   #viewport           the program's "window", 750 by 750 CSS pixels at
@@ -31,10 +30,14 @@
 //
 // Frames
 //   Running: one frame per requestAnimationFrame. Stopped: a frame only on
-//   the first display, after a resize and when a menu closes. Each frame is
-//   two model steps (one per ball pass), then the drawing.
+//   the first display, after a resize and when a menu closes. A frame takes
+//   the steps that the pace gives (the window's two at first, one per ball
+//   pass), then the drawing. Paused from the teaching panel (its pause, a
+//   step, a stop at a bounce), the ball stays put whatever is redrawn.
+//   While the WebGL context is lost, nothing is drawn and a frame takes no
+//   step; a step asked for by name is still taken.
 //
-// window.quindarvex
+// window.quindarvex, the surface that the browser tests use
 //   ready            Promise, resolved once the first frame is drawn (and
 //                    rejected if the program cannot start); window.quindarvex
 //                    and ready exist from the start, the rest once the
@@ -49,19 +52,13 @@
 //   menuTree()       the top-level menu's entries: {label, value} for a
 //                    choice, {label, children: [...]} for a submenu.
 //   module           the Emscripten module (the core's exports).
-//   setStepsPerFrame(n)  model steps per frame (default 2, one per pass;
-//                    with more, only the last two are shown; with one or
-//                    none, both passes show the pose then held).
-//   setStepPolicy(f) f(n) gives the steps of each frame instead, asked at
-//                    the start of every frame drawn, running or not, with n
-//                    the count of setStepsPerFrame; null goes back to that
-//                    count.
+//   setStepsPerFrame(n)  model steps per frame whatever the pace (default
+//                    2, which leaves the steps to the pace; with more, only
+//                    the last two are shown; with one or none, both passes
+//                    show the pose then held).
 //   setRunning(run)  starts (true) or stops (false) the animation, the idle
 //                    toggle set as a key press that did so sets it, so that
 //                    the next key press stops or starts it again.
-//   setCameraOffsetX(dx) moves the camera sideways (default 0, the
-//                    desktop's camera), the floor and the light along with
-//                    it, so that a ball followed keeps a floor under it.
 //   onFrame(f)       calls f(state()) after every frame; returns a function
 //                    that stops the calls.
 //   onChoice(f)      calls f(event) for every menu choice but "Quit", with
@@ -71,84 +68,7 @@
 
 "use strict";
 
-(() => {
-  const keyAction = { stop: 0, run: 1, quit: 2 };
-
-  // The core's exports, with the flat records read into plain objects.
-  function wrapCore(module) {
-    const f32 = (pointer, count) =>
-      module.HEAPF32.slice(pointer >> 2, (pointer >> 2) + count);
-    const i32 = (pointer, count) =>
-      module.HEAP32.slice(pointer >> 2, (pointer >> 2) + count);
-    const u16 = (pointer, count) =>
-      module.HEAPU16.slice(pointer >> 1, (pointer >> 1) + count);
-    const runSlot = 128;
-    const maxRuns = 16;
-    return {
-      start: () => module._web_start(),
-      key: (code) => module._web_key(code),
-      setRunning: (run) => module._web_set_running(run ? 1 : 0),
-      choose: (menu, value) => module._web_choose(menu, value),
-      nextFrame(steps) {
-        const p = module._web_next_frame(steps);
-        const radius = module.HEAPF64.slice(p >> 3, (p >> 3) + 2);
-        const modelview = [f32(p + 16, 16), f32(p + 80, 16)];
-        const count = module.HEAP32[(p + 144) >> 2];
-        const runs = i32(p + 148, 4 * count);
-        const textBase = p + 148 + 16 * maxRuns;
-        const text = [];
-        for (let i = 0; i < count; ++i) {
-          const start = textBase + i * runSlot;
-          text.push({
-            x: runs[4 * i], y: runs[4 * i + 1], font: runs[4 * i + 2],
-            bytes: module.HEAPU8.slice(start, start + runs[4 * i + 3]),
-          });
-        }
-        return { radius, modelview, text };
-      },
-      state() {
-        const p = module._web_state() >> 3;
-        const v = module.HEAPF64.slice(p, p + 23);
-        return {
-          frames: v[0], steps: v[1], idle_toggle: v[2], sim_clock: v[3],
-          ball_phase: v[4], ball_x: v[5], ball_y: v[6], ball_angle: v[7],
-          vxo: v[8], vyo: v[9], vthetao: v[10], flight_time: v[11],
-          contact_time: v[12], keep_mode: v[13], flight_dt: v[14],
-          param_ratio: Array.from(v.slice(15, 23)),
-        };
-      },
-      menuTree: () => JSON.parse(module.UTF8ToString(module._web_menu_tree())),
-      choiceEvent: (menu, value) =>
-        module.UTF8ToString(module._web_choice_event(menu, value)),
-      sphere(kind, radius) {
-        const p = module._web_sphere(kind, radius) >> 2;
-        const w = module.HEAP32;
-        const vertices = w[p];
-        return {
-          positions: f32(w[p + 1], 3 * vertices),
-          normals: f32(w[p + 2], 3 * vertices),
-          triangleStrips: u16(w[p + 4], w[p + 3]),
-          lineStrips: u16(w[p + 6], w[p + 5]),
-          lineLoops: u16(w[p + 8], w[p + 7]),
-        };
-      },
-      projection: (dx) => f32(module._web_projection(dx), 16),
-      scene() {
-        const s = f32(module._web_scene(), 45);
-        const quad = (q) => ({
-          normal: Array.from(s.slice(15 + 15 * q, 18 + 15 * q)),
-          corners: [0, 1, 2, 3].map((c) =>
-            Array.from(s.slice(18 + 15 * q + 3 * c, 21 + 15 * q + 3 * c))),
-        });
-        return {
-          lightPosition: s.slice(0, 4), floorMaterial: s.slice(4, 8),
-          ballMaterial: s.slice(8, 12), textColour: Array.from(s.slice(12, 15)),
-          floorQuads: [quad(0), quad(1)],
-        };
-      },
-    };
-  }
-
+const quindarvexPage = (() => {
   // The character code that the desktop's keyboard callback would get for
   // a key, or null for a key that reaches no callback there. Keys held with
   // Control, Alt or Meta are the browser's own commands (reload, close,
@@ -163,37 +83,22 @@
     return code < 256 ? code : 63;  // beyond Latin-1: "?"
   }
 
-  // There from the start, so that a test can wait for the first frame at
-  // once; the rest of the surface is added once the module has loaded.
-  let resolveReady;
-  let rejectReady;
-  const surface = {
-    ready: new Promise((resolve, reject) => {
-      resolveReady = resolve;
-      rejectReady = reject;
-    }),
-  };
-  window.quindarvex = surface;
-
-  async function main() {
-    const viewport = document.getElementById("viewport");
-    const canvas = document.getElementById("scene");
-    const ended = document.getElementById("ended");
-
-    const module = await createQuindarvexModule();
-    const core = wrapCore(module);
-    core.start();
-    let renderer = new quindarvexRenderer.Renderer(canvas, core,
-                                                   quindarvexGlyphs);
-    let cameraOffsetX = 0;
-    let contextLost = false;
+  // The page over `core`: its canvas, menus and frames. `onFirstFrame` is
+  // called once the first frame is drawn. Returns the page's controls for
+  // the teaching panel and, as `surface`, what window.quindarvex offers.
+  function createPage({ viewport, canvas, ended, core, glyphs, onFirstFrame }) {
+    let renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs);
     const tree = core.menuTree();
 
     let running = false;
     let isEnded = false;
+    let contextLost = false;
     let frameRequest = 0;
     let stepsPerFrame = 2;
-    let stepPolicy = null;
+    let held = false;             // paused from the panel
+    let lastRunningFrame = null;  // performance.now() of the last running frame
+    let follow = false;           // the camera keeps the ball in view
+    let shift = 0;                // the camera's shift along the floor
     const frameListeners = new Set();
     const choiceListeners = new Set();
 
@@ -203,25 +108,60 @@
       return { ...s, running, ended: isEnded };
     }
 
-    function drawFrame() {
-      if (isEnded || contextLost) return;
-      renderer.draw(core.nextFrame(stepPolicy ? stepPolicy(stepsPerFrame)
-                                              : stepsPerFrame));
-      if (resolveReady) {
-        resolveReady();
-        resolveReady = null;
+    function notifyFrame() {
+      if (frameListeners.size === 0) return;
+      const s = state();
+      for (const f of frameListeners) f(s);
+    }
+
+    // The steps of a paced frame: none while held; otherwise the pace's,
+    // with the wall clock's time since the last running frame.
+    function pacedFrame() {
+      if (running) held = false;
+      if (held) return core.nextFrame(0);
+      const now = performance.now();
+      const wall = running && lastRunningFrame !== null
+                       ? (now - lastRunningFrame) / 1000 : 0;
+      lastRunningFrame = running ? now : null;
+      return core.pacedFrame(wall);
+    }
+
+    // One frame: `steps` steps exactly, or, left out, the paced steps.
+    function drawFrame(steps) {
+      if (isEnded) return;
+      if (contextLost) {
+        // Nothing to draw on: a step asked for is taken all the same.
+        if (steps > 0) {
+          core.steps(steps);
+          notifyFrame();
+        }
+        return;
       }
-      if (frameListeners.size > 0) {
-        const s = state();
-        for (const f of frameListeners) f(s);
+      // The camera follows the pose drawn last.
+      if (follow) {
+        shift = core.follow(shift);
+        renderer.setCameraShift(shift);
       }
+      let frame;
+      if (steps !== undefined) frame = core.nextFrame(steps);
+      else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
+      else frame = pacedFrame();
+      renderer.draw(frame);
+      if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
+        pause();
+      }
+      if (onFirstFrame) {
+        onFirstFrame();
+        onFirstFrame = null;
+      }
+      notifyFrame();
     }
 
     function tick() {
       frameRequest = 0;
       if (!running || isEnded) return;
       drawFrame();
-      frameRequest = requestAnimationFrame(tick);
+      if (running) frameRequest = requestAnimationFrame(tick);
     }
 
     function setRunning(run) {
@@ -232,6 +172,19 @@
         cancelAnimationFrame(frameRequest);
         frameRequest = 0;
       }
+    }
+
+    // Started or stopped from outside the keyboard.
+    function run(on) {
+      if (isEnded) return;
+      core.setRunning(on);
+      setRunning(on);
+    }
+
+    function pause() {
+      held = true;
+      lastRunningFrame = null;
+      run(false);
     }
 
     function end() {
@@ -269,16 +222,19 @@
       }
     }
 
+    function chose(event) {
+      for (const f of choiceListeners) f(event);
+    }
+
     const menu = new quindarvexMenus.PopupMenu(
       document.body, tree,
       (menuNumber, value) => {
         if (isEnded) return;
-        const event = core.choiceEvent(menuNumber, value);
-        if (core.choose(menuNumber, value) === 1) {
+        if (core.choose(menuNumber, value) === "quit") {
           end();
           return;
         }
-        for (const f of choiceListeners) f(event);
+        chose(core.lastEvent());
       },
       () => {
         if (isEnded) return;
@@ -292,8 +248,8 @@
       if (code === null) return;
       event.preventDefault();
       const action = core.key(code);
-      if (action === keyAction.quit) end();
-      else setRunning(action === keyAction.run);
+      if (action === "quit") end();
+      else setRunning(action === "run");
     });
     canvas.addEventListener("mousedown", () => canvas.focus());
     viewport.addEventListener("contextmenu", (event) => {
@@ -302,16 +258,16 @@
       menu.show(event.clientX, event.clientY);
     });
 
-    // A lost GL context draws nothing and takes no steps until it is back;
-    // then everything is built again and, as after an exposure, drawn.
+    // A lost GL context draws nothing and takes no steps of its own until
+    // it is back; then everything is built again and, as after an
+    // exposure, drawn.
     canvas.addEventListener("webglcontextlost", (event) => {
       event.preventDefault();
       contextLost = true;
     });
     canvas.addEventListener("webglcontextrestored", () => {
-      renderer = new quindarvexRenderer.Renderer(canvas, core,
-                                                 quindarvexGlyphs);
-      renderer.setCameraOffsetX(cameraOffsetX);
+      renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs);
+      renderer.setCameraShift(shift);
       contextLost = false;
       if (!running) drawFrame();
     });
@@ -337,12 +293,12 @@
       resized(null);
     }
 
-    Object.assign(surface, {
+    const surface = {
       state,
       menuTree: () => quindarvexMenus.publicTree(tree),
-      module,
+      module: core.module,
       debug: {
-        frame: drawFrame,
+        frame: () => drawFrame(),
         resize(width, height) {
           viewport.style.width = width + "px";
           viewport.style.height = height + "px";
@@ -352,18 +308,7 @@
       setStepsPerFrame(n) {
         stepsPerFrame = Math.max(0, Math.floor(n));
       },
-      setStepPolicy(f) {
-        stepPolicy = typeof f === "function" ? f : null;
-      },
-      setRunning(run) {
-        if (isEnded) return;
-        core.setRunning(Boolean(run));
-        setRunning(Boolean(run));
-      },
-      setCameraOffsetX(dx) {
-        cameraOffsetX = dx;
-        renderer.setCameraOffsetX(dx);
-      },
+      setRunning: (on) => run(Boolean(on)),
       onFrame(f) {
         frameListeners.add(f);
         return () => frameListeners.delete(f);
@@ -372,15 +317,56 @@
         choiceListeners.add(f);
         return () => choiceListeners.delete(f);
       },
-    });
+    };
 
     canvas.focus();
+
+    // What the teaching panel drives.
+    return {
+      core,
+      surface,
+      state,
+      onFrame: surface.onFrame,
+      onChoice: surface.onChoice,
+      isHeld: () => held,
+      // Run from the panel: the run goes on at the pace from now.
+      run() {
+        held = false;
+        lastRunningFrame = null;
+        run(true);
+      },
+      pause,
+      // One step, held there.
+      step() {
+        if (isEnded) return;
+        if (running) pause();
+        held = true;
+        drawFrame(1);
+      },
+      // Drawn again without a step: the camera or the text changed.
+      redraw: () => drawFrame(0),
+      // The ball relaunched with what is in force, as a menu choice.
+      relaunch() {
+        if (isEnded) return;
+        chose(core.relaunch());
+        if (!running) drawFrame();  // as the end of a menu choice redraws
+      },
+      setFollow(on) {
+        follow = on;
+        shift = 0;
+        renderer.setCameraShift(0);
+        if (!running) drawFrame(0);
+      },
+      // A run replayed from its start, held at its end: `replay(core)`
+      // takes its steps and choices, and returns the steps of the last
+      // frame, which is drawn then.
+      replay(replayer) {
+        core.start();
+        held = true;
+        drawFrame(replayer(core));
+      },
+    };
   }
 
-  main().catch((error) => {
-    const failed = document.getElementById("failed");
-    failed.textContent = "The program could not start: " + error.message;
-    failed.hidden = false;
-    rejectReady(error);
-  });
+  return { createPage, characterCode };
 })();

@@ -136,12 +136,16 @@ void main() {
     return { fonts, width, height, pixels };
   }
 
+  // The drawing buffer as the desktop's window has it: no alpha, no
+  // antialiasing, a depth buffer, and kept between frames.
+  const contextAttributes = {
+    alpha: false, antialias: false, depth: true, stencil: false,
+    premultipliedAlpha: false, preserveDrawingBuffer: true,
+  };
+
   class Renderer {
     constructor(canvas, core, glyphFonts) {
-      const gl = canvas.getContext("webgl2", {
-        alpha: false, antialias: false, depth: true, stencil: false,
-        premultipliedAlpha: false, preserveDrawingBuffer: true,
-      });
+      const gl = canvas.getContext("webgl2", contextAttributes);
       if (!gl) throw new Error("this browser offers no WebGL 2");
       this.gl = gl;
       this.canvas = canvas;
@@ -151,30 +155,27 @@ void main() {
       this.text = program(gl, textVertexShader, textFragmentShader,
                           ["corner", "atlas_offset"]);
       this.setUpFloor();
-      this.meshes = [null, null];  // solid and wire, with their radius
+      this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
-      this.projection = core.projection(0);
+      this.setCameraShift(0);
     }
 
-    // The floor and the light go along with the camera: a ball followed
-    // along the floor keeps a floor under it, lit as before.
-    setCameraOffsetX(dx) {
-      this.projection = this.core.projection(dx);
-      this.cameraOffsetX = dx;
+    // The camera moved along the floor, the floor and the light with it.
+    setCameraShift(shift) {
+      this.view = this.core.view(shift);
     }
 
     setUpFloor() {
       const gl = this.gl;
       const s = this.core.scene();
-      this.lightPosition = s.lightPosition;
-      this.floorMaterial = s.floorMaterial;
-      this.ballMaterial = s.ballMaterial;
-      this.textColour = s.textColour.map((c) => c / 255);
+      this.floorMaterial = s.floor_material;
+      this.ballMaterial = s.ball_material;
+      this.textColour = Array.from(s.text_colour, (c) => c / 255);
       // Each quad as the triangles (1, 2, 4) and (2, 3, 4) of its corners,
       // the split that the desktop's pipeline makes: colours are
       // interpolated within each triangle, so the diagonal shows.
       const data = [];
-      for (const quad of s.floorQuads) {
+      for (const quad of s.floor_quads) {
         for (const k of [0, 1, 3, 1, 2, 3]) {
           data.push(...quad.corners[k], ...quad.normal);
         }
@@ -192,8 +193,8 @@ void main() {
       gl.bindVertexArray(null);
     }
 
-    // The sphere meshes of a radius, made by the core; built again only
-    // when the radius changes.
+    // The sphere meshes ("solid" or "wire") of a radius, made by the core;
+    // built again only when the radius changes.
     mesh(kind, radius) {
       const cached = this.meshes[kind];
       if (cached && cached.radius === radius) return cached;
@@ -242,7 +243,9 @@ void main() {
     setUpText(glyphFonts) {
       const gl = this.gl;
       const atlas = buildAtlas(glyphFonts);
-      this.fonts = { 1: atlas.fonts.helvetica18, 2: atlas.fonts.fixed8x13 };
+      const kinds = this.core.enums.font_kind;
+      this.fonts = { [kinds.helvetica_18]: atlas.fonts.helvetica18,
+                     [kinds.fixed_8_by_13]: atlas.fonts.fixed8x13 };
       this.atlas = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, this.atlas);
       gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
@@ -271,7 +274,7 @@ void main() {
     textRectangles(runs, width, height) {
       const out = [];
       for (const run of runs) {
-        const glyphs = this.fonts[run.font] || this.fonts[1];
+        const glyphs = this.fonts[run.font];
         let x = run.x;
         let y = run.y;
         let valid = x >= 0 && x <= width && y >= 0 && y <= height;
@@ -309,18 +312,15 @@ void main() {
 
       const scene = this.scene;
       gl.useProgram(scene.program);
-      gl.uniformMatrix4fv(scene.uniforms.projection, false, this.projection);
-      const dx = this.cameraOffsetX || 0;
-      const light = this.lightPosition;
-      gl.uniform4fv(scene.uniforms.light_position,
-                    dx === 0 ? light
-                             : [light[0] + dx * light[3], light[1], light[2],
-                                light[3]]);
+      const view = this.view;
+      gl.uniformMatrix4fv(scene.uniforms.projection, false, view.projection);
+      gl.uniform4fv(scene.uniforms.light_position, view.light_position);
 
       // The floor, opaque, through the identity modelview (moved along with
       // the camera).
+      const [fx, fy, fz] = view.floor_offset;
       gl.uniformMatrix4fv(scene.uniforms.modelview, false,
-                          [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, dx, 0, 0, 1]);
+                          [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, fx, fy, fz, 1]);
       gl.uniform4fv(scene.uniforms.material, this.floorMaterial);
       gl.bindVertexArray(this.floor);
       gl.drawArrays(gl.TRIANGLES, 0, this.floorVertexCount);
@@ -332,13 +332,13 @@ void main() {
       gl.uniform4fv(scene.uniforms.material, this.ballMaterial);
       for (let pass = 0; pass < 2; ++pass) {
         gl.cullFace(pass === 0 ? gl.FRONT : gl.BACK);
-        gl.uniformMatrix4fv(scene.uniforms.modelview, false,
-                            frame.modelview[pass]);
-        const solid = this.mesh(0, frame.radius[pass]);
+        const { modelview, radius } = frame.passes[pass];
+        gl.uniformMatrix4fv(scene.uniforms.modelview, false, modelview);
+        const solid = this.mesh("solid", radius);
         gl.bindVertexArray(solid.vao);
         gl.drawElements(gl.TRIANGLE_STRIP, solid.triangleStrips[1],
                         gl.UNSIGNED_SHORT, solid.triangleStrips[0] * 2);
-        const wire = this.mesh(1, frame.radius[pass]);
+        const wire = this.mesh("wire", radius);
         gl.bindVertexArray(wire.vao);
         gl.drawElements(gl.LINE_STRIP, wire.lineStrips[1], gl.UNSIGNED_SHORT,
                         wire.lineStrips[0] * 2);
@@ -384,5 +384,5 @@ void main() {
     }
   }
 
-  return { Renderer, buildAtlas };
+  return { Renderer, buildAtlas, contextAttributes };
 })();

@@ -2,16 +2,11 @@
 // own state, charts of the run, controls for its pace, and the run saved as
 // the trace tool's CSV or shared as a link.
 //
-// The panel keeps a run of its own in its WebAssembly module, which follows
-// the page's animation step for step: the page asks the panel, at the start
-// of every frame, how many steps to take (window.quindarvex.setStepPolicy),
-// the panel takes them in its run first, and the page's menu choices reach
-// it as trace events (onChoice). Its defaults take the page's own two steps
-// per frame and leave the camera alone, so that the canvas shows exactly
-// what it shows without the panel (?panel=off opens the page without it).
-//
-// A count of steps per frame set on the page (setStepsPerFrame) other than
-// its two is taken as it is, the pace and the holding aside.
+// The panel reads and paces the page's own run: one module, one animation.
+// It draws nothing itself on the canvas; its pace, its pause and its steps
+// go through the page. Its defaults take the window's two steps per frame
+// and leave the camera alone, so that the canvas shows exactly what it
+// shows without the panel (?panel=off opens the page without it).
 //
 // Frames and passes: a frame that takes two steps or more shows the last
 // two, one per pass, as the desktop does; a frame of one step shows the
@@ -23,18 +18,13 @@
 // takes no step. Stopped from the canvas's keys, the page goes on as the
 // desktop window does, two steps at every redraw.
 //
-// A link's fragment is untrusted: it is read by the panel's module, which
-// refuses it whole with one line naming the bad part; no part of it reaches
-// the page but as text. window.quindarvexPanel is the panel's surface for
-// the tests.
+// A link's fragment is untrusted: it is read by the module, which refuses
+// it whole with one line naming the bad part; no part of it reaches the
+// page but as text.
 
 "use strict";
 
-(() => {
-  if (new URLSearchParams(location.search).get("panel") === "off") return;
-
-  const maxLinkSteps = 1000000;
-  const maxLinkLength = 4096;
+const quindarvexPanel = (() => {
   const maxChartPoints = 1500;
   const chartInterval = 100;  // ms between chart redraws
   const paces = [
@@ -61,92 +51,6 @@
     }
     for (const child of children) e.append(child);
     return e;
-  }
-
-  // The panel module's exports, with its records read into plain objects.
-  function wrapLesson(module) {
-    const text = (pointer) => module.UTF8ToString(pointer);
-    const withText = (value, f) => {
-      const size = module.lengthBytesUTF8(value) + 1;
-      const pointer = module._malloc(size);
-      module.stringToUTF8(value, pointer, size);
-      try {
-        return f(pointer);
-      } finally {
-        module._free(pointer);
-      }
-    };
-    return {
-      sync: (steps) => module._panel_sync(steps),
-      frame: (wallSeconds) => module._panel_frame(wallSeconds),
-      stoppedAtBounce: () => module._panel_stopped_at_bounce() === 1,
-      step: () => module._panel_step(),
-      steps: (count) => module._panel_steps(count),
-      setRate: (steps, frames) => module._panel_set_rate(steps, frames),
-      setRealTime: (on) => module._panel_set_real_time(on ? 1 : 0),
-      setPauseAtBounce: (on) => module._panel_set_pause_at_bounce(on ? 1 : 0),
-      readouts() {
-        const p = module._panel_readouts() >> 3;
-        const v = module.HEAPF64.slice(p, p + 22);
-        return {
-          vx: v[0], vy: v[1], omega: v[2], r_omega: v[3], height: v[4],
-          horizontal: v[5], spin: v[6], vertical: v[7], grip: v[8],
-          squeeze: v[9], total: v[10], along: v[11], across: v[12],
-          phase: v[13], sim_clock: v[14], flight_dt: v[15], bounces: v[16],
-          steps: v[17], keep_mode: v[18], ball_x: v[19], ball_y: v[20],
-          ball_angle: v[21],
-          speed: text(module._panel_speed_label()),
-          keep: text(module._panel_keep_label()),
-        };
-      },
-      takeOffs(from) {
-        const out = [];
-        const count = module._panel_take_off_count();
-        for (let i = from; i < count; ++i) {
-          const p = module._panel_take_off(i) >> 3;
-          const v = module.HEAPF64.slice(p, p + 4);
-          out.push({ bounce: v[0], sim_clock: v[1], vx: v[2], r_omega: v[3] });
-        }
-        return out;
-      },
-      follow: (shift) => module._panel_follow(shift),
-      choose: (event) => withText(event, (p) => module._panel_choose(p)) === 1,
-      relaunch: () => text(module._panel_relaunch()),
-      menuEntry(event) {
-        const out = module._malloc(8);
-        try {
-          withText(event, (p) => module._panel_menu_entry(p, out));
-          return [module.HEAP32[out >> 2], module.HEAP32[(out >> 2) + 1]];
-        } finally {
-          module._free(out);
-        }
-      },
-      link: () => text(module._panel_link()),
-      command: () => text(module._panel_command()),
-      start: () => module._panel_start(),
-      // A link's notice ("" for a good link) and, if good, its run.
-      readLink(fragment) {
-        const notice = withText(fragment, (p) => text(module._panel_read_link(p)));
-        if (notice !== "") return { notice };
-        const events = [];
-        const count = module._panel_link_event_count();
-        for (let i = 0; i < count; ++i) events.push(text(module._panel_link_event(i)));
-        return { notice, steps: module._panel_link_steps(), events };
-      },
-      events() {
-        const out = [];
-        const count = module._panel_event_count();
-        for (let i = 0; i < count; ++i) out.push(text(module._panel_event(i)));
-        return out;
-      },
-      csv() {
-        module.csvPieces = [];
-        const complete = module._panel_write_csv() === 1;
-        const pieces = module.csvPieces;
-        module.csvPieces = [];
-        return { pieces, complete };
-      },
-    };
   }
 
   const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
@@ -223,6 +127,23 @@
     ]);
   }
 
+  // A scale's range from its data: uPlot's padded range, first widened
+  // around the middle where the data spans less than a millionth of its
+  // size. A sum that stays the same but for float rounding would otherwise
+  // ask for ticks finer than a double can step.
+  function readableRange(u, min, max) {
+    if (min === null || max === null || !Number.isFinite(min) ||
+        !Number.isFinite(max)) {
+      return [0, 1];
+    }
+    const least = Math.max(Math.abs(min), Math.abs(max)) * 1e-6 || 1e-9;
+    if (max - min < least) {
+      const middle = (min + max) / 2;
+      [min, max] = [middle - least, middle + least];
+    }
+    return uPlot.rangeNum(min, max, 0.1, true);
+  }
+
   // The four charts, drawn by uPlot from the panel's samples of the run.
   class Charts {
     constructor(root, width) {
@@ -240,26 +161,30 @@
       const common = { ...size, legend: { show: false }, cursor: { show: false } };
       this.path = new uPlot({
         ...common, mode: 2,
-        scales: { x: { time: false }, y: {} },
+        scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
         axes: [axis("x (m)"), axis("height (m)")],
         series: [{}, { label: "path", stroke: "#ff8000", width: 2,
                        paths: uPlot.paths.linear(), points: { show: false },
                        facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
       }, [null, [[], []]], root.querySelector("#panel-chart-path"));
       this.x = new uPlot({
-        ...common, scales: { x: { time: false } },
+        ...common, scales: { x: { time: false, range: readableRange },
+                             y: { range: readableRange } },
         axes: [axis("t (s)"), axis("x (m)")],
         series: [{}, { label: "x", stroke: "#ff8000", width: 2 }],
       }, [[], []], root.querySelector("#panel-chart-x"));
       this.takeOff = new uPlot({
         ...common,
-        scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 } },
+        scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
+                  y: { range: readableRange } },
         axes: [axis("take-off (0: launch)"), axis("m/s")],
         series: [{}, { label: "vx", stroke: "#40c0ff", width: 2, points: { size: 7 } },
                  { label: "R\u00b7\u03c9", stroke: "#ff60a0", width: 2, points: { size: 7 } }],
       }, [[], [], []], root.querySelector("#panel-chart-takeoff"));
       this.energy = new uPlot({
-        ...common, scales: { x: { time: false }, along: {}, across: {} },
+        ...common, scales: { x: { time: false, range: readableRange },
+                             along: { range: readableRange },
+                             across: { range: readableRange } },
         axes: [axis("t (s)"), axis("along", { scale: "along" }),
                axis("across", { scale: "across", side: 1, grid: { show: false } })],
         series: [{},
@@ -324,16 +249,15 @@
     }
   }
 
-  async function main() {
-    const lesson = wrapLesson(await createQuindarvexPanelModule());
-    while (window.quindarvex === undefined) {
-      await new Promise((resolve) => setTimeout(resolve, 5));
-    }
-    const page = window.quindarvex;
-    await page.ready;
+  // The panel over `page` (what createPage returns), put into `program`
+  // beside the canvas. Returns the panel's surface for the tests.
+  function createPanel(page, program) {
+    const core = page.core;
+    const maxLinkSteps = core.constants.max_link_steps;
+    const maxLinkLength = core.constants.max_link_length;
+    const phases = core.enums.phase;
 
     const root = buildPanel();
-    const program = document.getElementById("program");
     program.classList.add("with-panel");
     program.append(root);
     const $ = (id) => root.querySelector("#" + id);
@@ -343,63 +267,13 @@
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
     const charts = new Charts(root, 500);
 
-    let held = false;             // paused from the panel
-    let pageOnlySteps = null;     // the next frame's steps, already in the run
-    let lastRunningFrame = null;  // performance.now() of the last running frame
-    let stopNow = false;          // the run stopped at an impact
-    let follow = false;
-    let shift = 0;
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
-    let lostStep = false;
 
     function notice(text) {
       const p = $("panel-notice");
       p.textContent = text;
       p.hidden = text === "";
-    }
-
-    page.setStepPolicy((requested) => {
-      let steps;
-      if (requested !== 2) {
-        // Someone set the page's steps per frame (a test, a benchmark):
-        // that many, whatever the pace.
-        lesson.steps(requested);
-        steps = requested;
-      } else if (pageOnlySteps !== null) {
-        steps = pageOnlySteps;
-        pageOnlySteps = null;
-      } else {
-        const running = page.state().running;
-        if (running) held = false;
-        if (held) {
-          steps = 0;
-        } else {
-          const now = performance.now();
-          const wall = running && lastRunningFrame !== null
-                           ? (now - lastRunningFrame) / 1000 : 0;
-          lastRunningFrame = running ? now : null;
-          steps = lesson.frame(wall);
-          if (lesson.stoppedAtBounce()) stopNow = true;
-        }
-      }
-      if (follow) {
-        shift = lesson.follow(shift);
-        page.setCameraOffsetX(shift);
-      }
-      return steps;
-    });
-
-    // A frame drawn now without a step: the camera or the text changed.
-    function redraw() {
-      pageOnlySteps = 0;
-      page.debug.frame();
-    }
-
-    function hold() {
-      held = true;
-      lastRunningFrame = null;
-      page.setRunning(false);
     }
 
     function show(r, state) {
@@ -424,102 +298,67 @@
         bars[name].style.width = (100 * width).toFixed(1) + "%";
       }
       set("bounces", String(r.bounces));
-      set("phase", r.phase === 2 ? "contact" : "flight");
+      set("phase", r.phase === phases.contact ? "contact" : "flight");
       set("sim_clock", fixed(r.sim_clock, 4));
       set("steps", String(r.steps));
       set("speed", `${r.speed} (\u0394t ${Number(r.flight_dt.toPrecision(6))} s)`);
       set("keep", r.keep);
       $("panel-run").firstChild.textContent = state.running ? "Pause" : "Run";
-      const command = lesson.command();
+      const command = core.command();
       if ($("panel-command").textContent !== command) $("panel-command").textContent = command;
     }
 
-    // The panel's run and the page's must agree after every frame.
-    function checkStep(state, r) {
-      if (lostStep) return;
-      if (state.steps !== r.steps || state.sim_clock !== r.sim_clock ||
-          state.ball_x !== r.ball_x || state.ball_y !== r.ball_y) {
-        lostStep = true;
-        notice(`The panel lost step with the page at step ${state.steps}; reload the page.`);
-      }
-    }
-
     function update(state) {
-      const r = lesson.readouts();
-      checkStep(state, r);
+      const r = core.readouts();
       show(r, state);
       // One sample a frame that took steps.
       if (r.steps !== lastSampled) {
         lastSampled = r.steps;
         charts.add(r);
       }
-      const fresh = lesson.takeOffs(takeOffsSeen);
+      const fresh = core.takeOffs(takeOffsSeen);
       takeOffsSeen += fresh.length;
       charts.addTakeOffs(fresh);
       charts.draw(performance.now());
     }
 
-    page.onFrame((state) => {
-      if (stopNow) {
-        stopNow = false;
-        hold();
-        state = page.state();
-      }
-      update(state);
-    });
+    page.onFrame((state) => update(state));
+    page.onChoice(() => update(page.state()));
 
-    page.onChoice((event) => {
-      if (!lesson.choose(event)) {
-        lostStep = true;
-        notice(`The panel could not follow the choice ${event}; reload the page.`);
-      }
-      update(page.state());
-    });
-
-    // A link's run replayed, the panel's and the page's together from their
-    // start: every choice before its step, the charts sampled on the way,
-    // the last frame of one or two steps drawn, as the page drew it.
+    // A link's run replayed from its start: every choice before its step,
+    // the charts sampled on the way, the last frame of one or two steps
+    // drawn, as the page drew it, and the choices made after the last step
+    // at the end, the ball still where it was.
     function replay(steps, events) {
-      const core = page.module;
-      lesson.start();
-      core._web_start();
       charts.reset();
       takeOffsSeen = 0;
       lastSampled = -1;
       const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
-      let done = 0;
-      const advance = (to) => {
-        while (done < to) {
-          const k = Math.min(to - done, stride - (done % stride));
-          lesson.steps(k);
-          core._web_next_frame(k);
-          done += k;
-          if (done % stride === 0) charts.add(lesson.readouts());
-        }
-      };
-      const choose = (event) => {
-        lesson.choose(event);
-        const [menu, value] = lesson.menuEntry(event);
-        core._web_choose(menu, value);
-      };
       const inRun = events.filter((e) => stepOf(e) <= steps);
       const lastChoice = inRun.length > 0 ? stepOf(inRun[inRun.length - 1]) : 0;
       const lastFrame = steps === 0 ? 0 : (lastChoice === steps ? 1 : Math.min(2, steps));
       const upTo = steps - lastFrame;
       let next = 0;
-      for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
-        advance(stepOf(events[next]) - 1);
-        choose(events[next]);
-      }
-      advance(upTo);
-      held = true;
-      lesson.steps(lastFrame);
-      pageOnlySteps = lastFrame;
-      page.debug.frame();
-      // Choices made after the last step, the ball still where it was.
+      page.replay(() => {
+        let done = 0;
+        const advance = (to) => {
+          while (done < to) {
+            const k = Math.min(to - done, stride - (done % stride));
+            core.steps(k);
+            done += k;
+            if (done % stride === 0) charts.add(core.readouts());
+          }
+        };
+        for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
+          advance(stepOf(events[next]) - 1);
+          core.chooseEvent(events[next]);
+        }
+        advance(upTo);
+        return lastFrame;
+      });
       if (next < events.length) {
-        for (; next < events.length; ++next) choose(events[next]);
-        redraw();
+        for (; next < events.length; ++next) core.chooseEvent(events[next]);
+        page.redraw();
       }
     }
 
@@ -529,30 +368,17 @@
     const actions = {
       run() {
         if (ended()) return;
-        if (page.state().running) {
-          hold();
-        } else {
-          held = false;
-          lastRunningFrame = null;
-          page.setRunning(true);
-        }
+        if (page.state().running) page.pause();
+        else page.run();
         update(page.state());
       },
       step() {
         if (ended()) return;
-        if (page.state().running) hold();
-        held = true;
-        lesson.step();
-        pageOnlySteps = 1;
-        page.debug.frame();
+        page.step();
       },
       relaunch() {
         if (ended()) return;
-        const event = lesson.relaunch();
-        const [menu, value] = lesson.menuEntry(event);
-        page.module._web_choose(menu, value);
-        if (page.state().running) update(page.state());
-        else page.debug.frame();  // as the end of a menu choice redraws
+        page.relaunch();
       },
       fullscreen() {
         if (document.fullscreenElement) document.exitFullscreen();
@@ -561,9 +387,8 @@
       pace(id) {
         const p = paces.find((q) => q.id === id) || paces[0];
         $("panel-pace").value = p.id;
-        lesson.setRealTime(Boolean(p.real));
-        if (!p.real) lesson.setRate(p.steps, p.frames);
-        lastRunningFrame = null;
+        core.setRealTime(Boolean(p.real));
+        if (!p.real) core.setRate(p.steps, p.frames);
       },
       nextPace() {
         const i = paces.findIndex((q) => q.id === $("panel-pace").value);
@@ -571,17 +396,14 @@
       },
       bounce(on) {
         $("panel-bounce").checked = on;
-        lesson.setPauseAtBounce(on);
+        core.setPauseAtBounce(on);
       },
       follow(on) {
         $("panel-follow").checked = on;
-        follow = on;
-        shift = 0;
-        page.setCameraOffsetX(0);
-        if (!page.state().running) redraw();
+        page.setFollow(on);
       },
       csv() {
-        const { pieces, complete } = lesson.csv();
+        const { pieces, complete } = core.csv();
         if (!complete) notice("The CSV could not be written whole.");
         const url = URL.createObjectURL(new Blob(pieces, { type: "text/csv" }));
         const a = element("a", { href: url, download: "quindarvex-run.csv", hidden: "" });
@@ -591,12 +413,12 @@
         setTimeout(() => URL.revokeObjectURL(url), 60000);
       },
       copy() {
-        const steps = lesson.readouts().steps;
+        const steps = core.readouts().steps;
         if (steps > maxLinkSteps) {
           notice(`This run is longer than a link replays (${maxLinkSteps} steps); download its CSV instead.`);
           return;
         }
-        const fragment = lesson.link();
+        const fragment = core.link();
         if (fragment.length > maxLinkLength) {
           notice(`This run has too many choices for a link (over ${maxLinkLength} characters).`);
           return;
@@ -647,14 +469,13 @@
       action();
     });
 
-    // The run so far: the page's first frames, or a link's run.
+    // A link's run, or the page's first frames.
     const fragment = location.hash.slice(1);
     let linkNotice = "";
-    lesson.sync(page.state().steps);
     if (fragment !== "") {
       const link = fragment.length > maxLinkLength
                        ? { notice: `link longer than ${maxLinkLength} characters` }
-                       : lesson.readLink(fragment);
+                       : core.readLink(fragment);
       linkNotice = link.notice;
       if (linkNotice === "") {
         replay(link.steps, link.events);
@@ -665,24 +486,17 @@
     update(page.state());
     charts.draw(performance.now(), true);
 
-    window.quindarvexPanel = {
-      readouts: () => lesson.readouts(),
-      events: () => lesson.events(),
-      command: () => lesson.command(),
-      link: () => lesson.link(),
+    return {
+      readouts: () => core.readouts(),
+      events: () => core.events(),
+      command: () => core.command(),
+      link: () => core.link(),
       linkNotice,
-      held: () => held,
+      held: () => page.isHeld(),
       charts: () => charts.counts(),
       drawCharts: () => charts.draw(performance.now(), true),
     };
   }
 
-  main().catch((error) => {
-    const p = document.getElementById("panel-notice");
-    if (p) {
-      p.textContent = "The panel could not start: " + error.message;
-      p.hidden = false;
-    }
-    throw error;
-  });
+  return { createPanel };
 })();

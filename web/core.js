@@ -1,0 +1,168 @@
+// The program's WebAssembly module as the page's scripts use it: its
+// functions, and the records that it hands over read into plain objects.
+// Every field, value and limit is read by its name from the layout table
+// that the module exports (web/boundary.h); none is written here.
+
+"use strict";
+
+const quindarvexCore = (() => {
+  // The module's memory views by element type, with their element sizes.
+  const heaps = {
+    f32: ["HEAPF32", 4], f64: ["HEAPF64", 8], i32: ["HEAP32", 4],
+    u8: ["HEAPU8", 1], u16: ["HEAPU16", 2], ptr: ["HEAPU32", 4],
+  };
+
+  // A reader of the table's records. The memory can grow, which replaces
+  // its views: each read takes them afresh from the module.
+  function recordReader(module, layout) {
+    function array(type, at, count) {
+      const [heap, size] = heaps[type];
+      const start = at / size;
+      return module[heap].slice(start, start + count);
+    }
+    // Nested arrays by the field's dimensions, typed arrays innermost.
+    function shaped(values, shape) {
+      if (shape.length <= 1) return values;
+      const inner = values.length / shape[0];
+      return Array.from({ length: shape[0] }, (_, i) =>
+        shaped(values.subarray(i * inner, (i + 1) * inner), shape.slice(1)));
+    }
+    function read(name, pointer) {
+      const record = layout.records[name];
+      const out = {};
+      for (const [field, f] of Object.entries(record.fields)) {
+        const at = pointer + f.offset;
+        if (f.type in heaps) {
+          const values = array(f.type, at, f.count);
+          out[field] = f.shape.length === 0 ? values[0] : shaped(values, f.shape);
+        } else {
+          const size = layout.records[f.type].size;
+          out[field] = f.shape.length === 0
+            ? read(f.type, at)
+            : Array.from({ length: f.count }, (_, i) => read(f.type, at + i * size));
+        }
+      }
+      return out;
+    }
+    return { read, array };
+  }
+
+  // The name of a value of one of the table's enumerations.
+  function nameOf(values, number) {
+    for (const [name, value] of Object.entries(values)) {
+      if (value === number) return name;
+    }
+    throw new Error(`no value ${number} in ${JSON.stringify(values)}`);
+  }
+
+  function createCore(module) {
+    const text = (pointer) => module.UTF8ToString(pointer);
+    const layout = JSON.parse(text(module._web_layout()));
+    const { read, array } = recordReader(module, layout);
+    const { enums, constants } = layout;
+    const withText = (value, f) => {
+      const size = module.lengthBytesUTF8(value) + 1;
+      const pointer = module._malloc(size);
+      module.stringToUTF8(value, pointer, size);
+      try {
+        return f(pointer);
+      } finally {
+        module._free(pointer);
+      }
+    };
+    const frame = (pointer) => {
+      const f = read("frame", pointer);
+      return {
+        passes: f.passes,
+        text: f.runs.slice(0, f.run_count).map((run) => ({
+          x: run.x, y: run.y, font: run.font_kind,
+          bytes: run.text.subarray(0, run.length),
+        })),
+      };
+    };
+    const list = (count, item) => Array.from({ length: count }, (_, i) => item(i));
+
+    return {
+      layout, enums, constants, module,
+
+      // The page: start-up, keys, menus, frames.
+      start: () => module._web_start(),
+      // A key's action by name: "quit", "run" or "stop".
+      key: (code) => nameOf(enums.key_action, module._web_key(code)),
+      setRunning: (run) => module._web_set_running(run ? 1 : 0),
+      // A menu entry's outcome by name: "relaunched", "quit" or "nothing".
+      choose: (menu, value) =>
+        nameOf(enums.menu_outcome, module._web_choose(menu, value)),
+      // A choice given as a trace event; false if it is none.
+      chooseEvent: (event) =>
+        withText(event, (p) => module._web_choose_event(p)) === 1,
+      lastEvent: () => text(module._web_last_event()),
+      relaunch: () => text(module._web_relaunch()),
+      steps: (count) => module._web_steps(count),
+      nextFrame: (steps) => frame(module._web_next_frame(steps)),
+      pacedFrame: (wallSeconds) => frame(module._web_paced_frame(wallSeconds)),
+      stoppedAtBounce: () => module._web_stopped_at_bounce() === 1,
+      setRate: (steps, frames) => module._web_set_rate(steps, frames),
+      setRealTime: (on) => module._web_set_real_time(on ? 1 : 0),
+      setPauseAtBounce: (on) => module._web_set_pause_at_bounce(on ? 1 : 0),
+      state() {
+        const s = read("state", module._web_state());
+        s.param_ratio = Array.from(s.param_ratio);
+        return s;
+      },
+      menuTree: () => JSON.parse(text(module._web_menu_tree())),
+
+      // What the renderer draws.
+      view: (shift) => read("view", module._web_view(shift)),
+      scene: () => read("scene", module._web_scene()),
+      sphere(kind, radius) {
+        const m = read("mesh", module._web_sphere(enums.mesh_kind[kind], radius));
+        return {
+          positions: array("f32", m.positions, 3 * m.vertex_count),
+          normals: array("f32", m.normals, 3 * m.vertex_count),
+          triangleStrips: array("u16", m.triangle_strips, m.triangle_strip_length),
+          lineStrips: array("u16", m.line_strips, m.line_strip_length),
+          lineLoops: array("u16", m.line_loops, m.line_loop_length),
+        };
+      },
+      follow: (shift) => module._web_follow(shift),
+
+      // The lesson's figures and the run's record.
+      readouts() {
+        const r = read("readouts", module._web_readouts());
+        r.speed = text(module._web_speed_label());
+        r.keep = text(module._web_keep_label());
+        return r;
+      },
+      takeOffs: (from) =>
+        list(module._web_take_off_count() - from,
+             (i) => read("take_off", module._web_take_off(from + i))),
+      events: () => list(module._web_event_count(), (i) => text(module._web_event(i))),
+      link: () => text(module._web_link()),
+      command: () => text(module._web_command()),
+      // A link's notice ("" for a good link) and, if good, its run.
+      readLink(fragment) {
+        const notice = withText(fragment, (p) => text(module._web_read_link(p)));
+        if (notice !== "") return { notice };
+        return {
+          notice,
+          steps: module._web_link_steps(),
+          events: list(module._web_link_event_count(),
+                       (i) => text(module._web_link_event(i))),
+        };
+      },
+      // The run's CSV, as Blobs of whole rows.
+      csv() {
+        module.csvPieces = [];
+        const complete = module._web_write_csv() === 1;
+        const pieces = module.csvPieces;
+        module.csvPieces = [];
+        return { pieces, complete };
+      },
+    };
+  }
+
+  return { createCore, recordReader };
+})();
+
+if (typeof module === "object" && module.exports) module.exports = quindarvexCore;

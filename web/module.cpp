@@ -1,0 +1,429 @@
+// The page's program in WebAssembly: one animation, run by the page's canvas
+// and read by the teaching panel beside it, and the small C functions
+// through which the page's scripts drive it. Every rule lives in the shared
+// core (model, menus, frame description) and the display-free lesson and
+// trace code; this file only hands their results over, in the records of
+// web/boundary.h.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/keyboard.h"
+#include "draw/frame.h"
+#include "draw/scene_transform.h"
+#include "draw/sphere_mesh.h"
+#include "lesson/pace.h"
+#include "lesson/record.h"
+#include "lesson/run.h"
+#include "lesson/view.h"
+#include "menus/menu_table.h"
+#include "web/boundary.h"
+
+namespace {
+
+// Everything the page's program holds. Every step goes through the lesson's
+// recorded run, so that the canvas, the figures, the CSV and the link all
+// describe this one run.
+struct Program {
+  Animation animation;
+  LessonRun run{animation};
+  RecordedRun recorded{run};
+  Pacer pacer;
+  int idle_toggle = start_idle_toggle;
+  double frames = 0;
+  bool stopped_at_bounce = false;
+  RunRecord link;  // the link read last
+};
+
+Program* program = new Program;
+
+FrameRecord frame_record;
+StateRecord state_record;
+ReadoutsRecord readouts_record;
+TakeOffRecord take_off_record;
+ViewRecord view_record;
+SceneRecord scene_record;
+SphereMesh meshes[2];
+MeshRecord mesh_records[2];
+std::string text_out;  // the last string handed to the script
+
+const char* hand_over(std::string text) {
+  text_out = std::move(text);
+  return text_out.c_str();
+}
+
+const FrameRecord* hand_over(const Frame& frame) {
+  FrameRecord& record = frame_record;
+  for (int pass = 0; pass < 2; ++pass) {
+    record.passes[pass].radius = frame.passes[pass].radius;
+    const Matrix4 m = ball_modelview(frame.passes[pass]);
+    std::memcpy(record.passes[pass].modelview, m.m, sizeof m.m);
+  }
+  int n = 0;
+  for (const TextRun& run : frame.text) {
+    if (n == max_text_runs) break;
+    TextRunRecord& out = record.runs[n++];
+    const std::size_t length =
+        std::min(run.text.size(), static_cast<std::size_t>(text_slot));
+    out.x = run.x;
+    out.y = run.y;
+    out.font_kind = static_cast<FontKind>(run.font_kind);
+    out.length = static_cast<std::int32_t>(length);
+    std::memcpy(out.text, run.text.data(), length);
+  }
+  record.run_count = n;
+  program->frames += 1;
+  return &record;
+}
+
+// The frame of the steps just taken.
+const FrameRecord* frame_of(int steps) {
+  return hand_over(frame_of_steps(steps, program->run.state_before_last_step(),
+                                  program->animation.model));
+}
+
+std::string json_string(const char* text) {
+  std::string out = "\"";
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '"' || *c == '\\') out += '\\';
+    out += *c;
+  }
+  return out + "\"";
+}
+
+// A menu as JSON: an array of its items, each {label, value} or, for a
+// submenu, {label, children}; every choice also names its menu.
+std::string menu_json(int menu) {
+  std::string out = "[";
+  bool first = true;
+  for (const MenuItem& item : menu_items(menu)) {
+    if (!first) out += ",";
+    first = false;
+    out += "{\"label\":" + json_string(item.label);
+    if (item.submenu == no_submenu) {
+      out += ",\"menu\":" + std::to_string(menu) +
+             ",\"value\":" + std::to_string(item.value);
+    } else {
+      out += ",\"children\":" + menu_json(item.submenu);
+    }
+    out += "}";
+  }
+  return out + "]";
+}
+
+// The trace event of entry `value` of `menu`; false for "Quit" and for
+// anything that is not a choice.
+bool menu_event(int menu, int value, TraceEvent& event) {
+  if (menu == speed_menu) {
+    event.kind = TraceEvent::speed;
+  } else if (menu >= first_param_menu && menu < top_menu) {
+    event.param_index = menu - first_param_menu;
+  } else if (menu == top_menu && (value == keep_original_command ||
+                                  value == keep_modified_command)) {
+    event.kind = TraceEvent::keep;
+  } else {
+    return false;
+  }
+  if (menu != top_menu && (value < 1 || value > menu_entry_count)) return false;
+  event.value = value;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The table by which the scripts read every record and value that crosses.
+EMSCRIPTEN_KEEPALIVE const char* web_layout() {
+  static const std::string json = boundary_layout_json();
+  return json.c_str();
+}
+
+// The program as start-up leaves it: the model, the menus and the lesson's
+// run fresh, the animation stopped, no frame drawn. The pace and its
+// options are kept.
+EMSCRIPTEN_KEEPALIVE void web_start() {
+  Pacer pacer = program->pacer;
+  delete program;
+  program = new Program;
+  program->pacer = pacer;
+}
+
+// A key with this character code: a KeyAction.
+EMSCRIPTEN_KEEPALIVE int web_key(int key) {
+  return static_cast<int>(
+      press_key(program->idle_toggle, static_cast<unsigned char>(key)));
+}
+
+// The animation started (1) or stopped (0) from outside the keyboard: the
+// toggle as the key press that did so would leave it.
+EMSCRIPTEN_KEEPALIVE void web_set_running(int run) {
+  program->idle_toggle = run != 0 ? 1 : 0;
+}
+
+// Entry `value` of `menu` (numbered as in menus/menu_table.h), kept in the
+// run's record: a MenuOutcome.
+EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {
+  if (menu == top_menu && value == quit_command) {
+    return static_cast<int>(MenuOutcome::quit);
+  }
+  TraceEvent event;
+  if (!menu_event(menu, value, event)) {
+    return static_cast<int>(MenuOutcome::nothing);
+  }
+  program->recorded.choose(event);
+  return static_cast<int>(MenuOutcome::relaunched);
+}
+
+// A choice given as a trace event, made now: 1 if it was read.
+EMSCRIPTEN_KEEPALIVE int web_choose_event(const char* text) {
+  TraceEvent event;
+  if (!parse_trace_event(text, event)) return 0;
+  program->recorded.choose(event);
+  return 1;
+}
+
+// The last choice made, as the trace tool's event "@S:CHOICE" with S the
+// step that it came before; empty if none was made.
+EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
+  const RunRecord record = program->recorded.record();
+  return hand_over(record.events.empty()
+                       ? std::string()
+                       : format_trace_event(record.events.back()));
+}
+
+// Relaunches the ball with what is in force: the last choice made once
+// more. Returns that choice.
+EMSCRIPTEN_KEEPALIVE const char* web_relaunch() {
+  return hand_over(format_trace_event(program->recorded.relaunch()));
+}
+
+// `count` model steps, no frame.
+EMSCRIPTEN_KEEPALIVE void web_steps(double count) {
+  for (double i = 0; i < count; ++i) program->recorded.step();
+}
+
+// A frame of exactly `steps` model steps (0: the pose held drawn again).
+EMSCRIPTEN_KEEPALIVE const FrameRecord* web_next_frame(int steps) {
+  for (int i = 0; i < steps; ++i) program->recorded.step();
+  return frame_of(std::max(steps, 0));
+}
+
+// A frame of the steps that the pace gives, `wall_seconds` after the last
+// running frame (real time only).
+EMSCRIPTEN_KEEPALIVE const FrameRecord* web_paced_frame(double wall_seconds) {
+  const Pacer::Outcome outcome =
+      program->pacer.run_frame(program->run, wall_seconds);
+  program->stopped_at_bounce = outcome.stopped_at_bounce;
+  return frame_of(outcome.steps);
+}
+
+// Whether the last paced frame ended on an impact step to stop there.
+EMSCRIPTEN_KEEPALIVE int web_stopped_at_bounce() {
+  return program->stopped_at_bounce ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_set_rate(int steps, int frames) {
+  program->pacer.set_rate(steps, frames);
+}
+EMSCRIPTEN_KEEPALIVE void web_set_real_time(int on) {
+  program->pacer.set_real_time(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_set_pause_at_bounce(int on) {
+  program->pacer.set_pause_at_bounce(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const StateRecord* web_state() {
+  const ModelState& m = program->animation.model;
+  StateRecord& s = state_record;
+  s.frames = program->frames;
+  s.steps = static_cast<double>(program->run.steps());
+  s.idle_toggle = program->idle_toggle;
+  s.sim_clock = m.sim_clock;
+  s.ball_phase = static_cast<Phase>(m.ball_phase);
+  s.ball_x = m.ball_x;
+  s.ball_y = m.ball_y;
+  s.ball_angle = m.ball_angle;
+  s.vxo = m.current_params.vxo;
+  s.vyo = m.current_params.vyo;
+  s.vthetao = m.current_params.vthetao;
+  s.flight_time = m.flight_time;
+  s.contact_time = m.contact_time;
+  s.keep_mode = static_cast<KeepMode>(program->animation.keep_mode);
+  s.flight_dt = m.flight_dt;
+  for (int k = 0; k < param_count; ++k) s.param_ratio[k] = m.param_ratio[k];
+  return &s;
+}
+
+EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts() {
+  const Readouts& r = program->run.readouts();
+  const ModelState& m = program->animation.model;
+  ReadoutsRecord& out = readouts_record;
+  out.vx = r.vx;
+  out.vy = r.vy;
+  out.omega = r.omega;
+  out.r_omega = r.r_omega;
+  out.height = r.height;
+  out.horizontal = r.energy.horizontal;
+  out.spin = r.energy.spin;
+  out.vertical = r.energy.vertical;
+  out.grip = r.energy.grip;
+  out.squeeze = r.energy.squeeze;
+  out.total = r.energy.total;
+  out.along = r.energy.along();
+  out.across = r.energy.across();
+  out.phase = static_cast<Phase>(r.phase);
+  out.sim_clock = r.sim_clock;
+  out.flight_dt = r.flight_dt;
+  out.bounces = program->run.bounces();
+  out.steps = static_cast<double>(program->run.steps());
+  out.keep_mode = static_cast<KeepMode>(program->animation.keep_mode);
+  out.ball_x = m.ball_x;
+  out.ball_y = m.ball_y;
+  out.ball_angle = m.ball_angle;
+  return &out;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_speed_label() {
+  return program->run.readouts().speed_label;
+}
+EMSCRIPTEN_KEEPALIVE const char* web_keep_label() {
+  return program->run.readouts().keep_label;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_take_off_count() {
+  return static_cast<int>(program->run.take_offs().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(int i) {
+  const TakeOff& t = program->run.take_offs().at(static_cast<std::size_t>(i));
+  take_off_record = {t.bounce, t.sim_clock, t.vx, t.r_omega};
+  return &take_off_record;
+}
+
+// The camera's shift that keeps the ball in view, from the last shift.
+EMSCRIPTEN_KEEPALIVE double web_follow(double shift) {
+  return follow_ball(shift, ball_pose(program->animation.model));
+}
+
+// The view with the camera shifted along the floor (0: the window's).
+EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift) {
+  const ShiftedView view = shifted_view(shift);
+  const Matrix4 projection = camera_projection(view.camera);
+  std::memcpy(view_record.projection, projection.m, sizeof projection.m);
+  std::memcpy(view_record.floor_offset, view.floor_offset,
+              sizeof view.floor_offset);
+  std::memcpy(view_record.light_position, view.light_position,
+              sizeof view.light_position);
+  return &view_record;
+}
+
+EMSCRIPTEN_KEEPALIVE const SceneRecord* web_scene() {
+  SceneRecord& s = scene_record;
+  std::memcpy(s.floor_material, floor_material, sizeof s.floor_material);
+  std::memcpy(s.ball_material, ball_material, sizeof s.ball_material);
+  for (int i = 0; i < 3; ++i) s.text_colour[i] = text_colour[i];
+  for (int q = 0; q < 2; ++q) {
+    std::memcpy(s.floor_quads[q].normal, floor_quads[q].normal,
+                sizeof floor_quads[q].normal);
+    std::memcpy(s.floor_quads[q].corners, floor_quads[q].corners,
+                sizeof floor_quads[q].corners);
+  }
+  return &s;
+}
+
+// The sphere of the given radius, of a MeshKind.
+EMSCRIPTEN_KEEPALIVE const MeshRecord* web_sphere(int kind, double radius) {
+  const int i = kind == static_cast<int>(MeshKind::solid) ? 0 : 1;
+  const int slices = i == 0 ? solid_sphere_slices : wire_sphere_slices;
+  SphereMesh& mesh = meshes[i];
+  mesh = sphere_mesh(radius, slices, slices);
+  mesh_records[i] = {static_cast<std::int32_t>(mesh.positions.size() / 3),
+                     mesh.positions.data(),
+                     mesh.normals.data(),
+                     static_cast<std::int32_t>(mesh.triangle_strips.size()),
+                     mesh.triangle_strips.data(),
+                     static_cast<std::int32_t>(mesh.line_strips.size()),
+                     mesh.line_strips.data(),
+                     static_cast<std::int32_t>(mesh.line_loops.size()),
+                     mesh.line_loops.data()};
+  return &mesh_records[i];
+}
+
+// The menu tree as JSON, from the top-level menu down.
+EMSCRIPTEN_KEEPALIVE const char* web_menu_tree() {
+  static const std::string json = menu_json(top_menu);
+  return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_link() {
+  return hand_over(link_fragment(program->recorded.record()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_command() {
+  return hand_over(trace_command(program->recorded.record()));
+}
+
+// Reads a link's fragment: an empty string if the whole of it is good (its
+// run is then kept for web_link_steps and web_link_event), otherwise the
+// line that says what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* web_read_link(const char* fragment) {
+  RunRecord record;
+  std::string notice = read_link(fragment, record);
+  if (notice.empty()) program->link = std::move(record);
+  return hand_over(std::move(notice));
+}
+
+EMSCRIPTEN_KEEPALIVE double web_link_steps() {
+  return static_cast<double>(program->link.steps);
+}
+EMSCRIPTEN_KEEPALIVE int web_link_event_count() {
+  return static_cast<int>(program->link.events.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* web_link_event(int i) {
+  return hand_over(format_trace_event(
+      program->link.events.at(static_cast<std::size_t>(i))));
+}
+
+// The run's choices, in the order made.
+EMSCRIPTEN_KEEPALIVE int web_event_count() {
+  return static_cast<int>(program->recorded.record().events.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
+  return hand_over(format_trace_event(
+      program->recorded.record().events.at(static_cast<std::size_t>(i))));
+}
+
+}  // extern "C"
+
+namespace {
+
+// The CSV goes to the script in pieces of whole rows, each copied once,
+// straight out of the module's memory into a Blob of its own.
+EM_JS(void, csv_piece, (const char* data, int size), {
+  Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
+});
+
+class ScriptSink : public TraceSink {
+ public:
+  bool write(const char* data, std::size_t size) override {
+    csv_piece(data, static_cast<int>(size));
+    return true;
+  }
+};
+
+}  // namespace
+
+extern "C" {
+
+// The CSV of the run so far, handed to Module.csvPieces; 1 if all of it
+// was written.
+EMSCRIPTEN_KEEPALIVE int web_write_csv() {
+  ScriptSink sink;
+  return write_trace_csv(trace_options(program->recorded.record()), sink) ? 1
+                                                                          : 0;
+}
+
+}  // extern "C"
