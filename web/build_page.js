@@ -45,7 +45,7 @@ const pageScript = inlineSafe(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
    ["page.js", read("page.js")],
-   ["uPlot.iife.min.js", readUplot(process.env.UPLOT_FULL ? "uPlot.iife.js" : "uPlot.iife.min.js")],
+   ["uPlot.iife.min.js", readUplot("uPlot.iife.min.js")],
    ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
     .map(([name, text]) => `// ---- ${name}\n${text}`)
     .join("\n"),
