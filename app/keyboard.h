@@ -1,6 +1,7 @@
 // The keyboard's rule, without any window: Escape ends the program, any
 // other key flips the idle toggle, whose new value says whether the
-// animation runs.
+// animation runs. Shared by both front ends: the desktop window's keyboard
+// callback and the web page's key handler both go through press_key.
 #pragma once
 
 constexpr unsigned char escape_key = 27;

@@ -1,7 +1,8 @@
 // The pop-up menu tree as data: which menus there are, their entries in
 // order, and what choosing an entry does. The desktop builds its GLUT menus
 // from these tables and the web page its HTML menus, so both show the same
-// tree with the same labels.
+// tree with the same labels. No display: the GLUT menus (menus/glut) and the
+// web page both build on this table.
 #pragma once
 
 #include <vector>

@@ -1,11 +1,8 @@
 // The window's callbacks: camera, frame cycle and keyboard.
 #pragma once
 
-#include "menus/menu_logic.h"
-
-// The desktop program's model and keep mode, shared by the frame and the
-// menu callbacks.
-extern Animation animation;
+// The desktop program's model and keep mode, shared with the menu callbacks.
+#include "menus/desktop_animation.h"
 
 // 1 at start-up although no idle callback is installed, so the animation
 // starts at the second key press.

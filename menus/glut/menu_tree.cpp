@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/glut/frame.h"
+#include "menus/desktop_animation.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
 

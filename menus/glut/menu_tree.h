@@ -1,4 +1,5 @@
-// The pop-up menu tree on the right mouse button.
+// The pop-up menu tree on the right mouse button. Its callbacks act on the
+// desktop program's animation (menus/desktop_animation.h).
 #pragma once
 
 // Builds the speed submenu, the eight parameter submenus and the top-level

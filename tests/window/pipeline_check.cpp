@@ -8,7 +8,8 @@
 //   the ball's drawing sets up, to the bit.
 // Needs an X display.
 //
-// Usage: pipeline_check   (exit status 0 when everything matches)
+// Usage: pipeline_check   (exit status 0 when everything matches; run by
+// ctest under xvfb-run)
 #include <GL/glut.h>
 
 #include <cmath>

@@ -1,0 +1,3 @@
+#include "menus/desktop_animation.h"
+
+Animation animation;
