@@ -67,8 +67,8 @@ void start_contact(ModelState& m) {
       (static_cast<double>(m.sim_clock) - dt) +
       (static_cast<double>(m.flight_duration) - (t - dt));
   m.flight_time = m.flight_duration;
-  p.vyo = static_cast<float>(
-      flight_vy(p, static_cast<double>(m.flight_duration)));
+  p.vyo =
+      static_cast<float>(flight_vy(p, static_cast<double>(m.flight_duration)));
 
   const double mass = p.mass;
   const double radius = p.radius;

@@ -96,12 +96,12 @@ void advance_ball(ModelState& m);
 // moment at which it began; the take-off step the release, the moment at
 // which the next flight begins.
 struct BallMotion {
-  double vx;      // m/s, along the floor, to the right
-  double vy;      // m/s, upward
-  double omega;   // rad/s, counter-clockwise as seen from the camera; the
-                  // lowest point slides at vx + radius * omega
-  double height;  // m, of the ball's lowest point above the floor: below 0
-                  // while pressed into it, and at the impact step
+  double vx;        // m/s, along the floor, to the right
+  double vy;        // m/s, upward
+  double omega;     // rad/s, counter-clockwise as seen from the camera; the
+                    // lowest point slides at vx + radius * omega
+  double height;    // m, of the ball's lowest point above the floor: below 0
+                    // while pressed into it, and at the impact step
   bool in_contact;  // the floor's two springs hold the ball
   // The floor's springs, all four zero unless in_contact: the shear spring
   // along the floor, which grips the lowest point, and the normal spring
