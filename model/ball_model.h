@@ -109,7 +109,8 @@ struct BallMotion {
   double shear_stretch;       // m, to the right
   double normal_compression;  // m, the depth of the lowest point below 0
   double shear_stiffness;     // 1/s^2, per unit mass
-  double normal_stiffness;    // 1/s^2, per unit mass
+  double normal_stiffness;    // 1/s^2, per unit mass: the square of the
+                              // normal oscillation's angular frequency
 };
 
 // The motion of the launch that the next step starts: at start-up, after
