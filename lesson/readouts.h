@@ -1,5 +1,6 @@
 // The figures a class reads beside the animation, worked out from the
-// model's own state with the closed forms of its two phases. No drawing.
+// model's own answers about its motion (step_motion, launch_motion). No
+// drawing.
 //
 // The velocities, the spin, the height and the energies are those of the
 // moment whose pose a step draws, so that what is read is what is seen: a
@@ -16,7 +17,7 @@
 // Energies per unit mass, J/kg (m^2/s^2).
 struct Energies {
   double horizontal;  // 1/2 vx^2
-  double spin;        // 1/2 (I/m) omega^2, I = 0.4 m R^2
+  double spin;        // 1/2 (I/m) omega^2, I = solid_sphere_inertia m R^2
   double vertical;    // 1/2 vy^2 + g y: motion and height above the floor
   // Held by the floor while the ball touches it: the grip of the contact
   // point (the shear spring along the floor) and the squeeze (the spring

@@ -1,9 +1,11 @@
-// The lesson beside the animation: its readouts from the model's state, the
+// The lesson beside the animation: its readouts from the model's answers, the
 // run's bounces, take-offs and frames, the pace of the steps, and the camera
 // that keeps the ball in view.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "lesson/pace.h"
@@ -159,6 +161,108 @@ TEST(LessonEnergy, BothSharesKeepTheirValueAtEveryStep) {
       ASSERT_NEAR(e.total, start.total, 1e-5 * start.total) << "step " << step;
     }
     EXPECT_GE(contact_seen, 2 * (contact_steps + 1));
+  }
+}
+
+// Bit for bit the same double, -0 and +0 told apart.
+bool same_bits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string all_digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The readouts that the model's answer `motion` gives with the parameters,
+// the clock and the settings of `a`: the energies per unit mass as the
+// panel describes them, I = 0.4 m R^2.
+::testing::AssertionResult readouts_of(const Readouts& r,
+                                       const BallMotion& motion,
+                                       const Animation& a) {
+  const ModelState& m = a.model;
+  const double radius = m.current_params.radius;
+  const double g = m.current_params.gravity;
+  const double r_omega = radius * motion.omega;
+  const double horizontal = 0.5 * motion.vx * motion.vx;
+  const double spin = 0.5 * 0.4 * r_omega * r_omega;
+  const double vertical = 0.5 * motion.vy * motion.vy + g * motion.height;
+  const double grip = motion.in_contact
+                          ? 0.5 * motion.shear_stiffness *
+                                motion.shear_stretch * motion.shear_stretch
+                          : 0.0;
+  const double squeeze = motion.in_contact ? 0.5 * motion.normal_stiffness *
+                                                 motion.normal_compression *
+                                                 motion.normal_compression
+                                           : 0.0;
+  const struct {
+    const char* name;
+    double shown, expected;
+  } figures[] = {
+      {"vx", r.vx, motion.vx},
+      {"vy", r.vy, motion.vy},
+      {"omega", r.omega, motion.omega},
+      {"R omega", r.r_omega, r_omega},
+      {"height", r.height, motion.height},
+      {"horizontal energy", r.energy.horizontal, horizontal},
+      {"spin energy", r.energy.spin, spin},
+      {"vertical energy", r.energy.vertical, vertical},
+      {"grip energy", r.energy.grip, grip},
+      {"squeeze energy", r.energy.squeeze, squeeze},
+      {"total energy", r.energy.total,
+       (horizontal + spin + grip) + (vertical + squeeze)},
+      {"clock", r.sim_clock, m.sim_clock},
+      {"flight_dt", r.flight_dt, m.flight_dt},
+  };
+  for (const auto& f : figures) {
+    if (!same_bits(f.shown, f.expected)) {
+      return ::testing::AssertionFailure()
+             << f.name << " reads " << all_digits(f.shown)
+             << ", the model's answer gives " << all_digits(f.expected);
+    }
+  }
+  if (r.phase != m.ball_phase) {
+    return ::testing::AssertionFailure() << "phase reads " << r.phase;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every readout comes from the model's own answer about the pose shown,
+// with the parameters in force: at the launch and at every step of runs
+// with several bounces, for the reference ball and for a change of each of
+// the eight parameters, so that a figure worked out with a reference value
+// instead of the one in force fails its row.
+TEST(LessonReadouts, AreTheModelsAnswersAtEveryStep) {
+  struct Case {
+    const char* name;
+    int param;  // -1: the reference ball
+    int entry;
+    int bounces;  // at least, in the run's 10,000 steps
+  };
+  const Case cases[] = {
+      {"reference", -1, 0, 4},   {"vxo x3", 0, 7, 4}, {"vyo x0.5", 1, 1, 8},
+      {"vthetao x0.5", 2, 1, 4}, {"Y x3", 3, 7, 4},   {"radius x3", 4, 7, 4},
+      {"mass x0.5", 5, 1, 4},    {"nu x2", 6, 6, 4},  {"gravity x2", 7, 6, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animation animation;
+    if (c.param >= 0) choose_param(animation, c.param, c.entry);
+    LessonRun run(animation);
+    ASSERT_TRUE(
+        readouts_of(run.readouts(), launch_motion(animation.model), animation))
+        << "at the launch";
+    int contact_steps_seen = 0;
+    for (int step = 1; step <= 10000; ++step) {
+      const ModelState before = animation.model;
+      run.step();
+      const BallMotion motion = step_motion(before, animation.model);
+      if (motion.in_contact) ++contact_steps_seen;
+      ASSERT_TRUE(readouts_of(run.readouts(), motion, animation))
+          << "step " << step;
+    }
+    EXPECT_GE(run.bounces(), c.bounces);
+    EXPECT_EQ(contact_steps_seen, contact_steps * run.bounces());
   }
 }
 

@@ -1,8 +1,12 @@
 // The bounce model: start-up state, the golden first and second bounce of
-// the reference ball, relaunches, and the release in closed form.
+// the reference ball, relaunches, the release in closed form, and the motion
+// at the pose each step shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
@@ -328,6 +332,264 @@ TEST_F(ModelTest, ReferenceBallRepeatsEveryBounce) {
   EXPECT_NEAR(model.phase_start_x, x_after_two, 1e-5);
   EXPECT_NEAR(model.current_params.vxo, 1.0, 1e-6);
   EXPECT_NEAR(model.current_params.vthetao, 333.333344, 1e-3);
+}
+
+// The motion at the pose a step shows, against the closed forms of the two
+// phases worked out here from the parameters. In the contact, with k the
+// contact stiffness, I = 0.4 m R^2, q = 1 + m R^2 / I and w^2 = q k / m for
+// both oscillations, the lowest point's sliding velocity u = vx + R omega
+// and the shear spring's stretch s start at u0 and 0:
+//   s = (u0 / w) sin(w tau),  vx = vx0 - (k / m) (u0 / w^2) (1 - cos(w tau)),
+//   R omega = R omega0 - (k R^2 / I) (u0 / w^2) (1 - cos(w tau)),
+//   height = (vy0 / w) sin(w tau),  vy = vy0 cos(w tau).
+enum class Shown { flight, impact, contact, take_off };
+
+struct ShownStep {
+  const char* name;
+  int vthetao_entry;  // 0: the reference spin; 1: halved
+  int step;
+  Shown shown;
+};
+
+void PrintTo(const ShownStep& c, std::ostream* out) {
+  *out << "step " << c.step << (c.vthetao_entry == 0 ? "" : ", half spin");
+}
+
+class StepMotionTest : public ModelTest,
+                       public ::testing::WithParamInterface<ShownStep> {
+ protected:
+  // Steps up to the one before `step`, then that step: the motion it shows.
+  BallMotion motion_of(int step) {
+    steps(step - 1);
+    before = model;
+    advance_ball(model);
+    return step_motion(before, model);
+  }
+  ModelState before;
+};
+
+void expect_no_springs(const BallMotion& motion) {
+  EXPECT_FALSE(motion.in_contact);
+  EXPECT_EQ(motion.shear_stretch, 0.0);
+  EXPECT_EQ(motion.normal_compression, 0.0);
+  EXPECT_EQ(motion.shear_stiffness, 0.0);
+  EXPECT_EQ(motion.normal_stiffness, 0.0);
+}
+
+TEST_P(StepMotionTest, MatchesTheClosedForms) {
+  const ShownStep& c = GetParam();
+  if (c.vthetao_entry != 0) choose_param(animation, 2, c.vthetao_entry);
+  const BallMotion motion = motion_of(c.step);
+  const bool was_contact = before.ball_phase == contact_phase;
+  const bool is_contact = model.ball_phase == contact_phase;
+  const Shown shown = !was_contact
+                          ? (is_contact ? Shown::impact : Shown::flight)
+                          : (is_contact ? Shown::contact : Shown::take_off);
+  ASSERT_EQ(shown, c.shown);
+
+  const BallParams& p = before.current_params;
+  const double vx0 = p.vxo;
+  const double omega0 = p.vthetao;
+  const double radius = p.radius;
+  const double g = p.gravity;
+  switch (shown) {
+    case Shown::flight:
+    case Shown::impact: {
+      // The flight at the time the step began, as the pose is drawn.
+      const double t = before.relaunch_pending == 1 ? 0.0 : before.flight_time;
+      const double vyo = p.vyo;
+      EXPECT_EQ(motion.vx, vx0);
+      EXPECT_EQ(motion.vy, vyo - g * t);
+      EXPECT_EQ(motion.omega, omega0);
+      EXPECT_EQ(motion.height, vyo * t - 0.5 * g * t * t);
+      EXPECT_EQ(static_cast<float>(motion.height), model.ball_y);
+      if (shown == Shown::impact) {
+        EXPECT_LT(motion.height, 0.0);
+        EXPECT_LT(motion.vy, -vyo);
+      } else {
+        EXPECT_GE(motion.height, 0.0);
+      }
+      expect_no_springs(motion);
+      break;
+    }
+    case Shown::contact: {
+      const double tau = before.contact_time;
+      const double mass = p.mass;
+      const double k = before.contact_stiffness;
+      const double inertia = 0.4 * mass * radius * radius;
+      const double w =
+          std::sqrt((1 + mass * radius * radius / inertia) * k / mass);
+      const double vy0 = p.vyo;  // the impact's, stored by the impact step
+      const double u0 = vx0 + radius * omega0;
+      const double swing = (u0 / (w * w)) * (1 - std::cos(w * tau));
+      const double velocity_tolerance = 1e-6 * std::fabs(u0);
+      EXPECT_TRUE(motion.in_contact);
+      EXPECT_NEAR(motion.vx, vx0 - (k / mass) * swing, velocity_tolerance);
+      EXPECT_NEAR(radius * motion.omega,
+                  radius * omega0 - (k * radius * radius / inertia) * swing,
+                  velocity_tolerance);
+      EXPECT_NEAR(motion.vy, vy0 * std::cos(w * tau), 1e-6 * std::fabs(vy0));
+      const double depth = std::fabs(vy0 / w);
+      EXPECT_NEAR(motion.height, (vy0 / w) * std::sin(w * tau), 1e-6 * depth);
+      EXPECT_LT(motion.height, 0.0);
+      EXPECT_EQ(motion.normal_compression, -motion.height);
+      EXPECT_NEAR(motion.shear_stretch, (u0 / w) * std::sin(w * tau),
+                  1e-6 * std::fabs(u0 / w));
+      EXPECT_NEAR(motion.shear_stiffness, k / mass, 1e-6 * k / mass);
+      EXPECT_NEAR(motion.normal_stiffness, w * w, 1e-6 * w * w);
+      // The contact's own time lies within its half period.
+      EXPECT_GT(tau, 0.0);
+      EXPECT_LT(tau, static_cast<double>(before.contact_duration));
+      break;
+    }
+    case Shown::take_off: {
+      // The release is the next flight's launch, as stored.
+      const BallParams& launch = model.current_params;
+      EXPECT_EQ(motion.vx, static_cast<double>(launch.vxo));
+      EXPECT_EQ(motion.vy, static_cast<double>(launch.vyo));
+      EXPECT_EQ(motion.omega, static_cast<double>(launch.vthetao));
+      EXPECT_EQ(motion.height, 0.0);
+      expect_no_springs(motion);
+      // At the end of the contact, a half period after the impact: the
+      // vertical velocity turned round, the cosines above at -1.
+      const double u0 = vx0 + radius * omega0;
+      EXPECT_NEAR(motion.vx, vx0 - (4.0 / 7.0) * u0, 2e-6 * std::fabs(u0));
+      EXPECT_NEAR(radius * motion.omega, radius * omega0 - (10.0 / 7.0) * u0,
+                  2e-6 * std::fabs(u0));
+      EXPECT_NEAR(motion.vy, -static_cast<double>(p.vyo),
+                  1e-6 * std::fabs(p.vyo));
+      // The step after it shows the same launch, now in flight.
+      const ModelState take_off = model;
+      advance_ball(model);
+      const BallMotion next = step_motion(take_off, model);
+      EXPECT_EQ(next.vx, motion.vx);
+      EXPECT_EQ(next.vy, motion.vy);
+      EXPECT_EQ(next.omega, motion.omega);
+      EXPECT_EQ(next.height, motion.height);
+      break;
+    }
+  }
+}
+
+// The reference ball and the one launched with half its spin, which lands
+// at the same step: its flight, its impact, the first, the middle and the
+// last of its contact steps, its take-off and its second impact.
+std::vector<ShownStep> shown_steps() {
+  std::vector<ShownStep> cases;
+  const struct {
+    const char* name;
+    int entry;
+  } runs[] = {{"reference", 0}, {"half_spin", 1}};
+  const struct {
+    const char* name;
+    int step;
+    Shown shown;
+  } moments[] = {{"launch", 1, Shown::flight},
+                 {"flight", 1000, Shown::flight},
+                 {"last_flight", last_flight_step, Shown::flight},
+                 {"impact", impact_step, Shown::impact},
+                 {"first_contact", impact_step + 1, Shown::contact},
+                 {"mid_contact", impact_step + 8, Shown::contact},
+                 {"last_contact", take_off_step - 1, Shown::contact},
+                 {"take_off", take_off_step, Shown::take_off},
+                 {"second_flight", take_off_step + 1000, Shown::flight},
+                 {"second_impact", bounce_steps + impact_step, Shown::impact}};
+  for (const auto& run : runs) {
+    for (const auto& moment : moments) {
+      cases.push_back({moment.name, run.entry, moment.step, moment.shown});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepMotionTest,
+                         ::testing::ValuesIn(shown_steps()),
+                         [](const ::testing::TestParamInfo<ShownStep>& info) {
+                           return std::string(info.param.vthetao_entry == 0
+                                                  ? "reference_"
+                                                  : "half_spin_") +
+                                  info.param.name;
+                         });
+
+// Halfway through the contact the floor's grip has stopped the lowest
+// point and holds the most: the step nearest a quarter period (36 150ths
+// of a period in) is both where the sliding velocity is smallest and where
+// the shear stretch is largest. Both springs are slack at either end.
+TEST_F(ModelTest, MidContactStopsTheContactPoint) {
+  for (int entry : {0, 1}) {
+    SCOPED_TRACE(entry == 0 ? "reference" : "half spin");
+    model = start_model();
+    if (entry != 0) choose_param(animation, 2, entry);
+    steps(impact_step - 1);
+    ModelState before = model;
+    advance_ball(model);
+    ASSERT_EQ(model.ball_phase, contact_phase);
+    expect_no_springs(step_motion(before, model));
+    const double radius = model.current_params.radius;
+    const double u0 =
+        static_cast<double>(model.current_params.vxo) +
+        radius * static_cast<double>(model.current_params.vthetao);
+
+    // The contact's solution at its own time 0, the impact's moment.
+    ModelState at_impact = model;
+    at_impact.contact_time = 0;
+    ModelState after_impact = at_impact;
+    advance_ball(after_impact);
+    const BallMotion start = step_motion(at_impact, after_impact);
+    EXPECT_TRUE(start.in_contact);
+    EXPECT_EQ(start.shear_stretch, 0.0);
+    EXPECT_EQ(start.normal_compression, 0.0);
+    EXPECT_NEAR(start.vx + radius * start.omega, u0, 1e-6 * u0);
+    EXPECT_NEAR(start.vy, model.current_params.vyo, 1e-5);
+
+    int stopped_step = 0, stretched_step = 0;
+    double least_sliding = INFINITY, most_stretch = 0;
+    for (int step = impact_step + 1; step < take_off_step; ++step) {
+      before = model;
+      advance_ball(model);
+      const BallMotion motion = step_motion(before, model);
+      ASSERT_TRUE(motion.in_contact);
+      const double sliding = std::fabs(motion.vx + radius * motion.omega);
+      if (sliding < least_sliding) {
+        least_sliding = sliding;
+        stopped_step = step;
+      }
+      if (std::fabs(motion.shear_stretch) > most_stretch) {
+        most_stretch = std::fabs(motion.shear_stretch);
+        stretched_step = step;
+      }
+    }
+    EXPECT_EQ(stopped_step, impact_step + 8);
+    EXPECT_EQ(stretched_step, impact_step + 8);
+    // cos(2 pi 36 / 150) = 0.063, sin = 0.998.
+    EXPECT_LT(least_sliding, 0.07 * u0);
+    const double omega_t =
+        std::sqrt(static_cast<double>(model.tangential_omega_sq));
+    EXPECT_GT(most_stretch, 0.99 * u0 / omega_t);
+
+    before = model;
+    advance_ball(model);
+    ASSERT_EQ(model.ball_phase, flight_phase);
+    expect_no_springs(step_motion(before, model));
+  }
+}
+
+TEST_F(ModelTest, LaunchMotionIsTheLaunchOnTheFloor) {
+  choose_param(animation, 0, 7);
+  const BallMotion motion = launch_motion(model);
+  EXPECT_EQ(motion.vx, 3.0);
+  EXPECT_EQ(motion.vy, 40.0);
+  EXPECT_EQ(motion.omega, static_cast<double>(reference_params.vthetao));
+  EXPECT_EQ(motion.height, 0.0);
+  expect_no_springs(motion);
+  // The first step after it shows the same.
+  const ModelState before = model;
+  advance_ball(model);
+  const BallMotion first = step_motion(before, model);
+  EXPECT_EQ(first.vx, motion.vx);
+  EXPECT_EQ(first.vy, motion.vy);
+  EXPECT_EQ(first.omega, motion.omega);
+  EXPECT_EQ(first.height, motion.height);
 }
 
 }  // namespace
