@@ -10,6 +10,8 @@
 #include "lesson/record.h"
 #include "menus/menu_table.h"
 #include "tests/support/read_stream.h"
+#include "tools/trace_tool.h"
+#include "trace/replay.h"
 
 namespace {
 
@@ -230,10 +232,9 @@ TEST(RecordedRun, MenuEntriesOfEvents) {
     }
     const TraceEvent e = event(text);
     apply_trace_event(by_event, e);
-    int menu = -1;
-    int value = -1;
-    menu_entry(e, menu, value);
-    EXPECT_EQ(choose_menu_item(by_menu, menu, value), MenuOutcome::relaunched);
+    const MenuEntry entry = menu_entry_of(e);
+    EXPECT_EQ(choose_menu_item(by_menu, entry.menu, entry.value),
+              MenuOutcome::relaunched);
     expect_same_state(by_menu, by_event);
   }
 }

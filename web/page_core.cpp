@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/keyboard.h"
@@ -24,7 +25,7 @@
 #include "draw/sphere_mesh.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
-#include "tools/trace.h"
+#include "trace/events.h"
 
 namespace {
 
@@ -206,21 +207,13 @@ EMSCRIPTEN_KEEPALIVE const double* web_state() {
 // empty for "Quit" and for anything that is not a choice.
 EMSCRIPTEN_KEEPALIVE const char* web_choice_event(int menu, int value) {
   static std::string event;
-  TraceEvent choice;
-  if (menu == speed_menu) {
-    choice.kind = TraceEvent::speed;
-  } else if (menu >= first_param_menu && menu < top_menu) {
-    choice.param_index = menu - first_param_menu;
-  } else if (menu == top_menu && (value == keep_original_command ||
-                                  value == keep_modified_command)) {
-    choice.kind = TraceEvent::keep;
-  } else {
+  std::optional<TraceEvent> choice = trace_event_of({menu, value});
+  if (!choice) {
     event.clear();
     return event.c_str();
   }
-  choice.value = value;
-  choice.step = static_cast<std::uint64_t>(page.steps) + 1;
-  event = format_trace_event(choice);
+  choice->step = static_cast<std::uint64_t>(page.steps) + 1;
+  event = format_trace_event(*choice);
   return event.c_str();
 }
 

@@ -13,7 +13,7 @@
 #include "lesson/run.h"
 #include "lesson/view.h"
 #include "menus/menu_table.h"
-#include "tools/trace.h"
+#include "trace/csv.h"
 
 namespace {
 
@@ -178,7 +178,9 @@ EMSCRIPTEN_KEEPALIVE const char* panel_relaunch() {
 EMSCRIPTEN_KEEPALIVE void panel_menu_entry(const char* text, int* out) {
   TraceEvent event;
   out[0] = out[1] = -1;
-  if (parse_trace_event(text, event)) menu_entry(event, out[0], out[1]);
+  if (!parse_trace_event(text, event)) return;
+  out[0] = menu_entry_of(event).menu;
+  out[1] = menu_entry_of(event).value;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* panel_link() {

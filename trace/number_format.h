@@ -1,4 +1,4 @@
-// The trace tool's number fields, formatted exactly as printf's "%.*g"
+// The trace CSV's number fields, formatted exactly as printf's "%.*g"
 // would format them, but without printf's per-call cost.
 #pragma once
 
