@@ -248,4 +248,213 @@ TEST_F(TraceCsv, SinkGetsWholeRows) {
   EXPECT_EQ(lines(part).size(), 1u + 3 * 1024 / 3);
 }
 
+// Every entry of every menu and its event, both ways: an entry that makes a
+// choice has an event that names the same entry, reads back from its text
+// and does to the model what the menu does; "Quit", the entries that open
+// submenus and values that are no entry have none.
+TEST(TraceMenus, EveryEntryRoundTrips) {
+  int choices = 0;
+  for (int menu = 0; menu < menu_count; ++menu) {
+    for (const MenuItem& item : menu_items(menu)) {
+      SCOPED_TRACE(std::string(item.label) + " of menu " + std::to_string(menu));
+      const std::optional<TraceEvent> event = trace_event_of({menu, item.value});
+      if (item.submenu != no_submenu || item.value == quit_command) {
+        EXPECT_FALSE(event.has_value());
+        continue;
+      }
+      ASSERT_TRUE(event.has_value());
+      ++choices;
+      const MenuEntry back = menu_entry_of(*event);
+      EXPECT_EQ(back.menu, menu);
+      EXPECT_EQ(back.value, item.value);
+      TraceEvent read;
+      ASSERT_TRUE(parse_trace_event(format_trace_event(*event), read));
+      EXPECT_EQ(format_trace_event(read), format_trace_event(*event));
+      EXPECT_EQ(menu_entry_of(read).menu, menu);
+
+      // From a run in keep mode 1 past its first bounce, where a choice has
+      // negative velocities to turn and changed parameters to keep.
+      Animation by_event;
+      Animation by_menu;
+      for (Animation* a : {&by_event, &by_menu}) {
+        choose_keep(*a, keep_modified_command);
+        choose_param(*a, 4, 6);
+        for (int i = 0; i < 2400; ++i) advance_ball(a->model);
+      }
+      apply_trace_event(by_event, *event);
+      EXPECT_EQ(choose_menu_item(by_menu, menu, item.value),
+                MenuOutcome::relaunched);
+      EXPECT_EQ(state_text(by_event), state_text(by_menu));
+    }
+  }
+  // Seven entries in each of nine submenus, and the two keep commands.
+  EXPECT_EQ(choices, (1 + param_count) * menu_entry_count + 2);
+
+  const MenuEntry not_choices[] = {
+      {speed_menu, 0},          {speed_menu, menu_entry_count + 1},
+      {first_param_menu, 0},    {top_menu - 1, menu_entry_count + 1},
+      {top_menu, quit_command}, {top_menu, 0},
+      {top_menu, 1},            {-1, 1},
+      {menu_count, 1},          {menu_count, keep_original_command},
+  };
+  for (const MenuEntry& entry : not_choices) {
+    EXPECT_FALSE(trace_event_of(entry).has_value())
+        << "menu " << entry.menu << " value " << entry.value;
+  }
+}
+
+// Every event that reads has a menu entry whose event it is.
+TEST(TraceMenus, EveryEventHasItsEntry) {
+  std::vector<std::string> texts = {"@5:keep-original", "@5:keep-modified"};
+  for (const char* name : {"vxo", "vyo", "vthetao", "Y", "radius", "mass", "nu",
+                           "gravity", "speed"}) {
+    for (int value = 1; value <= menu_entry_count; ++value) {
+      texts.push_back("@5:" + std::string(name) + "=" + std::to_string(value));
+    }
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TraceEvent event;
+    ASSERT_TRUE(parse_trace_event(text, event));
+    const MenuEntry entry = menu_entry_of(event);
+    bool listed = false;
+    for (const MenuItem& item : menu_items(entry.menu)) {
+      listed = listed || (item.value == entry.value && item.submenu == no_submenu);
+    }
+    EXPECT_TRUE(listed) << "menu " << entry.menu << " value " << entry.value;
+    std::optional<TraceEvent> again = trace_event_of(entry);
+    ASSERT_TRUE(again.has_value());
+    again->step = 5;
+    EXPECT_EQ(format_trace_event(*again), text);
+  }
+}
+
+// What the library says about text that is not a number or an event: the
+// reason, and the argument as written; what it was to fill stays as it was.
+TEST(TraceComplaints, ReasonAndArgument) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<TraceReason> reason;  // nothing: the text is good
+  };
+  const Case numbers[] = {
+      {"number", "4694", std::nullopt},
+      {"largest", "9223372036854775807", std::nullopt},
+      {"leading zeros", "0009223372036854775807", std::nullopt},
+      {"empty", "", TraceReason::not_a_positive_integer},
+      {"zero", "0", TraceReason::not_a_positive_integer},
+      {"sign", "+5", TraceReason::not_a_positive_integer},
+      {"blank", "5 ", TraceReason::not_a_positive_integer},
+      {"one past the largest", "9223372036854775808",
+       TraceReason::number_too_large},
+      {"past 64 bits", "99999999999999999999", TraceReason::number_too_large},
+      {"too large, then a letter", "99999999999999999999x",
+       TraceReason::not_a_positive_integer},
+  };
+  for (const Case& c : numbers) {
+    SCOPED_TRACE(c.what);
+    std::uint64_t number = 77;
+    const std::optional<TraceComplaint> complaint =
+        read_trace_number(c.text, number);
+    ASSERT_EQ(complaint.has_value(), c.reason.has_value());
+    if (complaint) {
+      EXPECT_EQ(complaint->reason, *c.reason);
+      EXPECT_EQ(complaint->argument, c.text);
+      EXPECT_EQ(number, 77u);
+    } else {
+      EXPECT_EQ(std::to_string(number), c.text.substr(c.text.find_first_not_of('0')));
+    }
+  }
+  const Case events[] = {
+      {"event", "@2348:speed=5", std::nullopt},
+      {"event at step 1", "keep-modified", std::nullopt},
+      {"unknown choice", "spin=3", TraceReason::unknown_event},
+      {"entry 8", "vyo=8", TraceReason::unknown_event},
+      {"step zero", "@0:vyo=1", TraceReason::unknown_event},
+      {"no step", "@:vyo=1", TraceReason::unknown_event},
+      {"no colon", "@5vyo=1", TraceReason::unknown_event},
+      {"step too large", "@9223372036854775808:vyo=1",
+       TraceReason::event_step_too_large},
+      {"step too large, choice unknown", "@9223372036854775808:vyo=9",
+       TraceReason::unknown_event},
+      {"control byte", "vyo=1\n", TraceReason::unknown_event},
+  };
+  for (const Case& c : events) {
+    SCOPED_TRACE(c.what);
+    TraceEvent event;
+    event.step = 77;
+    const std::optional<TraceComplaint> complaint = read_trace_event(c.text, event);
+    ASSERT_EQ(complaint.has_value(), c.reason.has_value());
+    if (complaint) {
+      EXPECT_EQ(complaint->reason, *c.reason);
+      EXPECT_EQ(complaint->argument, c.text);
+      EXPECT_EQ(event.step, 77u);
+    }
+  }
+
+  // A list: the first event that does not read, and only then a step past
+  // the last one.
+  struct ListCase {
+    std::vector<std::string> texts;
+    std::uint64_t last_step;
+    TraceReason reason;
+    const char* argument;
+  };
+  const ListCase lists[] = {
+      {{"@11:vyo=1", "@3:nope"}, 10, TraceReason::unknown_event, "@3:nope"},
+      {{"@9:vyo=1", "@11:vyo=1", "@12:vyo=1"},
+       10,
+       TraceReason::event_step_beyond_last_step,
+       "@11:vyo=1"},
+      {{"@11:vyo=1", "@99999999999999999999:vyo=1"},
+       10,
+       TraceReason::event_step_too_large,
+       "@99999999999999999999:vyo=1"},
+      {{"vyo=1", ""}, 10, TraceReason::unknown_event, ""},
+  };
+  for (const ListCase& c : lists) {
+    SCOPED_TRACE(c.argument);
+    std::vector<TraceEvent> kept(2);
+    const auto complaint = read_trace_events(c.texts, c.last_step, kept);
+    ASSERT_TRUE(complaint.has_value());
+    EXPECT_EQ(complaint->reason, c.reason);
+    EXPECT_EQ(complaint->argument, c.argument);
+    EXPECT_EQ(kept.size(), 2u);
+  }
+}
+
+// The replay's order: each event just before its step, one step's events
+// in the order given, whatever the order of the list, and the choices after
+// the last step only when asked for, once.
+TEST(TraceScheduleOrder, EventsMeetTheirSteps) {
+  std::vector<TraceEvent> events;
+  for (const char* text : {"@3:vyo=2", "@1:speed=1", "@3:keep-modified",
+                           "@3:mass=4", "@5:nu=5", "@6:Y=6"}) {
+    TraceEvent event;
+    ASSERT_TRUE(parse_trace_event(text, event));
+    events.push_back(event);
+  }
+  TraceSchedule schedule(events);
+  std::string seen;
+  const auto apply = [&seen](const TraceEvent& event) {
+    seen += format_trace_event(event) + " ";
+  };
+  const auto step = [&seen](std::uint64_t n) {
+    seen += "step" + std::to_string(n) + " ";
+    return n != 3;
+  };
+  EXPECT_FALSE(schedule.run_to(4, apply, step));
+  EXPECT_EQ(seen,
+            "@1:speed=1 step1 step2 @3:vyo=2 @3:keep-modified @3:mass=4 step3 ");
+  EXPECT_EQ(schedule.steps_taken(), 3u);
+  seen.clear();
+  EXPECT_TRUE(schedule.run_to(4, apply, step));
+  schedule.apply_after_last_step(apply);
+  schedule.apply_after_last_step(apply);
+  EXPECT_EQ(seen, "step4 @5:nu=5 ");
+  seen.clear();
+  EXPECT_TRUE(schedule.run_to(6, apply, step));
+  EXPECT_EQ(seen, "step5 @6:Y=6 step6 ");
+}
+
 }  // namespace
