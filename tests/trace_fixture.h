@@ -1,5 +1,5 @@
 // The trace tool run in the test's own process, and the model's state as
-// text, for the tests of the trace library, the tool and the lesson's runs.
+// text, for the tests of the trace library and of the tool.
 #pragma once
 
 #include <cstdio>
