@@ -4,8 +4,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#if !defined(__cpp_lib_to_chars)
+#include <cstdio>  // snprintf alone, where to_chars has no floating point
+#endif
 
 namespace number_format_detail {
 
