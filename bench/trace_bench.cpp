@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/trace.h"
+#include "tools/trace_tool.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/menu_table.h"
+#include "trace/replay.h"
 
 namespace {
 
@@ -17,35 +17,14 @@ int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-// The text as one printable line, other bytes as \xNN.
-std::string printable(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      shown += "\\x";
-      shown += digits[c >> 4];
-      shown += digits[c & 15];
-    }
-  }
-  return shown;
-}
-
 std::string bad(const char* reason, std::string_view part) {
   return std::string(reason) + " '" + printable(part) + "'";
 }
 
-// The trace tool's complaint without the tool's name and the list of the
-// forms it accepts: the reason and the bad argument.
-std::string reason_of(const std::string& complaint) {
-  std::string text = complaint;
-  const std::string name = "quindarvex-trace: ";
-  if (text.compare(0, name.size(), name) == 0) text.erase(0, name.size());
-  const std::size_t accepted = text.find("'; accepted:");
-  if (accepted != std::string::npos) text.erase(accepted + 1);
-  return text;
+// The trace library's complaint about the step count or an event, in the
+// lesson's words.
+std::string bad(const TraceComplaint& complaint) {
+  return bad(trace_reason_words(complaint.reason), complaint.argument);
 }
 
 // %XX escapes decoded; false for a '%' not followed by two hex digits.
@@ -147,27 +126,24 @@ std::string read_link(std::string_view fragment, RunRecord& record) {
   }
   if (!have_steps) return "no step count (steps=N) in the link";
 
-  // The step count and the events, read as the tool reads its arguments.
-  TraceOptions options;
-  std::string complaint = check_trace_arguments({"--steps", steps_text}, options);
-  if (!complaint.empty()) return reason_of(complaint);
-  if (options.steps > max_link_steps) {
+  // The step count and the events, read as the trace tool reads them.
+  std::uint64_t steps = 0;
+  if (const auto complaint = read_trace_number(steps_text, steps)) {
+    return bad(*complaint);
+  }
+  if (steps > max_link_steps) {
     return bad(("more steps than a link replays (at most " +
                 std::to_string(max_link_steps) + "):")
                    .c_str(),
                steps_text);
   }
+  // One step beyond the last: a choice made after it, not yet shown.
   std::vector<TraceEvent> events;
-  complaint = check_trace_events(event_texts, events);
-  if (!complaint.empty()) return reason_of(complaint);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    // One step beyond the last: a choice made after it, not yet shown.
-    if (events[i].step > options.steps + 1) {
-      return bad("event step beyond the last step:", event_texts[i]);
-    }
+  if (const auto complaint = read_trace_events(event_texts, steps + 1, events)) {
+    return bad(*complaint);
   }
   sort_by_step(events);
-  record.steps = options.steps;
+  record.steps = steps;
   record.events = std::move(events);
   return {};
 }
@@ -215,26 +191,11 @@ TraceEvent RecordedRun::relaunch() {
 void RecordedRun::replay(const RunRecord& record) {
   run_.restart();
   events_.clear();
-  std::vector<TraceEvent> events = record.events;
-  sort_by_step(events);
-  auto next = events.cbegin();
-  for (std::uint64_t step = 1; step <= record.steps + 1; ++step) {
-    for (; next != events.cend() && next->step == step; ++next) choose(*next);
-    if (step <= record.steps) this->step();
-  }
-}
-
-void menu_entry(const TraceEvent& event, int& menu, int& value) {
-  switch (event.kind) {
-    case TraceEvent::param:
-      menu = first_param_menu + event.param_index;
-      break;
-    case TraceEvent::speed:
-      menu = speed_menu;
-      break;
-    case TraceEvent::keep:
-      menu = top_menu;
-      break;
-  }
-  value = event.value;
+  TraceSchedule schedule(record.events);
+  const auto choose_event = [this](const TraceEvent& event) { choose(event); };
+  schedule.run_to(record.steps, choose_event, [this](std::uint64_t) {
+    step();
+    return true;
+  });
+  schedule.apply_after_last_step(choose_event);
 }

@@ -1,7 +1,7 @@
 // A run kept as its length and its choices: what a link to the run holds,
 // what the equivalent trace command says, and how a run is replayed from
-// them. Display-free; events are read, written and applied by the trace
-// tool's own functions, so that a run kept here is the tool's run.
+// them. Display-free; events are read, written, applied and replayed by the
+// trace library, so that a run kept here is the trace tool's run.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "lesson/run.h"
-#include "tools/trace.h"
+#include "trace/csv.h"
+#include "trace/events.h"
 
 struct RunRecord {
   std::uint64_t steps = 0;
@@ -34,8 +35,8 @@ std::string link_fragment(const RunRecord& record);
 
 // Reads a fragment (without the '#', percent escapes allowed). Returns an
 // empty string and fills `record` if the whole of it is good; otherwise one
-// line that names the first bad part, in the trace tool's words where it
-// has them, and `record` is left alone. An empty fragment is no link and is
+// line that names the first bad part, in the trace tool's words for the
+// step count and the events, and `record` is left alone. An empty fragment is no link and is
 // not read here.
 std::string read_link(std::string_view fragment, RunRecord& record);
 
@@ -71,7 +72,3 @@ class RecordedRun {
   LessonRun& run_;
   std::vector<TraceEvent> events_;
 };
-
-// The page's and the desktop's menu and entry for the event's choice (the
-// numbers of menus/menu_table.h).
-void menu_entry(const TraceEvent& event, int& menu, int& value);

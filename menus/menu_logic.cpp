@@ -23,9 +23,12 @@ const char* const speed_labels[menu_entry_count + 1] = {
     "",     "slower", "slow",    "demo speed",
     "fast", "faster", "fastest", "super fastest"};
 
-const char* const param_menu_labels[param_count] = {
+// One label for every parameter: a missing one fails to compile.
+constexpr const char* param_menu_labels[param_count] = {
     "Change_Vxo",    "Change_Vyo",  "Change_Theta_o", "Change_Y",
     "Change_radius", "Change_mass", "Change_nu",      "Change_gravity"};
+static_assert(param_menu_labels[param_count - 1] != nullptr,
+              "one submenu label for every parameter");
 
 const char* const speed_menu_label = "Change_speed";
 const char* const quit_label = "Quit";

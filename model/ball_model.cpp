@@ -1,6 +1,7 @@
 #include "model/ball_model.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -12,10 +13,16 @@ constexpr double inverse_steps_per_period = 0.006666666666666667;  // 1 / 150
 // and the release is evaluated at five half periods.
 constexpr double contact_stride = 5.0;
 
-constexpr float BallParams::*const param_fields[param_count] = {
+// In parameter order, as are the parameter submenus' labels
+// (menus/menu_logic.cpp), the HUD's lines (draw/hud_lines.cpp) and the trace
+// events' names (trace/events.cpp); each table fails to compile if it is
+// not one entry per parameter.
+constexpr float BallParams::*const param_fields[] = {
     &BallParams::vxo, &BallParams::vyo,    &BallParams::vthetao,
     &BallParams::Y,   &BallParams::radius, &BallParams::mass,
     &BallParams::nu,  &BallParams::gravity};
+static_assert(std::size(param_fields) == param_count,
+              "one field for every parameter");
 
 // The projectile solution at flight time t, from the launch values p.
 double flight_height(const BallParams& p, double t) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/support/read_stream.h"
-#include "tools/trace.h"
+#include "tools/trace_tool.h"
 
 namespace {
 

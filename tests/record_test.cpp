@@ -2,6 +2,8 @@
 // command and CSV that it amounts to, its replay and its relaunch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -10,6 +12,8 @@
 #include "lesson/record.h"
 #include "menus/menu_table.h"
 #include "tests/support/read_stream.h"
+#include "tools/trace_tool.h"
+#include "trace/replay.h"
 
 namespace {
 
@@ -230,10 +234,9 @@ TEST(RecordedRun, MenuEntriesOfEvents) {
     }
     const TraceEvent e = event(text);
     apply_trace_event(by_event, e);
-    int menu = -1;
-    int value = -1;
-    menu_entry(e, menu, value);
-    EXPECT_EQ(choose_menu_item(by_menu, menu, value), MenuOutcome::relaunched);
+    const MenuEntry entry = menu_entry_of(e);
+    EXPECT_EQ(choose_menu_item(by_menu, entry.menu, entry.value),
+              MenuOutcome::relaunched);
     expect_same_state(by_menu, by_event);
   }
 }
@@ -280,6 +283,99 @@ TEST(RecordedRun, RelaunchRepeatsTheLastChoice) {
   EXPECT_EQ(trace_command(recorded.record()),
             "quindarvex-trace --steps 3301 @3001:keep-original @3001:speed=6 "
             "@3001:vthetao=1 @3301:vthetao=1");
+}
+
+// The CSV row of a state, as the tool prints it ("%.9g" for the floats,
+// "%.17g" for the contact clock).
+std::string csv_row(std::uint64_t step, const ModelState& m) {
+  const BallParams& p = m.current_params;
+  char row[512];
+  std::snprintf(row, sizeof row,
+                "%llu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.17g",
+                static_cast<unsigned long long>(step), m.ball_phase,
+                static_cast<double>(m.sim_clock), static_cast<double>(m.ball_x),
+                static_cast<double>(m.ball_y), static_cast<double>(m.ball_angle),
+                static_cast<double>(p.vxo), static_cast<double>(p.vyo),
+                static_cast<double>(p.vthetao),
+                static_cast<double>(m.flight_time), m.contact_time);
+  return row;
+}
+
+std::vector<std::string> csv_rows(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::istringstream stream(csv);
+  for (std::string row; std::getline(stream, row);) rows.push_back(row);
+  return rows;
+}
+
+// The tool's CSV and a replay of the same record agree at every step: the
+// record cut after step n, replayed, is in the state of the CSV's row n,
+// with the bounces since the last choice that the rows show. Choices after
+// the last step are made at the end of the replay; the next step is then
+// the tool's row for a run one step longer.
+TEST(RecordedRun, ReplayAgreesWithTheToolAtEveryStep) {
+  struct Case {
+    const char* name;
+    std::uint64_t steps;
+    std::vector<const char*> events;  // in the order of the link
+  };
+  // At the fastest speed a flight takes 233 steps: two bounces in 520.
+  const Case cases[] = {
+      {"fastest", 520, {"@1:speed=7"}},
+      {"three choices on the first step", 520,
+       {"@1:speed=7", "@1:keep-modified", "@1:vthetao=1"}},
+      {"several choices on one step mid-run", 520,
+       {"@1:speed=7", "@240:keep-modified", "@240:vyo=5", "@240:radius=6",
+        "@400:keep-original", "@400:speed=6"}},
+      {"out of order", 500, {"@200:gravity=6", "@1:speed=7", "@200:nu=1"}},
+      {"choices after the last step", 400,
+       {"@1:speed=7", "@100:mass=2", "@401:vyo=3", "@401:keep-modified"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRecord full;
+    full.steps = c.steps;
+    for (const char* text : c.events) full.events.push_back(event(text));
+    const std::vector<std::string> rows =
+        csv_rows(trace_csv(trace_options(full)));
+    ASSERT_EQ(rows.size(), c.steps + 1);
+
+    // The phase column of row n; the run starts in flight.
+    const auto phase = [&rows](std::uint64_t n) {
+      return n == 0 ? '1' : rows[n].at(rows[n].find(',') + 1);
+    };
+    Animation animation;
+    LessonRun run(animation);
+    RecordedRun recorded(run);
+    int bounces = 0;
+    int impacts = 0;
+    for (std::uint64_t n = 1; n <= c.steps; ++n) {
+      RunRecord cut;
+      cut.steps = n;
+      for (const TraceEvent& e : full.events) {
+        if (e.step <= n) cut.events.push_back(e);
+        if (e.step == n) bounces = 0;
+      }
+      if (phase(n - 1) == '1' && phase(n) == '2') {
+        ++bounces;
+        ++impacts;
+      }
+      recorded.replay(cut);
+      ASSERT_EQ(csv_row(n, animation.model), rows[n]) << "step " << n;
+      ASSERT_EQ(run.bounces(), bounces) << "step " << n;
+    }
+    EXPECT_GT(impacts, 0);
+
+    recorded.replay(full);
+    EXPECT_EQ(run.steps(), c.steps);
+    EXPECT_EQ(recorded.record().events.size(), full.events.size());
+    RunRecord longer = full;
+    ++longer.steps;
+    const std::vector<std::string> longer_rows =
+        csv_rows(trace_csv(trace_options(longer)));
+    recorded.step();
+    EXPECT_EQ(csv_row(longer.steps, animation.model), longer_rows.back());
+  }
 }
 
 }  // namespace

@@ -1,308 +1,28 @@
-// quindarvex-trace: its rows for the reference ball, menu events at later
-// steps, and its answer to bad input.
+// The trace library: events read, written and applied as the menus apply
+// them, the menus' entries as events and back, the structured complaints,
+// the replay of events step by step, and the CSV and its sinks, held
+// against the tool's own output.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/support/read_stream.h"
-#include "tools/trace.h"
+#include "menus/menu_table.h"
+#include "tests/trace_fixture.h"
+#include "trace/csv.h"
+#include "trace/events.h"
+#include "trace/replay.h"
 
 namespace {
 
-struct TraceRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using namespace trace_testing;
 
-std::string read_all(std::FILE* file) {
-  std::string text = read_from_start(file);
-  std::fclose(file);
-  return text;
-}
-
-TraceRun trace(std::vector<std::string> args) {
-  args.insert(args.begin(), "quindarvex-trace");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status =
-      trace_main(static_cast<int>(args.size()), argv.data(), out, err);
-  return {status, read_all(out), read_all(err)};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) result.push_back(line);
-  return result;
-}
-
-const char* const header =
-    "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
-    "flight_time,contact_time";
-
-TEST(Trace, ReferenceBounce) {
-  const TraceRun run = trace({});
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  const std::vector<std::string> rows = lines(run.out);
-  ASSERT_EQ(rows.size(), 2348u);  // the header and one bounce
-  EXPECT_EQ(rows[0], header);
-  // Its rows, digit for digit, are among the golden rows (golden_test.cpp).
-  EXPECT_EQ(rows[2347].substr(0, 7), "2347,1,");
-}
-
-TEST(Trace, EveryKthStep) {
-  const TraceRun run = trace({"--steps", "4694", "--every", "2347"});
-  ASSERT_EQ(run.status, 0);
-  const std::vector<std::string> rows = lines(run.out);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1].substr(0, 7), "2347,1,");
-  EXPECT_EQ(rows[2].rfind(
-                "4694,1,16.3098831,-9.72943894e-07,-2.75258765e-13,", 0),
-            0u);
-  EXPECT_NE(rows[2].find(",0.999999821,40,333.333313,0,"), std::string::npos);
-
-  const TraceRun none = trace({"--steps", "5", "--every", "6"});
-  EXPECT_EQ(none.out, std::string(header) + "\n");
-}
-
-// Runs share no state: a second run prints what the first printed.
-TEST(Trace, RunsAreIndependent) {
-  const TraceRun first = trace({"--steps", "100", "@50:vyo=7", "keep-modified"});
-  const TraceRun second = trace({"--steps", "100", "@50:vyo=7", "keep-modified"});
-  const TraceRun plain = trace({"--steps", "100"});
-  EXPECT_EQ(first.out, second.out);
-  EXPECT_NE(first.out, plain.out);
-}
-
-TEST(Trace, EventJustBeforeItsStep) {
-  const TraceRun plain = trace({"--steps", "200"});
-  const TraceRun run = trace({"--steps", "200", "@101:vyo=5"});
-  ASSERT_EQ(run.status, 0);
-  const std::vector<std::string> a = lines(plain.out);
-  const std::vector<std::string> b = lines(run.out);
-  ASSERT_EQ(a.size(), b.size());
-  for (int step = 1; step <= 100; ++step) EXPECT_EQ(a[step], b[step]);
-  // Step 101 relaunches from the floor with vyo 50, the clock going on.
-  const std::string clock = a[101].substr(6, a[101].find(',', 6) - 6);
-  EXPECT_EQ(b[101], "101,1," + clock +
-                        ",0,0,0,1,50,333.333344,0.00350000011,0");
-  EXPECT_NE(b[102].find(",0.00350000011,0.174939916,"), std::string::npos)
-      << b[102];
-}
-
-// Events of one step apply in the order given.
-TEST(Trace, EventsOfOneStepInOrder) {
-  const TraceRun reset_last = trace({"--steps", "3", "@2:vyo=5", "@2:keep-original"});
-  const TraceRun reset_first =
-      trace({"--steps", "3", "@2:keep-original", "@2:vyo=5"});
-  const TraceRun sorted = trace({"--steps", "3", "@3:speed=1", "@2:vyo=5"});
-  ASSERT_EQ(reset_last.status, 0);
-  EXPECT_NE(lines(reset_last.out)[2].find(",1,40,"), std::string::npos);
-  EXPECT_NE(lines(reset_first.out)[2].find(",1,50,"), std::string::npos);
-  // The speed choice at step 3 undoes the vyo choice of step 2 (keep mode 0).
-  EXPECT_NE(lines(sorted.out)[2].find(",1,50,"), std::string::npos);
-  EXPECT_NE(lines(sorted.out)[3].find(",1,40,"), std::string::npos);
-}
-
-TEST(Trace, EveryChoiceIsAccepted) {
-  for (const char* choice :
-       {"vxo=1", "vyo=2", "vthetao=3", "Y=4", "radius=5", "mass=6", "nu=7",
-        "gravity=1", "speed=7", "keep-original", "keep-modified",
-        "@4:speed=2"}) {
-    const TraceRun run = trace({"--steps", "4", choice});
-    EXPECT_EQ(run.status, 0) << choice;
-    EXPECT_EQ(lines(run.out).size(), 5u) << choice;
-  }
-}
-
-TEST(Trace, Help) {
-  const TraceRun run = trace({"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("usage: quindarvex-trace [--steps N] [--every K]", 0),
-            0u);
-  EXPECT_EQ(run.err, "");
-}
-
-// Output that cannot be written fails the run, however short it is.
-TEST(Trace, UnwritableOutputFails) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--steps", "200000"}, {"--help"}}) {
-    std::vector<const char*> argv = {"quindarvex-trace"};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    std::FILE* err = std::tmpfile();
-    const int status =
-        trace_main(static_cast<int>(argv.size()), argv.data(), full, err);
-    std::fclose(full);
-    EXPECT_EQ(status, 1);
-    const std::vector<std::string> err_lines = lines(read_all(err));
-    ASSERT_EQ(err_lines.size(), 1u);
-    EXPECT_EQ(err_lines[0].rfind("quindarvex-trace: cannot write the output", 0),
-              0u);
-  }
-}
-
-// Bad input: one line on standard error naming the argument, nothing on
-// standard output, status 2.
-TEST(Trace, BadInput) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* named;
-  };
-  const Case cases[] = {
-      {{"--stepz", "5"}, "'--stepz'"},
-      {{"--steps"}, "'--steps'"},
-      {{"--every"}, "'--every'"},
-      {{"--steps", "0"}, "'0'"},
-      {{"--steps", "-3"}, "'-3'"},
-      {{"--steps", "2.5"}, "'2.5'"},
-      {{"--steps", "1e3"}, "'1e3'"},
-      {{"--every", "0"}, "'0'"},
-      {{"--every", "x"}, "'x'"},
-      {{"--steps", "99999999999999999999"}, "'99999999999999999999'"},
-      {{"vxo=0"}, "'vxo=0'"},
-      {{"vxo=8"}, "'vxo=8'"},
-      {{"vxo=10"}, "'vxo=10'"},
-      {{"vxo="}, "'vxo='"},
-      {{"speed"}, "'speed'"},
-      {{"theta=3"}, "'theta=3'"},
-      {{"keep-original=1"}, "'keep-original=1'"},
-      {{"quit"}, "'quit'"},
-      {{"@0:vxo=1"}, "'@0:vxo=1'"},
-      {{"@-1:vxo=1"}, "'@-1:vxo=1'"},
-      {{"@:vxo=1"}, "'@:vxo=1'"},
-      {{"@5vxo=1"}, "'@5vxo=1'"},
-      {{"--steps", "10", "@11:vxo=1"}, "'@11:vxo=1'"},
-      {{"@2348:speed=3"}, "'@2348:speed=3'"},
-      {{""}, "''"},
-      {{"vxo=1\nforged line"}, "'vxo=1\\x0aforged line'"},
-  };
-  for (const Case& c : cases) {
-    const TraceRun run = trace(c.args);
-    SCOPED_TRACE(c.args[0]);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    const std::vector<std::string> err = lines(run.err);
-    ASSERT_EQ(err.size(), 1u) << run.err;
-    EXPECT_EQ(err[0].rfind("quindarvex-trace: ", 0), 0u);
-    EXPECT_NE(err[0].find(c.named), std::string::npos) << err[0];
-    EXPECT_NE(err[0].find("[@S:]CHOICE"), std::string::npos);
-  }
-}
-
-// The largest number the tool takes is 2^63 - 1; past it the complaint says
-// the number is too large and names the argument as written.
-TEST(TraceLimits, LargestNumbers) {
-  const TraceRun big = trace({"--steps", "1000000000000000000", "--every",
-                              "1000000000000000000", "--steps", "1"});
-  EXPECT_EQ(big.status, 0) << big.err;
-  struct Case {
-    std::vector<std::string> args;
-    const char* reason;
-    const char* named;
-  };
-  const Case cases[] = {
-      {{"--steps", "9223372036854775808"},
-       "number too large",
-       "'9223372036854775808'"},
-      {{"--every", "18446744073709551616"},
-       "number too large",
-       "'18446744073709551616'"},
-      {{"--steps", "000000000000000000000009223372036854775808"},
-       "number too large",
-       "'000000000000000000000009223372036854775808'"},
-      {{"@9223372036854775808:vyo=3"},
-       "event step too large",
-       "'@9223372036854775808:vyo=3'"},
-      {{"--steps", "9223372036854775807", "--every", "9223372036854775807",
-        "@9223372036854775807:vyo=3", "@0009223372036854775808:vyo=3"},
-       "event step too large",
-       "'@0009223372036854775808:vyo=3'"},
-      {{"--steps", "5", "@0000006:vxo=1"},
-       "event step beyond the last step",
-       "'@0000006:vxo=1'"},
-      {{"--steps", "9223372036854775808\x1b"},
-       "not a positive integer",
-       "'9223372036854775808\\x1b'"},
-      {{"@99999999999999999999:vyo=9"},
-       "unknown event",
-       "'@99999999999999999999:vyo=9'"},
-  };
-  for (const Case& c : cases) {
-    const TraceRun run = trace(c.args);
-    SCOPED_TRACE(c.named);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind(std::string("quindarvex-trace: ") + c.reason, 0),
-              0u)
-        << run.err;
-    EXPECT_NE(run.err.find(std::string(c.named) + "; accepted:"),
-              std::string::npos)
-        << run.err;
-  }
-  // The usage text states the limit.
-  EXPECT_NE(trace({"--help"}).out.find("9223372036854775807"),
-            std::string::npos);
-}
-
-// Every field of the state, exactly (hexadecimal floats), for comparing two
-// runs with a readable difference.
-std::string state_text(const Animation& a) {
-  const ModelState& m = a.model;
-  std::string text = "keep_mode " + std::to_string(a.keep_mode) + " phase " +
-                     std::to_string(m.ball_phase) + " relaunch " +
-                     std::to_string(m.relaunch_pending);
-  auto add = [&text](const char* name, double value) {
-    char field[64];
-    std::snprintf(field, sizeof field, " %s %a", name, value);
-    text += field;
-  };
-  for (int k = 0; k < param_count; ++k) {
-    add("param", param_field(m.current_params, k));
-    add("ratio", m.param_ratio[k]);
-  }
-  const std::pair<const char*, double> fields[] = {
-      {"flight_dt", m.flight_dt},
-      {"flight_time", m.flight_time},
-      {"flight_duration", m.flight_duration},
-      {"contact_dt", m.contact_dt},
-      {"contact_time", m.contact_time},
-      {"contact_duration", m.contact_duration},
-      {"sim_clock", m.sim_clock},
-      {"ball_x", m.ball_x},
-      {"ball_y", m.ball_y},
-      {"ball_angle", m.ball_angle},
-      {"ball_vx", m.ball_vx},
-      {"ball_vtheta", m.ball_vtheta},
-      {"phase_start_x", m.phase_start_x},
-      {"contact_stiffness", m.contact_stiffness},
-      {"moment_of_inertia", m.moment_of_inertia},
-      {"effective_stiffness", m.effective_stiffness},
-      {"normal_omega", m.normal_omega},
-      {"stiffness_per_mass", m.stiffness_per_mass},
-      {"tangential_omega_sq", m.tangential_omega_sq},
-      {"spin_coupling", m.spin_coupling},
-      {"shear_amplitude", m.shear_amplitude},
-      {"drift_vx", m.drift_vx},
-      {"drift_vtheta", m.drift_vtheta},
-  };
-  for (const auto& [name, value] : fields) add(name, value);
-  return text;
-}
 
 TEST(TraceApi, ParseAndFormatEvents) {
   struct Case {
@@ -385,95 +105,12 @@ TEST(TraceApi, ApplyMakesTheMenuChoice) {
   EXPECT_EQ(state_text(by_event), state_text(by_menu));
 }
 
-// The complaint of check_trace_arguments is the line the tool prints, and a
-// refused line leaves the options as they were.
-TEST(TraceApi, CheckArgumentsAgreesWithTheTool) {
-  const std::vector<std::vector<std::string>> lines_to_check = {
-      {},
-      {"--steps", "4694", "--every", "10", "@2348:vyo=5", "keep-modified"},
-      {"--help", "bogus"},
-      {"bogus", "--help"},
-      {"--steps"},
-      {"--steps", "0"},
-      {"--steps", "9223372036854775808"},
-      {"--stepz", "5"},
-      {"vxo=1", "@3:vxo=8", "also-bad"},
-      {"--steps", "10", "@11:vxo=1", "@12:vxo=1"},
-      {"@5:vyo=3\x01"},
-  };
-  for (const std::vector<std::string>& args : lines_to_check) {
-    SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
-    TraceOptions options;
-    options.steps = 5;
-    options.events.resize(3);
-    const std::string complaint = check_trace_arguments(args, options);
-    const TraceRun run = trace(args);
-    if (complaint.empty()) {
-      EXPECT_NE(run.status, 2);
-      EXPECT_EQ(run.err, "");
-    } else {
-      EXPECT_EQ(run.status, 2);
-      EXPECT_EQ(run.err, complaint + "\n");
-      EXPECT_EQ(options.steps, 5u);
-      EXPECT_EQ(options.events.size(), 3u);
-    }
-  }
-  TraceOptions options;
-  ASSERT_EQ(check_trace_arguments({"--steps", "4694", "--every", "10",
-                                   "@2348:vyo=5", "keep-modified"},
-                                  options),
-            "");
-  EXPECT_EQ(options.steps, 4694u);
-  EXPECT_EQ(options.every, 10u);
-  EXPECT_FALSE(options.help);
-  ASSERT_EQ(options.events.size(), 2u);
-  EXPECT_EQ(format_trace_event(options.events[0]), "@2348:vyo=5");
-  EXPECT_EQ(format_trace_event(options.events[1]), "@1:keep-modified");
-  ASSERT_EQ(check_trace_arguments({"--help", "bogus"}, options), "");
-  EXPECT_TRUE(options.help);
-}
-
-// A list of events, as a page takes it from an address: all of it or none.
-TEST(TraceApi, CheckEventsAllOrNothing) {
-  std::vector<TraceEvent> events(1);
-  ASSERT_EQ(check_trace_events({"@900:keep-modified", "@2348:speed=5",
-                                "@1:vthetao=1", "@9223372036854775807:nu=2"},
-                               events),
-            "");
-  ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(format_trace_event(events[1]), "@2348:speed=5");
-  EXPECT_EQ(events[3].step, max_trace_number);
-
-  struct Case {
-    std::vector<std::string> texts;
-    std::string complaint_start;
-  };
-  const Case cases[] = {
-      {{"@1:vyo=5", "@2:vyo=9", "@3:nope"},
-       "quindarvex-trace: unknown event '@2:vyo=9'; accepted: "},
-      {{"@1:vyo=5", "--steps", "10"},
-       "quindarvex-trace: unknown event '--steps'; accepted: "},
-      {{"@99999999999999999999:vyo=5"},
-       "quindarvex-trace: event step too large (at most 9223372036854775807): "
-       "'@99999999999999999999:vyo=5'; accepted: "},
-      {{"vyo=5\nspeed=3"},
-       "quindarvex-trace: unknown event 'vyo=5\\x0aspeed=3'; "},
-  };
-  for (const Case& c : cases) {
-    std::vector<TraceEvent> kept(2);
-    const std::string complaint = check_trace_events(c.texts, kept);
-    EXPECT_EQ(complaint.rfind(c.complaint_start, 0), 0u) << complaint;
-    EXPECT_EQ(complaint.find('\n'), std::string::npos);
-    EXPECT_EQ(kept.size(), 2u) << "a refused list changed the events";
-  }
-}
-
 // trace_csv gives the tool's bytes; replaying events by hand, in pieces or
 // in one go, ends in the state of the run.
 class TraceCsv : public ::testing::Test {
  protected:
   static TraceOptions options_of(const std::vector<std::string>& args) {
-    TraceOptions options;
+    TraceCommandLine options;
     EXPECT_EQ(check_trace_arguments(args, options), "");
     return options;
   }
@@ -540,7 +177,7 @@ TEST_F(TraceCsv, RecordedChoicesReplayTheLiveRun) {
     advance_ball(live.model);
   }
   std::vector<TraceEvent> events;
-  ASSERT_EQ(check_trace_events(recorded, events), "");
+  ASSERT_FALSE(read_trace_events(recorded, 3200, events));
   TraceReplay replay(events);
   replay.run_to(3200);
   EXPECT_EQ(state_text(replay.animation()), state_text(live));
@@ -609,6 +246,215 @@ TEST_F(TraceCsv, SinkGetsWholeRows) {
   EXPECT_EQ(expected.rfind(part, 0), 0u);
   // Every row of the 3 * 1024 steps taken is there, none after.
   EXPECT_EQ(lines(part).size(), 1u + 3 * 1024 / 3);
+}
+
+// Every entry of every menu and its event, both ways: an entry that makes a
+// choice has an event that names the same entry, reads back from its text
+// and does to the model what the menu does; "Quit", the entries that open
+// submenus and values that are no entry have none.
+TEST(TraceMenus, EveryEntryRoundTrips) {
+  int choices = 0;
+  for (int menu = 0; menu < menu_count; ++menu) {
+    for (const MenuItem& item : menu_items(menu)) {
+      SCOPED_TRACE(std::string(item.label) + " of menu " + std::to_string(menu));
+      const std::optional<TraceEvent> event = trace_event_of({menu, item.value});
+      if (item.submenu != no_submenu || item.value == quit_command) {
+        EXPECT_FALSE(event.has_value());
+        continue;
+      }
+      ASSERT_TRUE(event.has_value());
+      ++choices;
+      const MenuEntry back = menu_entry_of(*event);
+      EXPECT_EQ(back.menu, menu);
+      EXPECT_EQ(back.value, item.value);
+      TraceEvent read;
+      ASSERT_TRUE(parse_trace_event(format_trace_event(*event), read));
+      EXPECT_EQ(format_trace_event(read), format_trace_event(*event));
+      EXPECT_EQ(menu_entry_of(read).menu, menu);
+
+      // From a run in keep mode 1 past its first bounce, where a choice has
+      // negative velocities to turn and changed parameters to keep.
+      Animation by_event;
+      Animation by_menu;
+      for (Animation* a : {&by_event, &by_menu}) {
+        choose_keep(*a, keep_modified_command);
+        choose_param(*a, 4, 6);
+        for (int i = 0; i < 2400; ++i) advance_ball(a->model);
+      }
+      apply_trace_event(by_event, *event);
+      EXPECT_EQ(choose_menu_item(by_menu, menu, item.value),
+                MenuOutcome::relaunched);
+      EXPECT_EQ(state_text(by_event), state_text(by_menu));
+    }
+  }
+  // Seven entries in each of nine submenus, and the two keep commands.
+  EXPECT_EQ(choices, (1 + param_count) * menu_entry_count + 2);
+
+  const MenuEntry not_choices[] = {
+      {speed_menu, 0},          {speed_menu, menu_entry_count + 1},
+      {first_param_menu, 0},    {top_menu - 1, menu_entry_count + 1},
+      {top_menu, quit_command}, {top_menu, 0},
+      {top_menu, 1},            {-1, 1},
+      {menu_count, 1},          {menu_count, keep_original_command},
+  };
+  for (const MenuEntry& entry : not_choices) {
+    EXPECT_FALSE(trace_event_of(entry).has_value())
+        << "menu " << entry.menu << " value " << entry.value;
+  }
+}
+
+// Every event that reads has a menu entry whose event it is.
+TEST(TraceMenus, EveryEventHasItsEntry) {
+  std::vector<std::string> texts = {"@5:keep-original", "@5:keep-modified"};
+  for (const char* name : {"vxo", "vyo", "vthetao", "Y", "radius", "mass", "nu",
+                           "gravity", "speed"}) {
+    for (int value = 1; value <= menu_entry_count; ++value) {
+      texts.push_back("@5:" + std::string(name) + "=" + std::to_string(value));
+    }
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TraceEvent event;
+    ASSERT_TRUE(parse_trace_event(text, event));
+    const MenuEntry entry = menu_entry_of(event);
+    bool listed = false;
+    for (const MenuItem& item : menu_items(entry.menu)) {
+      listed = listed || (item.value == entry.value && item.submenu == no_submenu);
+    }
+    EXPECT_TRUE(listed) << "menu " << entry.menu << " value " << entry.value;
+    std::optional<TraceEvent> again = trace_event_of(entry);
+    ASSERT_TRUE(again.has_value());
+    again->step = 5;
+    EXPECT_EQ(format_trace_event(*again), text);
+  }
+}
+
+// What the library says about text that is not a number or an event: the
+// reason, and the argument as written; what it was to fill stays as it was.
+TEST(TraceComplaints, ReasonAndArgument) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<TraceReason> reason;  // nothing: the text is good
+  };
+  const Case numbers[] = {
+      {"number", "4694", std::nullopt},
+      {"largest", "9223372036854775807", std::nullopt},
+      {"leading zeros", "0009223372036854775807", std::nullopt},
+      {"empty", "", TraceReason::not_a_positive_integer},
+      {"zero", "0", TraceReason::not_a_positive_integer},
+      {"sign", "+5", TraceReason::not_a_positive_integer},
+      {"blank", "5 ", TraceReason::not_a_positive_integer},
+      {"one past the largest", "9223372036854775808",
+       TraceReason::number_too_large},
+      {"past 64 bits", "99999999999999999999", TraceReason::number_too_large},
+      {"too large, then a letter", "99999999999999999999x",
+       TraceReason::not_a_positive_integer},
+  };
+  for (const Case& c : numbers) {
+    SCOPED_TRACE(c.what);
+    std::uint64_t number = 77;
+    const std::optional<TraceComplaint> complaint =
+        read_trace_number(c.text, number);
+    ASSERT_EQ(complaint.has_value(), c.reason.has_value());
+    if (complaint) {
+      EXPECT_EQ(complaint->reason, *c.reason);
+      EXPECT_EQ(complaint->argument, c.text);
+      EXPECT_EQ(number, 77u);
+    } else {
+      EXPECT_EQ(std::to_string(number), c.text.substr(c.text.find_first_not_of('0')));
+    }
+  }
+  const Case events[] = {
+      {"event", "@2348:speed=5", std::nullopt},
+      {"event at step 1", "keep-modified", std::nullopt},
+      {"unknown choice", "spin=3", TraceReason::unknown_event},
+      {"entry 8", "vyo=8", TraceReason::unknown_event},
+      {"step zero", "@0:vyo=1", TraceReason::unknown_event},
+      {"no step", "@:vyo=1", TraceReason::unknown_event},
+      {"no colon", "@5vyo=1", TraceReason::unknown_event},
+      {"step too large", "@9223372036854775808:vyo=1",
+       TraceReason::event_step_too_large},
+      {"step too large, choice unknown", "@9223372036854775808:vyo=9",
+       TraceReason::unknown_event},
+      {"control byte", "vyo=1\n", TraceReason::unknown_event},
+  };
+  for (const Case& c : events) {
+    SCOPED_TRACE(c.what);
+    TraceEvent event;
+    event.step = 77;
+    const std::optional<TraceComplaint> complaint = read_trace_event(c.text, event);
+    ASSERT_EQ(complaint.has_value(), c.reason.has_value());
+    if (complaint) {
+      EXPECT_EQ(complaint->reason, *c.reason);
+      EXPECT_EQ(complaint->argument, c.text);
+      EXPECT_EQ(event.step, 77u);
+    }
+  }
+
+  // A list: the first event that does not read, and only then a step past
+  // the last one.
+  struct ListCase {
+    std::vector<std::string> texts;
+    std::uint64_t last_step;
+    TraceReason reason;
+    const char* argument;
+  };
+  const ListCase lists[] = {
+      {{"@11:vyo=1", "@3:nope"}, 10, TraceReason::unknown_event, "@3:nope"},
+      {{"@9:vyo=1", "@11:vyo=1", "@12:vyo=1"},
+       10,
+       TraceReason::event_step_beyond_last_step,
+       "@11:vyo=1"},
+      {{"@11:vyo=1", "@99999999999999999999:vyo=1"},
+       10,
+       TraceReason::event_step_too_large,
+       "@99999999999999999999:vyo=1"},
+      {{"vyo=1", ""}, 10, TraceReason::unknown_event, ""},
+  };
+  for (const ListCase& c : lists) {
+    SCOPED_TRACE(c.argument);
+    std::vector<TraceEvent> kept(2);
+    const auto complaint = read_trace_events(c.texts, c.last_step, kept);
+    ASSERT_TRUE(complaint.has_value());
+    EXPECT_EQ(complaint->reason, c.reason);
+    EXPECT_EQ(complaint->argument, c.argument);
+    EXPECT_EQ(kept.size(), 2u);
+  }
+}
+
+// The replay's order: each event just before its step, one step's events
+// in the order given, whatever the order of the list, and the choices after
+// the last step only when asked for, once.
+TEST(TraceScheduleOrder, EventsMeetTheirSteps) {
+  std::vector<TraceEvent> events;
+  for (const char* text : {"@3:vyo=2", "@1:speed=1", "@3:keep-modified",
+                           "@3:mass=4", "@5:nu=5", "@6:Y=6"}) {
+    TraceEvent event;
+    ASSERT_TRUE(parse_trace_event(text, event));
+    events.push_back(event);
+  }
+  TraceSchedule schedule(events);
+  std::string seen;
+  const auto apply = [&seen](const TraceEvent& event) {
+    seen += format_trace_event(event) + " ";
+  };
+  const auto step = [&seen](std::uint64_t n) {
+    seen += "step" + std::to_string(n) + " ";
+    return n != 3;
+  };
+  EXPECT_FALSE(schedule.run_to(4, apply, step));
+  EXPECT_EQ(seen,
+            "@1:speed=1 step1 step2 @3:vyo=2 @3:keep-modified @3:mass=4 step3 ");
+  EXPECT_EQ(schedule.steps_taken(), 3u);
+  seen.clear();
+  EXPECT_TRUE(schedule.run_to(4, apply, step));
+  schedule.apply_after_last_step(apply);
+  schedule.apply_after_last_step(apply);
+  EXPECT_EQ(seen, "step4 @5:nu=5 ");
+  seen.clear();
+  EXPECT_TRUE(schedule.run_to(6, apply, step));
+  EXPECT_EQ(seen, "step5 @6:Y=6 step6 ");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "tools/trace.h"
+#include "tools/trace_tool.h"
 
 #ifndef __EMSCRIPTEN__
 #include <signal.h>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/keyboard.h"
@@ -19,6 +20,7 @@
 #include "lesson/run.h"
 #include "lesson/view.h"
 #include "menus/menu_table.h"
+#include "trace/events.h"
 #include "web/boundary.h"
 
 namespace {
@@ -113,24 +115,6 @@ std::string menu_json(int menu) {
   return out + "]";
 }
 
-// The trace event of entry `value` of `menu`; false for "Quit" and for
-// anything that is not a choice.
-bool menu_event(int menu, int value, TraceEvent& event) {
-  if (menu == speed_menu) {
-    event.kind = TraceEvent::speed;
-  } else if (menu >= first_param_menu && menu < top_menu) {
-    event.param_index = menu - first_param_menu;
-  } else if (menu == top_menu && (value == keep_original_command ||
-                                  value == keep_modified_command)) {
-    event.kind = TraceEvent::keep;
-  } else {
-    return false;
-  }
-  if (menu != top_menu && (value < 1 || value > menu_entry_count)) return false;
-  event.value = value;
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -169,11 +153,9 @@ EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {
   if (menu == top_menu && value == quit_command) {
     return static_cast<int>(MenuOutcome::quit);
   }
-  TraceEvent event;
-  if (!menu_event(menu, value, event)) {
-    return static_cast<int>(MenuOutcome::nothing);
-  }
-  program->recorded.choose(event);
+  const std::optional<TraceEvent> event = trace_event_of({menu, value});
+  if (!event) return static_cast<int>(MenuOutcome::nothing);
+  program->recorded.choose(*event);
   return static_cast<int>(MenuOutcome::relaunched);
 }
 

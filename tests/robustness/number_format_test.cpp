@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/number_format.h"
+#include "trace/number_format.h"
 
 namespace {
 

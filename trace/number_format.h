@@ -1,11 +1,14 @@
-// The trace tool's number fields, formatted exactly as printf's "%.*g"
+// The trace CSV's number fields, formatted exactly as printf's "%.*g"
 // would format them, but without printf's per-call cost.
 #pragma once
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#if !defined(__cpp_lib_to_chars)
+#include <cstdio>  // snprintf alone, where to_chars has no floating point
+#endif
 
 namespace number_format_detail {
 

@@ -1,0 +1,242 @@
+#include "tools/trace_tool.h"
+
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: quindarvex-trace [--steps N] [--every K] [EVENT ...]\n"
+    "\n"
+    "Runs the bouncing-ball model without a window and prints CSV: a header,\n"
+    "then for every step n from 1 to N that is a multiple of K the state\n"
+    "after step n.\n"
+    "\n"
+    "  --steps N   number of steps (default 2347, one bounce of the\n"
+    "              reference ball)\n"
+    "  --every K   print every K-th step (default 1)\n"
+    "  --help      print this text\n"
+    "\n"
+    "EVENT is [@S:]CHOICE, the menu choice CHOICE made just before step S\n"
+    "(default 1); events for the same step apply in the order given.\n"
+    "CHOICE is one of\n"
+    "  vxo=V vyo=V vthetao=V Y=V radius=V mass=V nu=V gravity=V\n"
+    "              scale that parameter by menu entry V (1 to 7:\n"
+    "              -50% -25% -5% +5% +25% +100% +200%)\n"
+    "  speed=V     flight time step from speed entry V (1 slower ...\n"
+    "              3 demo speed ... 7 super fastest)\n"
+    "  keep-original   \"demo keep original data\"\n"
+    "  keep-modified   \"demo keep modified data from now\"\n"
+    "\n"
+    "N, K and S are decimal integers from 1 to 9223372036854775807 (2^63-1);\n"
+    "S is at most N.\n"
+    "\n"
+    "Each row is written within a twentieth of a second of being computed;\n"
+    "a run ended by SIGINT, SIGTERM or SIGHUP leaves whole rows only.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the output cannot be written, 2 on\n"
+    "bad input.\n";
+
+constexpr const char* accepted_forms =
+    "accepted: --steps N, --every K, --help, [@S:]CHOICE with CHOICE one of "
+    "vxo=V vyo=V vthetao=V Y=V radius=V mass=V nu=V gravity=V speed=V "
+    "keep-original keep-modified (V from 1 to 7; N, K, S integers from 1 to "
+    "9223372036854775807; S at most N)";
+
+std::string complaint_line(const char* reason, std::string_view argument) {
+  return std::string("quindarvex-trace: ") + reason + " '" +
+         printable(argument) + "'; " + accepted_forms;
+}
+
+// The one reading of a command line, for the tool and for
+// check_trace_arguments.
+std::string check_arguments(const std::vector<std::string_view>& args,
+                            TraceCommandLine& result) {
+  TraceCommandLine options;
+  std::vector<std::string_view> event_texts;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help") {
+      options.help = true;
+      result = std::move(options);
+      return {};
+    }
+    if (arg == "--steps" || arg == "--every") {
+      std::uint64_t& target = arg == "--steps" ? options.steps : options.every;
+      if (i + 1 >= args.size()) {
+        return complaint_line("missing number after", arg);
+      }
+      if (const auto complaint = read_trace_number(args[i + 1], target)) {
+        return trace_complaint_line(*complaint);
+      }
+      ++i;
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      return complaint_line("unknown option", arg);
+    }
+    TraceEvent event;
+    if (const auto complaint = read_trace_event(arg, event)) {
+      return trace_complaint_line(*complaint);
+    }
+    options.events.push_back(event);
+    event_texts.push_back(arg);
+  }
+  for (std::size_t i = 0; i < options.events.size(); ++i) {
+    if (options.events[i].step > options.steps) {
+      return trace_complaint_line({TraceReason::event_step_beyond_last_step,
+                                   std::string(event_texts[i])});
+    }
+  }
+  result = std::move(options);
+  return {};
+}
+
+// The tool's output: a file descriptor, written with write(2) so that no
+// library buffer holds part of a row. A write that a caught signal cuts
+// short (to a terminal, say) is finished. To a pipe or a socket at most
+// PIPE_BUF bytes go at a time, which a pipe takes whole or not at all: a
+// signal that comes while the pipe is full ends the run without waiting
+// for the reader, and without leaving part of a row.
+class DescriptorSink : public TraceSink {
+ public:
+  DescriptorSink(int fd, const volatile std::sig_atomic_t* stop)
+      : fd_(fd), stop_(stop) {
+    struct stat status;
+    pipe_ = fstat(fd, &status) == 0 &&
+            (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+  }
+  bool write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      // Once a stop is asked for, only what the output takes at once: the
+      // run ends without waiting for the reader of a full pipe.
+      if (stop_requested() && !writable_now()) return false;
+      const std::size_t chunk = pipe_ ? row_ends_within(data, size) : size;
+      // A chunk once begun is written to its end, whatever comes.
+      std::size_t done = 0;
+      while (done < chunk) {
+        const ssize_t n = ::write(fd_, data + done, chunk - done);
+        if (n > 0) {
+          done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+          if (done == 0 && stop_requested()) return false;
+        } else {
+          error_ = n < 0 ? errno : EIO;
+          return false;
+        }
+      }
+      data += chunk;
+      size -= chunk;
+    }
+    return true;
+  }
+  std::chrono::steady_clock::duration max_wait() const override {
+    return std::chrono::milliseconds(50);
+  }
+  bool stop_requested() const override {
+    return stop_ != nullptr && *stop_ != 0;
+  }
+  int error() const { return error_; }
+
+ private:
+  // Whether a write of up to PIPE_BUF bytes goes through without waiting.
+  bool writable_now() const {
+    pollfd ready{fd_, POLLOUT, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0;
+  }
+  // The longest start of [data, data + size) that ends at a row end and
+  // takes at most PIPE_BUF bytes (a longer row, were there one, goes whole).
+  static std::size_t row_ends_within(const char* data, std::size_t size) {
+    if (size <= PIPE_BUF) return size;
+    for (std::size_t end = PIPE_BUF; end > 0; --end) {
+      if (data[end - 1] == '\n') return end;
+    }
+    const void* newline = std::memchr(data, '\n', size);
+    return newline == nullptr ? size
+                              : static_cast<std::size_t>(
+                                    static_cast<const char*>(newline) - data) +
+                                    1;
+  }
+  int fd_;
+  const volatile std::sig_atomic_t* stop_;
+  bool pipe_ = false;  // or a socket
+  int error_ = 0;
+};
+
+// A stream without a file descriptor (an in-memory one, say).
+class StreamSink : public TraceSink {
+ public:
+  explicit StreamSink(std::FILE* out) : out_(out) {}
+  bool write(const char* data, std::size_t size) override {
+    if (std::fwrite(data, 1, size, out_) == size && std::fflush(out_) == 0) {
+      return true;
+    }
+    error_ = errno;
+    return false;
+  }
+  int error() const { return error_; }
+
+ private:
+  std::FILE* out_;
+  int error_ = 0;
+};
+
+int cannot_write(std::FILE* err, int error) {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's write reports a pipe without reader but sends no SIGPIPE;
+  // raise it as the kernel would.
+  if (error == EPIPE) std::raise(SIGPIPE);
+#endif
+  std::fprintf(err, "quindarvex-trace: cannot write the output: %s\n",
+               std::strerror(error != 0 ? error : EIO));
+  return 1;
+}
+
+}  // namespace
+
+std::string trace_complaint_line(const TraceComplaint& complaint) {
+  return complaint_line(trace_reason_words(complaint.reason),
+                        complaint.argument);
+}
+
+std::string check_trace_arguments(const std::vector<std::string>& args,
+                                  TraceCommandLine& command_line) {
+  return check_arguments(
+      std::vector<std::string_view>(args.begin(), args.end()), command_line);
+}
+
+int trace_main(int argc, const char* const* argv, std::FILE* out,
+               std::FILE* err, const volatile std::sig_atomic_t* stop) {
+  const std::vector<std::string_view> args(argv + std::min(argc, 1),
+                                           argv + argc);
+  TraceCommandLine options;
+  const std::string problem = check_arguments(args, options);
+  if (!problem.empty()) {
+    std::fprintf(err, "%s\n", problem.c_str());
+    return 2;
+  }
+  if (options.help) {
+    if (std::fputs(usage_text, out) < 0 || std::fflush(out) != 0) {
+      return cannot_write(err, errno);
+    }
+    return 0;
+  }
+  if (std::fflush(out) != 0) return cannot_write(err, errno);
+  const int fd = fileno(out);
+  if (fd < 0) {
+    StreamSink sink(out);
+    return write_trace_csv(options, sink) ? 0 : cannot_write(err, sink.error());
+  }
+  DescriptorSink sink(fd, stop);
+  if (write_trace_csv(options, sink) || sink.stop_requested()) return 0;
+  return cannot_write(err, sink.error());
+}

@@ -1,0 +1,155 @@
+#include "trace/csv.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "trace/number_format.h"
+#include "trace/replay.h"
+
+namespace {
+
+constexpr const char* csv_header =
+    "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
+    "flight_time,contact_time\n";
+
+// Buffered CSV rows; numbers are formatted as printf's "%.9g" and "%.17g"
+// would format them, without printf's per-call cost. The buffer is handed
+// to the sink at row ends only: when the next row might not fit, when a
+// row has waited for the sink's max_wait, and at the end.
+class RowWriter {
+ public:
+  explicit RowWriter(TraceSink& sink)
+      : sink_(sink), max_wait_(sink.max_wait()) {}
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  void header() {
+    started_row();
+    text(csv_header);
+  }
+  void row(std::uint64_t step, const ModelState& m) {
+    started_row();
+    const BallParams& p = m.current_params;
+    const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
+                            p.vxo,       p.vyo,    p.vthetao, m.flight_time};
+    integer(step);
+    text(",");
+    integer(static_cast<std::uint64_t>(m.ball_phase));
+    std::size_t column = 0;
+    for (float value : floats) {
+      text(",");
+      real(value, 9, column++);
+    }
+    text(",");
+    real(m.contact_time, 17, column);
+    text("\n");
+  }
+  // Between steps: hands the rows over if one has waited long enough.
+  // Returns false when the run is to end.
+  bool poll() {
+    if (sink_.stop_requested()) {
+      flush();
+      stopped_ = true;
+      return false;
+    }
+    if (used_ > 0 && max_wait_.count() > 0 &&
+        std::chrono::steady_clock::now() - waiting_since_ >= max_wait_) {
+      flush();
+    }
+    return !failed_;
+  }
+  void flush() {
+    if (used_ > 0 && !failed_ && !sink_.write(buffer_, used_)) failed_ = true;
+    used_ = 0;
+  }
+  // Whether the sink refused some rows (a full disk, a closed pipe, an
+  // interrupted write).
+  bool failed() const { return failed_; }
+  // Whether the sink asked the run to end.
+  bool stopped() const { return stopped_; }
+
+ private:
+  static constexpr std::size_t capacity = 1 << 16;
+  static constexpr std::size_t max_field = 32;  // format_general's bound
+  // 20 digits of step and of phase, 9 numbers and their commas, a newline.
+  static constexpr std::size_t max_row = 20 + 20 + 9 * (max_field + 1) + 1;
+  static constexpr std::size_t max_columns = 9;
+  static_assert(max_row <= capacity, "a row fits in the buffer");
+
+  void started_row() {
+    if (used_ + max_row > capacity) flush();
+    if (used_ == 0 && max_wait_.count() > 0) {
+      waiting_since_ = std::chrono::steady_clock::now();
+    }
+  }
+  void text(std::string_view s) {
+    std::memcpy(buffer_ + used_, s.data(), s.size());
+    used_ += s.size();
+  }
+  void integer(std::uint64_t value) {
+    used_ = static_cast<std::size_t>(
+        std::to_chars(buffer_ + used_, buffer_ + capacity, value).ptr -
+        buffer_);
+  }
+  // Column `column` of the row: a value equal bit for bit to the column's
+  // last one (the launch velocities and the contact clock hold still over a
+  // whole flight) reuses its text.
+  void real(double value, int precision, std::size_t column) {
+    LastField& last = last_[column];
+    if (last.size == 0 || std::memcmp(&last.value, &value, sizeof value) != 0) {
+      last.value = value;
+      last.size = static_cast<std::size_t>(
+          format_general(last.text, last.text + sizeof last.text, value,
+                         precision) -
+          last.text);
+    }
+    text(std::string_view(last.text, last.size));
+  }
+
+  struct LastField {
+    double value = 0;
+    std::size_t size = 0;  // 0: nothing formatted yet
+    char text[max_field];
+  };
+  TraceSink& sink_;
+  const std::chrono::steady_clock::duration max_wait_;
+  std::chrono::steady_clock::time_point waiting_since_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  bool stopped_ = false;
+  LastField last_[max_columns];
+  // On the heap: a WebAssembly stack may be as small as the buffer.
+  const std::unique_ptr<char[]> storage_{new char[capacity]};
+  char* const buffer_ = storage_.get();
+};
+
+// Steps between two polls of the writer: well under a millisecond.
+constexpr std::uint64_t poll_interval = 1024;
+
+}  // namespace
+
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
+  RowWriter writer(sink);
+  writer.header();
+  TraceReplay replay(options.events);
+  const std::uint64_t every = options.every > 0 ? options.every : 1;
+  std::uint64_t until_row = every;
+  replay.run_to(options.steps, [&](std::uint64_t step, const ModelState& m) {
+    if (--until_row == 0) {
+      until_row = every;
+      writer.row(step, m);
+    }
+    return step % poll_interval != 0 || writer.poll();
+  });
+  writer.flush();
+  return !writer.failed() && !writer.stopped();
+}
+
+std::string trace_csv(const TraceOptions& options) {
+  std::string text;
+  StringTraceSink sink(text);
+  write_trace_csv(options, sink);
+  return text;
+}

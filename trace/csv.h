@@ -1,0 +1,58 @@
+// The trace's CSV: a header, then one row per step (or per K-th step) of a
+// run with its menu choices, in the number format of printf's "%.9g" and
+// "%.17g". Written to any sink; display-free and free of any I/O.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trace/events.h"
+
+// The default step count: one bounce of the reference ball.
+constexpr std::uint64_t reference_bounce_steps = 2347;
+
+// What a CSV is made of: the steps, the row interval and the events.
+struct TraceOptions {
+  std::uint64_t steps = reference_bounce_steps;
+  std::uint64_t every = 1;
+  std::vector<TraceEvent> events;  // in the order given
+};
+
+// Where the CSV goes. It is handed whole rows only.
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  // Takes `size` bytes that end at the end of a row. Returns false if it
+  // could not take them all; that ends the run.
+  virtual bool write(const char* data, std::size_t size) = 0;
+  // How long a finished row may wait in the writer's buffer; zero: until
+  // the buffer is full or the run ends.
+  virtual std::chrono::steady_clock::duration max_wait() const { return {}; }
+  // Asked every few hundred steps; true ends the run, once the rows that
+  // wait have been handed over.
+  virtual bool stop_requested() const { return false; }
+};
+
+// Collects the CSV in a string.
+class StringTraceSink : public TraceSink {
+ public:
+  explicit StringTraceSink(std::string& text) : text_(text) {}
+  bool write(const char* data, std::size_t size) override {
+    text_.append(data, size);
+    return true;
+  }
+
+ private:
+  std::string& text_;
+};
+
+// The CSV of `options` (header and rows), handed to `sink`. Returns false
+// if the sink refused rows or asked to stop.
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink);
+
+// The same CSV as one string: byte for byte what
+// `quindarvex-trace --steps N --every K EVENT...` prints.
+std::string trace_csv(const TraceOptions& options);

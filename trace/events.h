@@ -1,0 +1,92 @@
+// A run's menu choices as events: "@2348:speed=5", the menu choice
+// "speed=5" made just before step 2348. How an event is read and written,
+// which menu entry it is, how it is applied, and what is wrong with text
+// that is not one. Display-free and free of any I/O.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menus/menu_logic.h"
+
+// The largest step count, row interval and event step: 2^63 - 1, so that no
+// step counter can wrap.
+constexpr std::uint64_t max_trace_number = 9223372036854775807u;
+
+// A menu choice made just before step `step`: the event "[@S:]CHOICE".
+struct TraceEvent {
+  enum Kind { param, speed, keep };
+  Kind kind = param;
+  int param_index = 0;  // kind param: the parameter index 0 to 7
+  // kind param and speed: the submenu entry, 1 to 7; kind keep:
+  // keep_original_command or keep_modified_command.
+  int value = 1;
+  std::uint64_t step = 1;  // 1 to max_trace_number
+};
+
+// What is wrong with an argument.
+enum class TraceReason {
+  not_a_positive_integer,  // a step count or interval
+  number_too_large,        // a step count or interval past max_trace_number
+  unknown_event,
+  event_step_too_large,  // "@S:" with S past max_trace_number
+  event_step_beyond_last_step,
+};
+
+// A refused argument: why, and the argument as it was written.
+struct TraceComplaint {
+  TraceReason reason;
+  std::string argument;
+};
+
+// The words for a reason, as both the tool and the lesson say it, before
+// the argument: "unknown event", "not a positive integer:".
+const char* trace_reason_words(TraceReason reason);
+
+// The text as one printable line: bytes outside ' ' to '~', and the
+// backslash, as \xNN.
+std::string printable(std::string_view text);
+
+// Reads a step count or interval: digits only, from 1 to max_trace_number.
+// Leaves `number` alone when it complains.
+std::optional<TraceComplaint> read_trace_number(std::string_view text,
+                                                std::uint64_t& number);
+
+// Reads one event. Leaves `event` alone when it complains.
+std::optional<TraceComplaint> read_trace_event(std::string_view text,
+                                               TraceEvent& event);
+
+// Reads a list of events, each at a step up to `last_step`: all of them or
+// none. The complaint is about the first bad one, where a step beyond
+// `last_step` counts only once every event reads.
+std::optional<TraceComplaint> read_trace_events(
+    const std::vector<std::string>& texts, std::uint64_t last_step,
+    std::vector<TraceEvent>& events);
+
+// Reads one event. Returns false, and leaves `out` alone, for anything that
+// is not an event.
+bool parse_trace_event(std::string_view text, TraceEvent& out);
+
+// The event as "@S:CHOICE", which parse_trace_event reads back.
+std::string format_trace_event(const TraceEvent& event);
+
+// A choice of the menu tree (the numbers of menus/menu_table.h): entry
+// `value` of menu `menu`.
+struct MenuEntry {
+  int menu;
+  int value;
+};
+
+// The event of a menu entry, at step 1: an entry of the speed or a
+// parameter submenu, or a keep command of the top-level menu. Nothing for
+// "Quit", an entry that opens a submenu, or anything that is no entry.
+std::optional<TraceEvent> trace_event_of(MenuEntry entry);
+
+// The menu entry of the event's choice.
+MenuEntry menu_entry_of(const TraceEvent& event);
+
+// Makes the event's menu choice, as the window's menu makes it.
+void apply_trace_event(Animation& animation, const TraceEvent& event);
