@@ -25,8 +25,7 @@
 "use strict";
 
 const quindarvexPanel = (() => {
-  const maxChartPoints = 1500;
-  const chartInterval = 100;  // ms between chart redraws
+  const { Charts, maxChartPoints } = quindarvexCharts;
   const paces = [
     { id: "2/1", label: "2 steps/frame, as the window", steps: 2, frames: 1 },
     { id: "1/1", label: "1 step per frame", steps: 1, frames: 1 },
@@ -125,128 +124,6 @@ const quindarvexPanel = (() => {
         element("input", { id: "panel-link", type: "text", readonly: "",
                            "aria-label": "link to this run" })])]),
     ]);
-  }
-
-  // A scale's range from its data: uPlot's padded range, first widened
-  // around the middle where the data spans less than a millionth of its
-  // size. A sum that stays the same but for float rounding would otherwise
-  // ask for ticks finer than a double can step.
-  function readableRange(u, min, max) {
-    if (min === null || max === null || !Number.isFinite(min) ||
-        !Number.isFinite(max)) {
-      return [0, 1];
-    }
-    const least = Math.max(Math.abs(min), Math.abs(max)) * 1e-6 || 1e-9;
-    if (max - min < least) {
-      const middle = (min + max) / 2;
-      [min, max] = [middle - least, middle + least];
-    }
-    return uPlot.rangeNum(min, max, 0.1, true);
-  }
-
-  // The four charts, drawn by uPlot from the panel's samples of the run.
-  class Charts {
-    constructor(root, width) {
-      this.samples = { t: [], x: [], y: [], horizontal: [], spin: [], grip: [],
-                       vertical: [], squeeze: [], total: [] };
-      this.stride = 1;  // frames per sample; doubles each time the samples are halved
-      this.skipped = 0;
-      this.takeOffs = { bounce: [], vx: [], r_omega: [] };
-      this.dirty = true;
-      this.lastDraw = 0;
-      const size = { width, height: 150 };
-      const axis = (label, extra = {}) =>
-        ({ label, stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
-           labelSize: 22, size: 46, ...extra });
-      const common = { ...size, legend: { show: false }, cursor: { show: false } };
-      this.path = new uPlot({
-        ...common, mode: 2,
-        scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
-        axes: [axis("x (m)"), axis("height (m)")],
-        series: [{}, { label: "path", stroke: "#ff8000", width: 2,
-                       paths: uPlot.paths.linear(), points: { show: false },
-                       facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, [null, [[], []]], root.querySelector("#panel-chart-path"));
-      this.x = new uPlot({
-        ...common, scales: { x: { time: false, range: readableRange },
-                             y: { range: readableRange } },
-        axes: [axis("t (s)"), axis("x (m)")],
-        series: [{}, { label: "x", stroke: "#ff8000", width: 2 }],
-      }, [[], []], root.querySelector("#panel-chart-x"));
-      this.takeOff = new uPlot({
-        ...common,
-        scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
-                  y: { range: readableRange } },
-        axes: [axis("take-off (0: launch)"), axis("m/s")],
-        series: [{}, { label: "vx", stroke: "#40c0ff", width: 2, points: { size: 7 } },
-                 { label: "R\u00b7\u03c9", stroke: "#ff60a0", width: 2, points: { size: 7 } }],
-      }, [[], [], []], root.querySelector("#panel-chart-takeoff"));
-      this.energy = new uPlot({
-        ...common, scales: { x: { time: false, range: readableRange },
-                             along: { range: readableRange },
-                             across: { range: readableRange } },
-        axes: [axis("t (s)"), axis("along", { scale: "along" }),
-               axis("across", { scale: "across", side: 1, grid: { show: false } })],
-        series: [{},
-                 { label: "horizontal", stroke: "#40c0ff", scale: "along", width: 2 },
-                 { label: "spin", stroke: "#ff60a0", scale: "along", width: 2 },
-                 { label: "grip", stroke: "#a0ff60", scale: "along", width: 1 },
-                 { label: "vertical", stroke: "#ffd040", scale: "across", width: 2 },
-                 { label: "squeeze", stroke: "#c080ff", scale: "across", width: 1 },
-                 { label: "sum", stroke: "#ffffff", scale: "across", width: 1, dash: [4, 4] }],
-      }, [[], [], [], [], [], [], []], root.querySelector("#panel-chart-energy"));
-    }
-
-    reset() {
-      for (const key of Object.keys(this.samples)) this.samples[key] = [];
-      for (const key of Object.keys(this.takeOffs)) this.takeOffs[key] = [];
-      this.stride = 1;
-      this.skipped = 0;
-      this.dirty = true;
-    }
-
-    add(r) {
-      if (++this.skipped < this.stride) return;
-      this.skipped = 0;
-      const s = this.samples;
-      s.t.push(r.sim_clock); s.x.push(r.ball_x); s.y.push(r.ball_y);
-      for (const key of ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]) {
-        s[key].push(r[key]);
-      }
-      if (s.t.length > maxChartPoints) {
-        for (const key of Object.keys(s)) s[key] = s[key].filter((_, i) => i % 2 === 0);
-        this.stride *= 2;
-      }
-      this.dirty = true;
-    }
-
-    addTakeOffs(list) {
-      for (const t of list) {
-        this.takeOffs.bounce.push(this.takeOffs.bounce.length);
-        this.takeOffs.vx.push(t.vx);
-        this.takeOffs.r_omega.push(t.r_omega);
-      }
-      if (list.length > 0) this.dirty = true;
-    }
-
-    draw(now, force = false) {
-      if (!this.dirty || (!force && now - this.lastDraw < chartInterval)) return;
-      const s = this.samples;
-      this.path.setData([null, [s.x.slice(), s.y.slice()]]);
-      this.x.setData([s.t.slice(), s.x.slice()]);
-      const o = this.takeOffs;
-      this.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
-      this.takeOff.setScale("x", { min: -0.5, max: Math.max(o.bounce.length - 1, 4) + 0.5 });
-      this.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
-                           s.grip.slice(), s.vertical.slice(), s.squeeze.slice(),
-                           s.total.slice()]);
-      this.dirty = false;
-      this.lastDraw = now;
-    }
-
-    counts() {
-      return { samples: this.samples.t.length, takeOffs: this.takeOffs.bounce.length };
-    }
   }
 
   // The panel over `page` (what createPage returns), put into `program`
