@@ -46,6 +46,8 @@ const pageScript = inlineSafe(
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
    ["page.js", read("page.js")],
    ["uPlot.iife.min.js", readUplot("uPlot.iife.min.js")],
+   ["panel/text.js", read("panel/text.js")],
+   ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
     .map(([name, text]) => `// ---- ${name}\n${text}`)
