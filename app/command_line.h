@@ -23,13 +23,15 @@ struct GeometrySize {
   int height = 0;  // when `size`
 };
 
-// Reads a geometry as the X library does: [=][WIDTH][{xX}HEIGHT][{+-}X[{+-}Y]],
-// whole or not at all. A size written at its start, a width and a height
-// each of 1 to 16384 with no sign, is kept; a size written there with a
-// sign, or a width or height out of the limits, is refused, whatever
-// follows it: the X library would wrap a number too long for an int, and
-// it reads a height's sign but would read a width's as the start of a
-// position ("-1x750" is no geometry there).
+// Reads a geometry as the X library does, whole or not at all:
+// [=][WIDTH][{xX}HEIGHT][{+-}X[{+-}Y]], where a width and a height together
+// make a size. A size written at its start must have a width and a height
+// of 1 to 16384 with no sign, or it is refused, whatever follows it: the X
+// library would wrap a number too long for an int, takes a sign on the
+// height ("1x-1" a window 65535 pixels tall), and reads a sign on the width
+// as the start of a position, so that "-1x750" is no geometry at all. A
+// size within the limits counts only if the whole is a geometry
+// ("300x200garbage" gives none, as for GLUT).
 GeometrySize read_geometry_size(const char* geometry);
 
 // True if the command line gives the window a size: its last -geometry has

@@ -30,7 +30,7 @@ std::string quoted(const std::vector<std::string>& arguments) {
 struct SizeCase {
   std::string geometry;
   GeometrySize::Outcome outcome;
-  int width;   // when the outcome is a size
+  int width;  // when the outcome is a size
   int height;
 };
 
@@ -94,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The limits themselves, and zeros in front of a number.
         size("1x1", 1, 1), size("16384x16384", 16384, 16384),
         size("16384x1", 16384, 1), size("1x16384", 1, 16384),
-        size("0750x00200", 750, 200),
-        size("00000000000000000000001x1", 1, 1),
+        size("0750x00200", 750, 200), size("00000000000000000000001x1", 1, 1),
         // A position only, or half a size: the window keeps its own.
         no_size("+100+100"), no_size("+0+0"), no_size("-0-0"),
         no_size("=+100+100"), no_size("300"), no_size("300+5+5"),
@@ -208,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"-geometry", "0x0", "-geometry", "300x300"}, ""},
         RefusalCase{{"-geometry", "0x0", "-geometry", "+5+5"}, ""},
         // An argument that is no geometry's value.
-        RefusalCase{{"0x0"}, ""}, RefusalCase{{"-display", "-geometry", "0x0"},
-                                              ""},
+        RefusalCase{{"0x0"}, ""},
+        RefusalCase{{"-display", "-geometry", "0x0"}, ""},
         RefusalCase{{"-geometry"}, ""}, RefusalCase{{}, ""},
         // Control characters would break the line.
         RefusalCase{{"-geometry", "0x0\n+5\t+5\r\x7f"},

@@ -217,14 +217,17 @@ FinishedRun run_to_exit(const std::vector<std::string>& arguments,
   const int error_fd = mkstemp(error_path.data());
   if (error_fd < 0) throw std::runtime_error("cannot make a file for stderr");
   close(error_fd);
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{error_path};
   FinishedRun run;
   {
     XvfbServer xvfb;
+    const std::string script = "exec 2>\"$1\"; shift; exec \"$@\"";
     std::vector<std::string> command_line = {
-        "/bin/sh", "-c", "exec 2>\"$1\"; shift; exec \"$@\"", "sh",
-        error_path, QUINDARVEX_PROGRAM};
-    command_line.insert(command_line.end(), arguments.begin(),
-                        arguments.end());
+        "/bin/sh", "-c", script, "sh", error_path, QUINDARVEX_PROGRAM};
+    command_line.insert(command_line.end(), arguments.begin(), arguments.end());
     ChildProcess program(command_line, xvfb.environment());
     run.status = program.wait_for_exit(limit);
     program.kill_and_wait();
@@ -233,7 +236,6 @@ FinishedRun run_to_exit(const std::vector<std::string>& arguments,
   std::ifstream errors(error_path, std::ios::binary);
   run.errors.assign(std::istreambuf_iterator<char>(errors),
                     std::istreambuf_iterator<char>());
-  std::filesystem::remove(error_path);
   return run;
 }
 
