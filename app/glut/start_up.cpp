@@ -2,6 +2,10 @@
 
 #include <GL/glut.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "app/command_line.h"
 #include "app/glut/frame.h"
 #include "app/leak_check.h"
@@ -12,6 +16,13 @@ constexpr int window_size = 750;  // pixels, square
 }  // namespace
 
 void start_up(int* argc, char** argv) {
+  // A size that no window can have ends the program here, with one line,
+  // before GLUT asks the X server for the window.
+  const std::string refusal = command_line_refusal(*argc, argv);
+  if (!refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
+    std::exit(EXIT_FAILURE);
+  }
   // glutInit takes its options out of argv, so ask first. A -geometry
   // without a size would leave GLUT with a size of 0 by 0.
   const bool sized_by_user = command_line_gives_window_size(*argc, argv);

@@ -1,7 +1,13 @@
 #include "tests/e2e/program_under_test.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "menus/menu_logic.h"
@@ -199,6 +205,38 @@ bool shows_hud(const Image& picture) {
   return count_in(picture, 0, hud_x, 0, overlay_top, text_colour) == 0 &&
          count_in(picture, hud_x, hud_x + hud_width, overlay_bottom,
                   overlay_top, text_colour) > 300;
+}
+
+FinishedRun run_to_exit(const std::vector<std::string>& arguments,
+                        milliseconds limit) {
+  // Standard error goes to a file of the test's own: the shell sends its
+  // own there and then becomes the program, with the same process id.
+  std::string error_path =
+      (std::filesystem::temp_directory_path() / "quindarvex-stderr-XXXXXX")
+          .string();
+  const int error_fd = mkstemp(error_path.data());
+  if (error_fd < 0) throw std::runtime_error("cannot make a file for stderr");
+  close(error_fd);
+  struct Removed {
+    const std::string& path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{error_path};
+  FinishedRun run;
+  {
+    XvfbServer xvfb;
+    const std::string script = "exec 2>\"$1\"; shift; exec \"$@\"";
+    std::vector<std::string> command_line = {
+        "/bin/sh", "-c", script, "sh", error_path, QUINDARVEX_PROGRAM};
+    command_line.insert(command_line.end(), arguments.begin(), arguments.end());
+    ChildProcess program(command_line, xvfb.environment());
+    run.status = program.wait_for_exit(limit);
+    program.kill_and_wait();
+    run.output = program.output();
+  }
+  std::ifstream errors(error_path, std::ios::binary);
+  run.errors.assign(std::istreambuf_iterator<char>(errors),
+                    std::istreambuf_iterator<char>());
+  return run;
 }
 
 ProgramUnderTest::ProgramUnderTest(int screen_width, int screen_height,

@@ -73,6 +73,19 @@ double distance(const BallSpot& a, const BallSpot& b);
 bool shows_intro(const Image& window_picture);
 bool shows_hud(const Image& window_picture);
 
+// A run of the program that ends on its own, with no window: its exit
+// status (-signal if a signal ended it, nothing if it still ran at the
+// deadline, when it is ended) and all that it wrote.
+struct FinishedRun {
+  std::optional<int> status;
+  std::string output;  // standard output
+  std::string errors;  // standard error
+};
+// Starts an X server and the program on it with `arguments` after its name,
+// and waits up to `limit` for the program to end.
+FinishedRun run_to_exit(const std::vector<std::string>& arguments,
+                        milliseconds limit = exit_limit);
+
 class ProgramUnderTest {
  public:
   // Starts an X server of this size and the program on it, and waits for

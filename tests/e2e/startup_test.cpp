@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GeometryCase{"PositionOnly", "+100+100", {100, 100, 750, 750}},
         GeometryCase{"NotAGeometry", "garbage", {0, 0, 750, 750}},
-        GeometryCase{"SizeAndPosition", "300x200+5+5", {5, 5, 300, 200}}),
+        GeometryCase{"SizeAndPosition", "300x200+5+5", {5, 5, 300, 200}},
+        GeometryCase{"WithEqualsSign", "=750x750+10+10", {10, 10, 750, 750}},
+        GeometryCase{"AtTheOrigin", "+0+0", {0, 0, 750, 750}},
+        // Negative offsets count from the screen's right and bottom edges.
+        GeometryCase{"AtTheFarCorner", "750x750-0-0", {1350, 850, 750, 750}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
