@@ -151,6 +151,8 @@ const quindarvexCore = (() => {
                        (i) => text(module._web_link_event(i))),
         };
       },
+      // Bytes allocated in the module's memory.
+      heapInUse: () => module._web_heap_in_use(),
       // The run's CSV, as Blobs of whole rows.
       csv() {
         module.csvPieces = [];

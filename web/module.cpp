@@ -6,6 +6,8 @@
 // web/boundary.h.
 #include <emscripten/emscripten.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -399,6 +401,13 @@ class ScriptSink : public TraceSink {
 }  // namespace
 
 extern "C" {
+
+// The bytes of the module's memory that are allocated now: what the run
+// keeps grows with its choices and bounces, what a frame takes is given
+// back.
+EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
+  return static_cast<double>(mallinfo().uordblks);
+}
 
 // The CSV of the run so far, handed to Module.csvPieces; 1 if all of it
 // was written.

@@ -59,15 +59,27 @@ const browser = new BrowserFixture();
 before(() => browser.setUp());
 after(() => browser.tearDown());
 
-// The page's JavaScript heap after a full collection, and its WebAssembly
-// memory, in bytes.
+// The page's JavaScript heap after a full collection, in bytes; the bytes
+// allocated in its WebAssembly memory, and the run's choices and steps.
+// The WebAssembly memory itself may grow (a long run's CSV passes through
+// it), so what is held is its allocations: the run keeps each choice and
+// each take-off (a few dozen bytes, in vectors that double), and nothing
+// else may stay behind from a frame, a menu or a resize.
 async function memory(page, cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
   const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-  const wasm = await page.tab.evaluate(
-      () => window.quindarvex.module?.HEAPU8?.byteLength ?? null);
+  const wasm = await page.tab.evaluate(() => ({
+    allocated: window.quindarvex.module._web_heap_in_use(),
+    choices: window.quindarvex.module._web_event_count(),
+    steps: window.quindarvex.state().steps,
+  }));
   return { heap: usedSize, wasm };
 }
+
+// What the run may keep: 128 bytes a choice and a take-off (a bounce takes
+// at least 16 steps), and 64 kB for the vectors' doubling.
+const keptLimit = (start, end) =>
+  65536 + 128 * (end.choices - start.choices + (end.steps - start.steps) / 16);
 
 // Every leaf of the menu tree but Quit, as label paths.
 function leafPaths(tree, prefix = []) {
@@ -232,13 +244,16 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
     const end = await memory(page, cdp);
     const frames = (await page.state()).frames - framesBefore;
     t.diagnostic(`${counts.actions} actions, ${frames} frames; heap ` +
-                 `${start.heap} -> ${end.heap} bytes; WebAssembly memory ` +
-                 `${start.wasm} -> ${end.wasm} bytes`);
+                 `${start.heap} -> ${end.heap} bytes; WebAssembly allocations ` +
+                 `${start.wasm.allocated} -> ${end.wasm.allocated} bytes`);
     if (end.heap - start.heap > heapGrowthLimit) {
       fail(`the heap grew by ${end.heap - start.heap} bytes`);
     }
-    if (end.wasm !== start.wasm) {
-      fail(`the WebAssembly memory grew from ${start.wasm} to ${end.wasm}`);
+    const kept = end.wasm.allocated - start.wasm.allocated;
+    if (kept > keptLimit(start.wasm, end.wasm)) {
+      fail(`the WebAssembly allocations grew by ${kept} bytes over ` +
+           `${end.wasm.choices - start.wasm.choices} choices and ` +
+           `${end.wasm.steps - start.wasm.steps} steps`);
     }
 
     await page.press('Escape');
