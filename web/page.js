@@ -47,6 +47,8 @@
 //                    flight_time, contact_time, keep_mode, param_ratio: [8],
 //                    flight_dt}; numbers as doubles widened from the floats.
 //   debug.frame()    draws one frame now, as an exposure does.
+//   debug.counts()   {draws, animationFrames}: the canvas's drawings and the
+//                    page's own animation-frame callbacks so far.
 //   debug.resize(w, h)  resizes #viewport to w by h CSS pixels and redraws
 //                    as a resize does.
 //   menuTree()       the top-level menu's entries: {label, value} for a
@@ -101,6 +103,9 @@ const quindarvexPage = (() => {
     let shift = 0;                // the camera's shift along the floor
     const frameListeners = new Set();
     const choiceListeners = new Set();
+    // What the page has done, for the tests: canvas drawings and its own
+    // animation-frame callbacks.
+    const counts = { draws: 0, animationFrames: 0 };
 
     function state() {
       const s = core.state();
@@ -147,6 +152,7 @@ const quindarvexPage = (() => {
       else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
       else frame = pacedFrame();
       renderer.draw(frame);
+      ++counts.draws;
       if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
         pause();
       }
@@ -158,6 +164,7 @@ const quindarvexPage = (() => {
     }
 
     function tick() {
+      ++counts.animationFrames;
       frameRequest = 0;
       if (!running || isEnded) return;
       drawFrame();
@@ -299,6 +306,7 @@ const quindarvexPage = (() => {
       module: core.module,
       debug: {
         frame: () => drawFrame(),
+        counts: () => ({ ...counts }),
         resize(width, height) {
           viewport.style.width = width + "px";
           viewport.style.height = height + "px";

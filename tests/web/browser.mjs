@@ -143,13 +143,22 @@ export class PageUnderTest {
     }
   }
 
-  // The state stays the same for `count` animation frames of the browser.
+  // The state stays the same for `count` animation frames of the browser,
+  // and the page neither draws on its canvas nor asks for animation frames
+  // of its own meanwhile.
   async expectStill(count, what) {
+    const counts = () => this.tab.evaluate(() => window.quindarvex.debug.counts());
     const before = await this.state();
+    const countsBefore = await counts();
     await this.animationFrames(count);
     const after = await this.state();
+    const countsAfter = await counts();
     assert.equal(after.frames, before.frames, `${what}: frames were drawn`);
     assert.equal(after.steps, before.steps, `${what}: the model stepped`);
+    assert.equal(countsAfter.draws, countsBefore.draws,
+                 `${what}: the canvas was drawn again`);
+    assert.equal(countsAfter.animationFrames, countsBefore.animationFrames,
+                 `${what}: the page asked for animation frames`);
     return after;
   }
 
@@ -222,8 +231,11 @@ export class PageUnderTest {
                        const x = b.left + b.width / 2, y = b.top + b.height / 2;
                        // What the pointer meets at the entry's middle.
                        const top = document.elementFromPoint(x, y);
+                       // The label as the entry shows it: innerText, unlike
+                       // textContent, follows the style's white space, so
+                       // that two blanks shown as one read as one.
                        return {
-                         label: item.textContent,
+                         label: item.innerText,
                          submenu: item.getAttribute('aria-haspopup') === 'true',
                          x, y, shown: shown(item),
                          covered: top === null || !item.contains(top),

@@ -54,13 +54,23 @@ test('while running, one frame per animation frame of the browser', async () => 
     await page.press('Enter');
     await page.press('Enter');
     await expectRunning(page, 'after two presses');
-    const before = await page.state();
+    // Counted inside the page, from one animation frame to another: on a
+    // busy machine the browser may skip frames, but then it skips the
+    // page's too, and however long the test waits between its calls, no
+    // frame of the page falls outside the count.
     const browserFrames = 60;
-    await page.animationFrames(browserFrames);
-    const now = await page.state();
-    const drawn = now.frames - before.frames;
-    assert.ok(Math.abs(drawn - browserFrames) <= 2,
+    const drawn = await page.tab.evaluate((n) => new Promise((resolve) => {
+      const start = window.quindarvex.state().frames;
+      let seen = 0;
+      const tick = () => {
+        if (++seen === n) resolve(window.quindarvex.state().frames - start);
+        else requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }), browserFrames);
+    assert.ok(Math.abs(drawn - browserFrames) <= 1,
               `${drawn} frames drawn in ${browserFrames} animation frames`);
+    const now = await page.state();
     assert.equal(now.steps, 2 * now.frames, 'two model steps in every frame');
   });
 });
