@@ -100,6 +100,13 @@ inline char* nine_digits(char* first, double value) {
 // always enough for a precision of up to 17.
 inline char* format_general(char* first, char* last, double value,
                             int precision) {
+  if (value == 0) {
+    // Zero, of either sign, at any precision; the trace's clocks of the
+    // other phase hold it at nearly every row.
+    if (std::signbit(value)) *first++ = '-';
+    *first++ = '0';
+    return first;
+  }
   if (precision == 9 && std::isfinite(value) && value != 0) {
     // Most values the trace prints take this short road.
     if (char* end = number_format_detail::nine_digits(first, value)) {

@@ -6,7 +6,9 @@
 
 const quindarvexCharts = (() => {
   const maxChartPoints = 1500;
-  const chartInterval = 100;  // ms between chart redraws
+  // ms between chart redraws: a pace the eye follows, and no faster, since
+  // each redraw paints four canvases.
+  const chartInterval = 250;
 
   // A scale's range from its data: uPlot's padded range, first widened
   // around the middle where the data spans less than a millionth of its
@@ -35,6 +37,7 @@ const quindarvexCharts = (() => {
       this.takeOffs = { bounce: [], vx: [], r_omega: [] };
       this.dirty = true;
       this.lastDraw = 0;
+      this.pending = 0;  // the timer of a draw that waits
       const size = { width, height: 150 };
       const axis = (label, extra = {}) =>
         ({ label, stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
@@ -110,8 +113,21 @@ const quindarvexCharts = (() => {
       if (list.length > 0) this.dirty = true;
     }
 
+    // Drawn at most every chartInterval: samples that come sooner wait for
+    // a draw that follows, so that the last of them is always shown.
     draw(now, force = false) {
-      if (!this.dirty || (!force && now - this.lastDraw < chartInterval)) return;
+      if (!this.dirty) return;
+      if (!force && now - this.lastDraw < chartInterval) {
+        if (this.pending === 0) {
+          this.pending = setTimeout(() => {
+            this.pending = 0;
+            this.draw(performance.now(), true);
+          }, chartInterval - (now - this.lastDraw));
+        }
+        return;
+      }
+      clearTimeout(this.pending);
+      this.pending = 0;
       const s = this.samples;
       this.path.setData([null, [s.x.slice(), s.y.slice()]]);
       this.x.setData([s.t.slice(), s.x.slice()]);

@@ -26,6 +26,7 @@
 
 const quindarvexPanel = (() => {
   const { Charts, maxChartPoints } = quindarvexCharts;
+  const readoutInterval = 200;  // ms between the figures' updates while running
   const paces = [
     { id: "2/1", label: "2 steps/frame, as the window", steps: 2, frames: 1 },
     { id: "1/1", label: "1 step per frame", steps: 1, frames: 1 },
@@ -171,8 +172,10 @@ const quindarvexPanel = (() => {
         grip: share(r.grip, r.along), vertical: share(r.vertical, r.across),
         squeeze: share(r.squeeze, r.across), total: r.total > 0 ? 1 : 0,
       };
+      // Drawn by a transform, which takes no layout.
       for (const [name, width] of Object.entries(widths)) {
-        bars[name].style.width = (100 * width).toFixed(1) + "%";
+        const transform = `scaleX(${width.toFixed(3)})`;
+        if (bars[name].style.transform !== transform) bars[name].style.transform = transform;
       }
       set("bounces", String(r.bounces));
       set("phase", r.phase === phases.contact ? "contact" : "flight");
@@ -180,14 +183,37 @@ const quindarvexPanel = (() => {
       set("steps", String(r.steps));
       set("speed", `${r.speed} (\u0394t ${Number(r.flight_dt.toPrecision(6))} s)`);
       set("keep", r.keep);
-      $("panel-run").firstChild.textContent = state.running ? "Pause" : "Run";
+      const run = $("panel-run").firstChild;
+      const label = state.running ? "Pause" : "Run";
+      if (run.textContent !== label) run.textContent = label;
       const command = core.command();
       if ($("panel-command").textContent !== command) $("panel-command").textContent = command;
     }
 
+    // The figures while the ball runs at full pace: written at a pace the
+    // eye can read, the last of them always within readoutInterval.
+    // Paused, stepped or slowed, every step's.
+    let fullPace = true;
+    let lastShown = -Infinity;
+    let trailing = 0;
+    function showNow() {
+      clearTimeout(trailing);
+      trailing = 0;
+      lastShown = performance.now();
+      show(core.readouts(), page.state());
+    }
+
     function update(state) {
       const r = core.readouts();
-      show(r, state);
+      const now = performance.now();
+      if (!(state.running && fullPace) || now - lastShown >= readoutInterval) {
+        clearTimeout(trailing);
+        trailing = 0;
+        lastShown = now;
+        show(r, state);
+      } else if (trailing === 0) {
+        trailing = setTimeout(showNow, readoutInterval - (now - lastShown));
+      }
       // One sample a frame that took steps.
       if (r.steps !== lastSampled) {
         lastSampled = r.steps;
@@ -266,6 +292,7 @@ const quindarvexPanel = (() => {
         $("panel-pace").value = p.id;
         core.setRealTime(Boolean(p.real));
         if (!p.real) core.setRate(p.steps, p.frames);
+        fullPace = Boolean(p.real) || p.steps / p.frames >= 2;
       },
       nextPace() {
         const i = paces.findIndex((q) => q.id === $("panel-pace").value);
