@@ -40,7 +40,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 const bareUrl = pathToFileURL(path.join(repoRoot, 'bench',
                                         'bare_webgl2.html')).href;
 const sizeTarget = 500_000;  // bytes
-const startTarget = 2;       // times the bare page's
+const startTarget = 1.5;     // times the bare page's
 
 const median = (values) => {
   const v = [...values].sort((a, b) => a - b);

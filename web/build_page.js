@@ -39,20 +39,28 @@ const readUplot = (name) => fs.readFileSync(path.join(uplotDir, name), "utf8");
 
 const style = [read("page.css"), readUplot("uPlot.min.css"),
                read("panel/panel.css")].join("\n");
-const moduleScript = inlineSafe(fs.readFileSync(moduleFile, "utf8"), moduleFile);
-// The panel and its library come before main.js, which starts it all.
-const pageScript = inlineSafe(
+// Three scripts, in the order in which the page needs them: the module,
+// whose compilation starts as soon as its script has run; the page, which
+// draws the first frame; then the teaching panel and its library, read
+// while the module compiles and the first frame is drawn.
+const bundle = (files, what) => inlineSafe(
+  files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what);
+const moduleScript = bundle(
+  [[path.basename(moduleFile), fs.readFileSync(moduleFile, "utf8")],
+   ["boot", "const quindarvexModuleLoaded = createQuindarvexModule();\n"]],
+  "the module's script");
+const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
-   ["page.js", read("page.js")],
-   ["uPlot.iife.min.js", readUplot("uPlot.iife.min.js")],
+   ["page.js", read("page.js")], ["main.js", read("main.js")]],
+  "the page's scripts");
+const panelScript = bundle(
+  [["uPlot.iife.min.js", readUplot("uPlot.iife.min.js")],
    ["panel/text.js", read("panel/text.js")],
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
-   ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
-    .map(([name, text]) => `// ---- ${name}\n${text}`)
-    .join("\n"),
-  "the page's scripts");
+   ["panel/panel.js", read("panel/panel.js")]],
+  "the panel's scripts");
 
 // The notices of the bundled parts, in an HTML comment.
 const notices = read("NOTICES");
@@ -60,7 +68,8 @@ if (notices.includes("--")) throw new Error("NOTICES may not hold \"--\"");
 
 const csp = [
   "default-src 'none'",
-  `script-src ${hash(moduleScript)} ${hash(pageScript)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(moduleScript)} ${hash(pageScript)} ${hash(panelScript)} ` +
+    "'wasm-unsafe-eval'",
   `style-src ${hash(style)}`,
   "img-src 'none'",
   // The module reads its WebAssembly from a data: URL inside itself.
@@ -71,7 +80,7 @@ const csp = [
 
 const parts = {
   NOTICES: `<!--\n${notices}-->`, CSP: csp, STYLE: style, MODULE: moduleScript,
-  PAGE: pageScript,
+  PAGE: pageScript, PANEL: panelScript,
 };
 const template = read("page.html");
 for (const key of Object.keys(parts)) {
@@ -79,7 +88,7 @@ for (const key of Object.keys(parts)) {
 }
 // One pass over the template alone, by function: nothing inside an inserted
 // script is taken for a placeholder, and no "$" for a replacement pattern.
-const page = template.replace(/@(NOTICES|CSP|STYLE|MODULE|PAGE)@/g,
+const page = template.replace(/@(NOTICES|CSP|STYLE|MODULE|PAGE|PANEL)@/g,
                               (_, key) => parts[key]);
 fs.writeFileSync(outputFile, page);
 console.log(`wrote ${outputFile} (${Buffer.byteLength(page)} bytes)`);

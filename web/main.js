@@ -1,6 +1,8 @@
-// Starts the page: the WebGL context and the module's compilation first,
-// then the page over the module's core, and, once its first frame is on
-// the screen, the teaching panel beside it (?panel=off leaves it out).
+// Starts the page: the module's compilation (begun by the module's own
+// script, quindarvexModuleLoaded) and the WebGL context with its programs
+// first, then the page over the module's core, and, once its first frame is
+// on the screen and the page's last script has been read, the teaching
+// panel beside it (?panel=off leaves it out).
 
 "use strict";
 
@@ -18,30 +20,35 @@
   window.quindarvex = surface;
 
   const canvas = document.getElementById("scene");
-  // Asked for now, the context is set up while the module compiles; the
-  // renderer gets this same context.
-  canvas.getContext("webgl2", quindarvexRenderer.contextAttributes);
-  const moduleLoaded = createQuindarvexModule();
+  // Set up while the module compiles; the renderer takes it over.
+  const context = quindarvexRenderer.startContext(canvas);
   const withPanel = new URLSearchParams(location.search).get("panel") !== "off";
 
-  // After the frame that resolved `ready` has been shown.
+  // After the frame that resolved `ready` has been shown, and the page's
+  // scripts have all been read.
   const afterShown = () => new Promise((resolve) =>
     requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const scriptsRead = () => new Promise((resolve) => {
+    if (document.readyState !== "loading") resolve();
+    else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+  });
 
   async function main() {
-    const core = quindarvexCore.createCore(await moduleLoaded);
+    const core = quindarvexCore.createCore(await quindarvexModuleLoaded);
     const page = quindarvexPage.createPage({
       viewport: document.getElementById("viewport"),
       canvas,
       ended: document.getElementById("ended"),
       core,
       glyphs: quindarvexGlyphs,
+      context,
       onFirstFrame: resolveReady,
     });
     Object.assign(surface, page.surface);
     await surface.ready;
     if (!withPanel) return;
     await afterShown();
+    await scriptsRead();
     try {
       window.quindarvexPanel =
         quindarvexPanel.createPanel(page, document.getElementById("program"));

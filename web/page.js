@@ -85,11 +85,13 @@ const quindarvexPage = (() => {
     return code < 256 ? code : 63;  // beyond Latin-1: "?"
   }
 
-  // The page over `core`: its canvas, menus and frames. `onFirstFrame` is
-  // called once the first frame is drawn. Returns the page's controls for
+  // The page over `core`: its canvas, menus and frames. `context`: the
+  // renderer's context as startContext began it. `onFirstFrame` is called
+  // once the first frame is drawn. Returns the page's controls for
   // the teaching panel and, as `surface`, what window.quindarvex offers.
-  function createPage({ viewport, canvas, ended, core, glyphs, onFirstFrame }) {
-    let renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs);
+  function createPage({ viewport, canvas, ended, core, glyphs, context,
+                        onFirstFrame }) {
+    let renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs, context);
     const tree = core.menuTree();
 
     let running = false;

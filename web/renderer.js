@@ -73,19 +73,28 @@ void main() {
     const shader = gl.createShader(type);
     gl.shaderSource(shader, source);
     gl.compileShader(shader);
-    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
-      throw new Error("shader: " + gl.getShaderInfoLog(shader));
-    }
     return shader;
   }
 
-  function program(gl, vertexSource, fragmentSource, attributes) {
+  // A program's compilation and link begun: the driver may go on with them
+  // while the page does other work, until finishProgram asks for them.
+  function startProgram(gl, vertexSource, fragmentSource, attributes) {
     const p = gl.createProgram();
-    gl.attachShader(p, compile(gl, gl.VERTEX_SHADER, vertexSource));
-    gl.attachShader(p, compile(gl, gl.FRAGMENT_SHADER, fragmentSource));
+    const shaders = [compile(gl, gl.VERTEX_SHADER, vertexSource),
+                     compile(gl, gl.FRAGMENT_SHADER, fragmentSource)];
+    for (const shader of shaders) gl.attachShader(p, shader);
     attributes.forEach((name, i) => gl.bindAttribLocation(p, i, name));
     gl.linkProgram(p);
+    return { gl, program: p, shaders };
+  }
+
+  function finishProgram({ gl, program: p, shaders }) {
     if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
+      for (const shader of shaders) {
+        if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+          throw new Error("shader: " + gl.getShaderInfoLog(shader));
+        }
+      }
       throw new Error("program: " + gl.getProgramInfoLog(p));
     }
     const uniforms = {};
@@ -95,6 +104,20 @@ void main() {
       uniforms[name] = gl.getUniformLocation(p, name);
     }
     return { program: p, uniforms };
+  }
+
+  // The renderer's WebGL 2 context on `canvas`, with its programs begun;
+  // null where the browser offers no WebGL 2.
+  function startContext(canvas) {
+    const gl = canvas.getContext("webgl2", contextAttributes);
+    if (!gl) return null;
+    return {
+      gl,
+      scene: startProgram(gl, sceneVertexShader, sceneFragmentShader,
+                          ["position", "normal"]),
+      text: startProgram(gl, textVertexShader, textFragmentShader,
+                         ["corner", "atlas_offset"]),
+    };
   }
 
   // The glyph atlas: the glyphs of both fonts side by side in shelves at
@@ -144,16 +167,15 @@ void main() {
   };
 
   class Renderer {
-    constructor(canvas, core, glyphFonts) {
-      const gl = canvas.getContext("webgl2", contextAttributes);
-      if (!gl) throw new Error("this browser offers no WebGL 2");
+    // `started`: what startContext(canvas) gave, or nothing to start now.
+    constructor(canvas, core, glyphFonts, started = startContext(canvas)) {
+      if (!started) throw new Error("this browser offers no WebGL 2");
+      const gl = started.gl;
       this.gl = gl;
       this.canvas = canvas;
       this.core = core;
-      this.scene = program(gl, sceneVertexShader, sceneFragmentShader,
-                           ["position", "normal"]);
-      this.text = program(gl, textVertexShader, textFragmentShader,
-                          ["corner", "atlas_offset"]);
+      this.scene = finishProgram(started.scene);
+      this.text = finishProgram(started.text);
       this.setUpFloor();
       this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
@@ -384,5 +406,5 @@ void main() {
     }
   }
 
-  return { Renderer, buildAtlas, contextAttributes };
+  return { Renderer, buildAtlas, startContext };
 })();
