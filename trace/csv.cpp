@@ -35,16 +35,16 @@ class RowWriter {
     const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
                             p.vxo,       p.vyo,    p.vthetao, m.flight_time};
     integer(step);
-    text(",");
+    put(',');
     integer(static_cast<std::uint64_t>(m.ball_phase));
     std::size_t column = 0;
     for (float value : floats) {
-      text(",");
+      put(',');
       real(value, 9, column++);
     }
-    text(",");
+    put(',');
     real(m.contact_time, 17, column);
-    text("\n");
+    put('\n');
   }
   // Between steps: hands the rows over if one has waited long enough.
   // Returns false when the run is to end.
@@ -84,6 +84,7 @@ class RowWriter {
       waiting_since_ = std::chrono::steady_clock::now();
     }
   }
+  void put(char c) { buffer_[used_++] = c; }
   void text(std::string_view s) {
     std::memcpy(buffer_ + used_, s.data(), s.size());
     used_ += s.size();
@@ -105,7 +106,11 @@ class RowWriter {
                          precision) -
           last.text);
     }
-    text(std::string_view(last.text, last.size));
+    // The field's whole slot, a copy of a size known here (no call of a
+    // copying routine for a few bytes); the row's room allows it, and only
+    // the field's own bytes count.
+    std::memcpy(buffer_ + used_, last.text, max_field);
+    used_ += last.size;
   }
 
   struct LastField {

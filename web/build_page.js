@@ -47,7 +47,7 @@ const bundle = (files, what) => inlineSafe(
   files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what);
 const moduleScript = bundle(
   [[path.basename(moduleFile), fs.readFileSync(moduleFile, "utf8")],
-   ["boot", "const quindarvexModuleLoaded = createQuindarvexModule();\n"]],
+   ["boot", "const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule());\n"]],
   "the module's script");
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
