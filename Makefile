@@ -63,6 +63,8 @@ run:
 # software renderers' worker threads wait by spinning, so that their CPU time
 # grows with the cores they may use.
 WEB_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_bench.mjs
+WEB_PANEL_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 \
+                  node bench/web_panel_bench.mjs --trace $(BENCH_BUILD)/quindarvex-trace
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
@@ -70,6 +72,7 @@ bench:
 	cmake --build $(BENCH_BUILD) --target run-benchmarks
 	$(MAKE) web
 	$(WEB_BENCH) --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
+	$(WEB_PANEL_BENCH)
 
 package:
 	tools/install-deps.sh package

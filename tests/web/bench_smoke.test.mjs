@@ -1,5 +1,6 @@
-// A short run of the web benchmark (bench/web_bench.mjs), so that it keeps
-// working: every figure comes out beside its reference.
+// Short runs of the web benchmarks (bench/web_bench.mjs and
+// bench/web_panel_bench.mjs), so that they keep working: every figure comes
+// out beside its reference.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import path from 'node:path';
@@ -21,6 +22,22 @@ test('the web benchmark runs and prints every figure', async () => {
                       /^ {2}page {2,}[\d.]+ ms +[\d.]+ ms +[\d.]+ ms/m,
                       /^ {2}bare WebGL 2 page +[\d.]+ ms/m,
                       /^ {2}desktop window, Xvfb +[\d.]+ ms/m]) {
+    assert.match(stdout, line);
+  }
+});
+
+test('the panel\'s benchmark runs and prints every figure', async () => {
+  const { stdout } = await promisify(execFile)(
+      process.execPath,
+      [path.join(repoRoot, 'bench', 'web_panel_bench.mjs'), '--pairs', '1',
+       '--frames', '10', '--steps', '100,1000',
+       '--trace', path.join(buildDir, 'quindarvex-trace')],
+      { timeout: 120_000 });
+  for (const line of [/^ {2}with the panel +[\d.]+ ms/m,
+                      /^ {2}with \?panel=off +[\d.]+ ms/m,
+                      /^ {2}panel \/ off: [\d.]+ .*target at most 1\.5/m,
+                      /^ +100 steps: page +[\d.]+ ms, tool +[\d.]+ ms, page \/ tool [\d.]+/m,
+                      /^ +1000 steps: page +[\d.]+ ms, tool +[\d.]+ ms/m]) {
     assert.match(stdout, line);
   }
 });
