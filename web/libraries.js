@@ -34,7 +34,7 @@ const quindarvexLibraries = (() => {
   // else the error that the part threw.
   function reason(error) {
     if (failed.length > 0) {
-      return failed.map((f) => `the library ${f.name} did not start: ${f.message}`)
+      return failed.map((f) => `${f.name} did not start: ${f.message}`)
                    .join("; ");
     }
     return messageOf(error);

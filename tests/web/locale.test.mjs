@@ -191,8 +191,7 @@ describe('a charting library that fails leaves the rest of the page at work', ()
   const faults = [
     ['the library throws as it starts',
      () => { Intl.DateTimeFormat = function planted() { throw new RangeError('planted'); }; },
-     'Missing from this panel: the charts (the library uPlot did not start: ' +
-     'RangeError: planted).'],
+     'Missing: the charts (uPlot did not start: RangeError: planted).'],
     ['a chart throws as it is made',
      () => {
        const own = HTMLCanvasElement.prototype.getContext;
@@ -201,7 +200,7 @@ describe('a charting library that fails leaves the rest of the page at work', ()
          return own.call(this, kind, ...rest);
        };
      },
-     'Missing from this panel: the charts (TypeError: planted).'],
+     'Missing: the charts (TypeError: planted).'],
   ];
   for (const [name, plant, line] of faults) {
     test(name, async () => {

@@ -154,7 +154,7 @@ const quindarvexPanel = (() => {
         line = element("p", { id: "panel-missing", role: "status" });
         root.prepend(line);
       }
-      line.textContent = `Missing from this panel: ${missing.join("; ")}.`;
+      line.textContent = `Missing: ${missing.join("; ")}.`;
     });
 
     let takeOffsSeen = 0;
