@@ -1,18 +1,18 @@
 // The web page in WebKit, the engine of every browser on an iPad or an
 // iPhone: Debian's WebKitGTK MiniBrowser, driven through its WebDriver
-// (WebKitWebDriver) by selenium-webdriver, on a private Xvfb. Every process
-// here is started by the session and stopped by it, by its own id; every
-// wait polls until a deadline.
+// (WebKitWebDriver) by selenium-webdriver, on a private Xvfb. Each process
+// that starts here is stopped here, by its own id; every wait polls until a
+// deadline.
 //
-// The browser's language comes from LANG, as WebKitGTK takes it; its
-// downloads go to a folder of the session's own.
+// The browser's language comes from LANG, as WebKitGTK takes it; its home
+// and its downloads are in a folder of its own, removed when it stops.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { Browser, Builder, Button, Key, Origin } from 'selenium-webdriver';
+import { Builder, Button, Key, Origin } from 'selenium-webdriver';
 
 import { pageUrl } from './browser.mjs';
 
@@ -421,4 +421,3 @@ export class WebKitPage {
   }
 }
 
-export { Browser };
