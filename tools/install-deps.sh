@@ -17,12 +17,15 @@ web="make cmake emscripten nodejs $npm"
 # The web page's tests and benchmarks: headless Chromium driven from node,
 # a font for the page's menus.
 browser="$web chromium fonts-dejavu-core"
+# WebKit, the engine of every browser on an iPad or an iPhone: WebKitGTK's
+# WebDriver, which brings the library and its MiniBrowser, on an X server.
+webkit="webkit2gtk-driver xvfb xauth"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
   test) wanted="$build $runtime $display $x_client libgtest-dev valgrind
                 libbenchmark-dev dpkg-dev file desktop-file-utils man-db
-                $browser" ;;
+                $browser $webkit" ;;
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev
                  $browser" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;

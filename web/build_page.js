@@ -37,6 +37,14 @@ const hash = (text) =>
 const uplotDir = path.join(here, "..", "node_modules", "uplot", "dist");
 const readUplot = (name) => fs.readFileSync(path.join(uplotDir, name), "utf8");
 
+// A library's script, started on its own by quindarvexLibraries.load: it
+// sees a `navigator` whose language is a valid tag, and a throw while it
+// starts leaves `name` null rather than stopping the scripts after it.
+function startedAlone(name, text) {
+  return `const ${name} = quindarvexLibraries.load(${JSON.stringify(name)}, ` +
+         `(navigator) => {\n${text}\n;return ${name};\n});`;
+}
+
 const style = [read("page.css"), readUplot("uPlot.min.css"),
                read("panel/panel.css")].join("\n");
 // Three scripts, in the order in which the page needs them: the module,
@@ -52,10 +60,12 @@ const moduleScript = bundle(
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
-   ["page.js", read("page.js")], ["main.js", read("main.js")]],
+   ["page.js", read("page.js")],
+   ["locale.js", read("locale.js")], ["libraries.js", read("libraries.js")],
+   ["main.js", read("main.js")]],
   "the page's scripts");
 const panelScript = bundle(
-  [["uPlot.iife.min.js", readUplot("uPlot.iife.min.js")],
+  [["uPlot.iife.min.js", startedAlone("uPlot", readUplot("uPlot.iife.min.js"))],
    ["panel/text.js", read("panel/text.js")],
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],

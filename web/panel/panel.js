@@ -143,7 +143,20 @@ const quindarvexPanel = (() => {
     for (const e of root.querySelectorAll("[data-readout]")) readoutFields[e.dataset.readout] = e;
     const bars = {};
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
-    const charts = new Charts(root, 500);
+    // The charts rest on a library: where they cannot start, or later
+    // fail, the rest of the panel goes on without them, and one line says
+    // what is missing.
+    const missing = [];
+    const charts = quindarvexLibraries.optional("the charts", () => new Charts(root, 500),
+                                                (what, why) => {
+      missing.push(`${what} (${why})`);
+      let line = $("panel-missing");
+      if (line === null) {
+        line = element("p", { id: "panel-missing", role: "status" });
+        root.prepend(line);
+      }
+      line.textContent = `Missing: ${missing.join("; ")}.`;
+    });
 
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample

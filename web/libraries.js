@@ -1,0 +1,75 @@
+// The bundled libraries, each started on its own: build_page.js wraps each
+// one's script in a call of `load`, so that a library that throws while it
+// starts leaves its name empty (null) instead of stopping every script
+// after it, the canvas's included. A library sees the `navigator` of
+// quindarvexLocale.libraryNavigator(), whose language is always a valid tag.
+//
+// `optional` puts a part of the panel that rests on a library (the charts)
+// behind a guard: where the part cannot be made, or one of its methods
+// throws, the part is dropped (its methods do nothing from then on), the
+// rest of the panel goes on, and `report` is told what is missing, once.
+
+"use strict";
+
+const quindarvexLibraries = (() => {
+  const failed = [];  // { name, message } of each library that did not start
+
+  const messageOf = (error) =>
+    (error && typeof error.message === "string" ? `${error.name}: ${error.message}`
+                                                : String(error));
+
+  // The value that `start(navigator)` returns, or null if it throws.
+  function load(name, start) {
+    try {
+      const library = start(quindarvexLocale.libraryNavigator());
+      if (library === undefined || library === null) throw new Error("it defined nothing");
+      return library;
+    } catch (error) {
+      failed.push({ name, message: messageOf(error) });
+      return null;
+    }
+  }
+
+  // Why a part is missing, in words: the libraries that did not start,
+  // else the error that the part threw.
+  function reason(error) {
+    if (failed.length > 0) {
+      return failed.map((f) => `${f.name} did not start: ${f.message}`)
+                   .join("; ");
+    }
+    return messageOf(error);
+  }
+
+  // The object that `create()` makes, behind the guard; `report(what,
+  // why)` once, if it fails.
+  function optional(what, create, report) {
+    let part = null;
+    let dropped = false;
+    const drop = (error) => {
+      if (dropped) return;
+      dropped = true;
+      part = null;
+      report(what, reason(error));
+    };
+    try {
+      part = create();
+    } catch (error) {
+      drop(error);
+    }
+    return new Proxy({}, {
+      get(target, key) {
+        return (...args) => {
+          if (part === null) return undefined;
+          try {
+            return part[key](...args);
+          } catch (error) {
+            drop(error);
+            return undefined;
+          }
+        };
+      },
+    });
+  }
+
+  return { load, optional, failed: () => failed.map((f) => ({ ...f })) };
+})();
