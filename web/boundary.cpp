@@ -1,6 +1,8 @@
 #include "web/boundary.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <utility>
 #include <type_traits>
 
 #include "app/keyboard.h"
@@ -128,9 +130,17 @@ void record(Json& json, const char* name, Fields&& fields) {
   json.close();
 }
 
+// An enumeration's values by name, as the numbers that cross.
 template <class Enum>
-void value(Json& json, const char* name, Enum v) {
-  json.number(name, static_cast<double>(static_cast<std::int32_t>(v)));
+void enumeration(Json& json, const char* name,
+                 std::initializer_list<std::pair<const char*, Enum>> values) {
+  json.key(name);
+  json.open();
+  for (const auto& [value_name, value] : values) {
+    json.number(value_name,
+                static_cast<double>(static_cast<std::int32_t>(value)));
+  }
+  json.close();
 }
 
 }  // namespace
@@ -234,38 +244,22 @@ std::string boundary_layout_json() {
 
   json.key("enums");
   json.open();
-  json.key("key_action");
-  json.open();
-  value(json, "quit", KeyAction::quit);
-  value(json, "run", KeyAction::run);
-  value(json, "stop", KeyAction::stop);
-  json.close();
-  json.key("menu_outcome");
-  json.open();
-  value(json, "relaunched", MenuOutcome::relaunched);
-  value(json, "quit", MenuOutcome::quit);
-  value(json, "nothing", MenuOutcome::nothing);
-  json.close();
-  json.key("phase");
-  json.open();
-  value(json, "flight", Phase::flight);
-  value(json, "contact", Phase::contact);
-  json.close();
-  json.key("font_kind");
-  json.open();
-  value(json, "helvetica_18", FontKind::helvetica_18);
-  value(json, "fixed_8_by_13", FontKind::fixed_8_by_13);
-  json.close();
-  json.key("keep_mode");
-  json.open();
-  value(json, "original", KeepMode::original);
-  value(json, "modified", KeepMode::modified);
-  json.close();
-  json.key("mesh_kind");
-  json.open();
-  value(json, "solid", MeshKind::solid);
-  value(json, "wire", MeshKind::wire);
-  json.close();
+  enumeration<KeyAction>(json, "key_action", {{"quit", KeyAction::quit},
+                                              {"run", KeyAction::run},
+                                              {"stop", KeyAction::stop}});
+  enumeration<MenuOutcome>(json, "menu_outcome",
+                           {{"relaunched", MenuOutcome::relaunched},
+                            {"quit", MenuOutcome::quit},
+                            {"nothing", MenuOutcome::nothing}});
+  enumeration<Phase>(json, "phase",
+                     {{"flight", Phase::flight}, {"contact", Phase::contact}});
+  enumeration<FontKind>(json, "font_kind",
+                        {{"helvetica_18", FontKind::helvetica_18},
+                         {"fixed_8_by_13", FontKind::fixed_8_by_13}});
+  enumeration<KeepMode>(json, "keep_mode", {{"original", KeepMode::original},
+                                            {"modified", KeepMode::modified}});
+  enumeration<MeshKind>(json, "mesh_kind",
+                        {{"solid", MeshKind::solid}, {"wire", MeshKind::wire}});
   json.close();
 
   json.key("constants");
