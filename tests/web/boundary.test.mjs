@@ -63,6 +63,19 @@ const expected = {
               flight_dt: 16.5, bounces: 17, steps: 18.5, keep_mode: 19,
               ball_x: 20.5, ball_y: 21.5, ball_angle: 22.5 },
   take_off: { bounce: 1, sim_clock: 2.5, vx: 3.5, r_omega: 4.5 },
+  overlay_line: { from: run(1, 2), to: run(2, 2), width: 3.5, colour: run(4, 3) },
+  overlay_rect: { corner: run(1, 2), size: run(2, 2), colour: run(3, 4) },
+  overlay_text: { colour: run(1, 3), run: textRun(5) },
+  overlay: {
+    line_count: 1, lines: 0x1004, rect_count: 2, rects: 0x2008, text_count: 3,
+    texts: 0x300c, trail_count: 4, trail: 0x4010, trail_colour: run(5, 3), caption: 6,
+    inset_shown: 7, pixels_per_metre: 8.5, metres_per_10_px: 9.5, stretch: 10.5,
+    compression: 11.5, slide: 12.5, along_force: 13.5, across_force: 14.5,
+    anchor: run(15, 2), contact_point: run(16, 2), slide_arrow: 17.5, along_arrow: 18.5,
+    across_arrow: 19.5, inset_corner: run(20, 2), inset_size: run(21, 2),
+    vectors_shown: 22, centre: run(23, 2), velocity_tip: run(24, 2),
+    pixel_velocity: run(25, 2), spin_turn: 26, spin_tail: run(27, 2), spin_tip: run(28, 2),
+  },
 };
 
 describe('every record read by name', () => {

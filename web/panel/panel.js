@@ -143,6 +143,7 @@ const quindarvexPanel = (() => {
     const bars = {};
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
     const charts = new Charts(root, 500);
+    const views = quindarvexViews.createViews(page, root);
 
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
@@ -337,6 +338,7 @@ const quindarvexPanel = (() => {
       b: () => actions.bounce(!$("panel-bounce").checked),
       k: () => actions.follow(!$("panel-follow").checked),
       d: () => actions.csv(), l: () => actions.copy(),
+      ...views.shortcuts,
     };
     root.addEventListener("keydown", (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
@@ -372,6 +374,7 @@ const quindarvexPanel = (() => {
       held: () => page.isHeld(),
       charts: () => charts.counts(),
       drawCharts: () => charts.draw(performance.now(), true),
+      views: views.surface,
     };
   }
 
