@@ -385,11 +385,12 @@ void Trail::add(const BallPose& pose) {
     if (std::hypot(dx, dy) < min_spacing) return;
   }
   if (size() >= max_points) {
-    // Every other point, the last kept.
+    // Every other point, the first and the last kept.
     std::vector<double> kept;
-    kept.reserve(points_.size() / 2 + 2);
+    kept.reserve(points_.size() / 2 + 4);
     const std::size_t n = size();
-    for (std::size_t i = (n - 1) % 2; i < n; i += 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i % 2 != 0 && i + 1 != n) continue;
       kept.push_back(points_[2 * i]);
       kept.push_back(points_[2 * i + 1]);
     }
