@@ -291,10 +291,6 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   // point touched down.
   const double floor_y = y0 + 140;
   const double anchor_x = x0 + inset_width / 2.0 - 20;
-  b.line(x0 + 6, floor_y, x1 - 6, floor_y, 2, floor_colour);
-  for (double hx = x0 + 12; hx < x1 - 6; hx += 12) {
-    b.line(hx, floor_y, hx - 7, floor_y - 7, 1, floor_colour);
-  }
   f.anchor[0] = static_cast<float>(anchor_x);
   f.anchor[1] = static_cast<float>(floor_y);
   const double px = anchor_x + f.stretch * f.pixels_per_metre;
@@ -303,11 +299,21 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   f.contact_point[1] = static_cast<float>(py);
 
   // The ball's lowest part, pressed in by the squeeze (its radius drawn
-  // 90 px, not to scale).
+  // 90 px, not to scale), and the floor's surface, dented where the ball
+  // presses into it.
   const double drawn_radius = 90;
   const double bx = px;
   const double by = py + drawn_radius;
-  const double half_arc = 1.1;
+  const double depth = floor_y - py;
+  const double dent = depth > 0 ? std::sqrt(depth * (2 * drawn_radius - depth)) : 0;
+  b.line(x0 + 6, floor_y, bx - dent, floor_y, 2, floor_colour);
+  b.line(bx + dent, floor_y, x1 - 6, floor_y, 2, floor_colour);
+  for (double hx = x0 + 12; hx < x1 - 6; hx += 12) {
+    if (hx - 7 > bx + dent || hx < bx - dent) {
+      b.line(hx, floor_y, hx - 7, floor_y - 7, 1, floor_colour);
+    }
+  }
+  const double half_arc = 1.35;
   double qx = bx + drawn_radius * std::cos(-pi / 2 - half_arc);
   double qy = by + drawn_radius * std::sin(-pi / 2 - half_arc);
   for (int i = 1; i <= 24; ++i) {
@@ -318,16 +324,22 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
     qx = rx;
     qy = ry;
   }
-  // The grip: a spring from its end on the floor to the contact point.
-  b.line(anchor_x, floor_y - 3, anchor_x, floor_y + 3, 2, spring_colour);
-  const int coils = 6;
+  // The grip: a spring along the floor, pressed down with it, from the
+  // floor's point where the contact point touched down (a mark, and a thin
+  // line up to where that point lay before the squeeze) to the contact
+  // point, drawn just under it.
+  const double spring_y = py - 7;
+  b.line(anchor_x, floor_y, anchor_x, spring_y - 4, 1, inset_border);
+  b.line(anchor_x, spring_y - 4, anchor_x, spring_y + 4, 2, spring_colour);
+  b.line(px, spring_y, px, py, 1, spring_colour);
+  const int coils = 4;
   double sx = anchor_x;
-  double sy = floor_y;
+  double sy = spring_y;
   for (int i = 1; i <= 2 * coils; ++i) {
     const double t = static_cast<double>(i) / (2 * coils);
-    const double zig = i == 2 * coils ? 0 : (i % 2 == 0 ? -4 : 4);
+    const double zig = i == 2 * coils ? 0 : (i % 2 == 0 ? -3 : 3);
     const double tx = anchor_x + (px - anchor_x) * t;
-    const double ty = floor_y + (py - floor_y) * t + zig;
+    const double ty = spring_y + zig;
     b.line(sx, sy, tx, ty, 1, spring_colour);
     sx = tx;
     sy = ty;
@@ -336,7 +348,7 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
 
   // The arrows at the contact point: its sliding just below the floor, the
   // floor's force along and across it.
-  const double slide_y = floor_y - 14 - f.compression * f.pixels_per_metre;
+  const double slide_y = py - 20;
   b.arrow(px, slide_y, px + f.slide_arrow, slide_y, 2, slide_colour);
   b.arrow(px, py, px + f.along_arrow, py, 3, along_colour);
   b.arrow(px, py, px, py + f.across_arrow, 3, across_colour);

@@ -97,8 +97,10 @@ struct InsetFigures {
   double slide = 0;        // m/s, vx + R omega
   double along_force = 0;  // N/kg, -k stretch
   double across_force = 0; // N/kg, omega_n^2 compression
-  float anchor[2] = {0, 0};         // the grip's end on the floor, pixels
-  float contact_point[2] = {0, 0};  // the ball's lowest point, pixels
+  // The floor's point where the contact point touched down, at the floor's
+  // surface before the squeeze, and the contact point now, pixels.
+  float anchor[2] = {0, 0};
+  float contact_point[2] = {0, 0};
   double slide_arrow = 0;   // signed length in pixels, along the floor
   double along_arrow = 0;   // signed length in pixels, along the floor
   double across_arrow = 0;  // signed length in pixels, upward
@@ -140,7 +142,7 @@ constexpr double inset_longest = 60;
 
 // The velocity arrow is the distance that the drawn ball goes in this much
 // simulated time at its present velocity.
-constexpr double velocity_arrow_seconds = 0.5;
+constexpr double velocity_arrow_seconds = 1.5;
 constexpr double velocity_arrow_longest = 220;  // pixels
 
 // The magnification of a contact: the smallest "10 px = 1, 2 or 5 times a
