@@ -140,8 +140,23 @@ const quindarvexCore = (() => {
           const size = layout.records[name].size;
           return list(count, (i) => read(name, pointer + i * size));
         };
-        o.lines = items("overlay_line", o.line_count, o.lines);
-        o.rects = items("overlay_rect", o.rect_count, o.rects);
+        // Lines and rectangles are floats alone: read as one block, each
+        // field at its offset.
+        const floatItems = (name, count, pointer) => {
+          const { size, fields } = layout.records[name];
+          const stride = size / 4;
+          const d = array("f32", pointer, count * stride);
+          return list(count, (i) => {
+            const item = {};
+            for (const [field, f] of Object.entries(fields)) {
+              const at = i * stride + f.offset / 4;
+              item[field] = d.subarray(at, at + f.count);
+            }
+            return item;
+          });
+        };
+        o.lines = floatItems("overlay_line", o.line_count, o.lines);
+        o.rects = floatItems("overlay_rect", o.rect_count, o.rects);
         o.texts = items("overlay_text", o.text_count, o.texts).map((t) => ({
           colour: t.colour, x: t.run.x, y: t.run.y, font: t.run.font_kind,
           bytes: t.run.text.subarray(0, t.run.length),

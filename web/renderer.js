@@ -178,7 +178,8 @@ void main() { fragment = colour; }`;
       this.setCameraShift(0);
     }
 
-    // The camera moved along the floor, the floor and the light with it.
+    // The camera moved along the floor, the floor and the light with it,
+    // and up by `rise`, the light with it.
     setCameraShift(shift, rise = 0) {
       this.view = this.core.view(shift, rise);
     }
@@ -389,8 +390,18 @@ void main() { fragment = colour; }`;
         gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 24, 8);
         gl.bindVertexArray(null);
       }
-      const data = [];
-      const vertex = (x, y, c, a) => data.push(x, y, c[0], c[1], c[2], a);
+      // Six vertices of six floats for every rectangle and segment.
+      const segments = overlay.lines.length + Math.max(0, overlay.trail.length / 2 - 1);
+      const floats = 36 * (overlay.rects.length + segments);
+      if (!this.overlayData || this.overlayData.length < floats) {
+        this.overlayData = new Float32Array(floats);
+      }
+      const data = this.overlayData;
+      let n = 0;
+      const vertex = (x, y, c, a) => {
+        data[n++] = x; data[n++] = y;
+        data[n++] = c[0]; data[n++] = c[1]; data[n++] = c[2]; data[n++] = a;
+      };
       const quad = (p, c, a) => {
         for (const k of [0, 1, 2, 0, 2, 3]) vertex(p[k][0], p[k][1], c, a);
       };
@@ -399,8 +410,9 @@ void main() { fragment = colour; }`;
         if (length === 0) return;
         const nx = -(y1 - y0) / length * w / 2;
         const ny = (x1 - x0) / length * w / 2;
-        quad([[x0 + nx, y0 + ny], [x1 + nx, y1 + ny], [x1 - nx, y1 - ny],
-              [x0 - nx, y0 - ny]], c, 1);
+        vertex(x0 + nx, y0 + ny, c, 1); vertex(x1 + nx, y1 + ny, c, 1);
+        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 + nx, y0 + ny, c, 1);
+        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 - nx, y0 - ny, c, 1);
       };
       for (const r of overlay.rects) {
         const [x, y] = r.corner;
@@ -417,15 +429,15 @@ void main() { fragment = colour; }`;
       gl.viewport(0, 0, width, height);
       gl.disable(gl.DEPTH_TEST);
       gl.disable(gl.CULL_FACE);
-      if (data.length > 0) {
+      if (n > 0) {
         gl.enable(gl.BLEND);
         gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
         gl.useProgram(this.overlay.program);
         gl.uniform2f(this.overlay.uniforms.window_size, width, height);
         gl.bindVertexArray(this.overlayVao);
         gl.bindBuffer(gl.ARRAY_BUFFER, this.overlayBuffer);
-        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(data), gl.DYNAMIC_DRAW);
-        gl.drawArrays(gl.TRIANGLES, 0, data.length / 6);
+        gl.bufferData(gl.ARRAY_BUFFER, data.subarray(0, n), gl.DYNAMIC_DRAW);
+        gl.drawArrays(gl.TRIANGLES, 0, n / 6);
         gl.disable(gl.BLEND);
       }
       for (const text of overlay.texts) {
