@@ -208,6 +208,34 @@ describe('the page\'s module at known steps', () => {
     const moved = core.view(0.25);
     assert.deepEqual(Array.from(moved.light_position), [0.75, 0.75, 1.5, 1]);
     assert.deepEqual(Array.from(moved.floor_offset), [0.25, 0, 0]);
+    // Up as well: the light rises with the camera, the floor stays.
+    const risen = core.view(0.25, 2);
+    assert.deepEqual(Array.from(risen.light_position), [0.75, 2.75, 1.5, 1]);
+    assert.deepEqual(Array.from(risen.floor_offset), [0.25, 0, 0]);
+    assert.notDeepEqual(Array.from(risen.projection), Array.from(moved.projection));
+  });
+
+  test('the overlay: nothing with every option off, the inset at a contact step', () => {
+    core.start();
+    core.steps(2338);
+    core.setOverlays({});
+    const none = core.overlay(750, 750);
+    assert.deepEqual([none.line_count, none.rect_count, none.text_count, none.trail_count,
+                      none.inset_shown, none.caption], [0, 0, 0, 0, 0, 0]);
+    core.setOverlays({ inset: true });
+    const o = core.overlay(750, 750);
+    core.setOverlays({});
+    assert.equal(o.inset_shown, 1);
+    assert.equal(o.metres_per_10_px, 5e-8);
+    assert.equal(o.pixels_per_metre, 10 / 5e-8);
+    assert.equal(o.lines.length, o.line_count);
+    assert.ok(o.lines.every((l) => l.width > 0 && l.colour.length === 3 && l.from.length === 2));
+    assert.equal(o.rects.length, o.rect_count);
+    assert.ok(o.rects.every((r) => r.colour.length === 4 && r.size[0] > 0));
+    const texts = o.texts.map((t) => Buffer.from(t.bytes).toString('latin1'));
+    assert.ok(texts.includes('the contact magnified'), texts.join('|'));
+    assert.ok(texts.includes('squeeze, grip: 10 px = 50 nm'), texts.join('|'));
+    assert.ok(Math.abs(o.contact_point[0] - o.anchor[0] - o.stretch * o.pixels_per_metre) < 1e-3);
   });
 
   test('a mesh: its arrays where the record says', () => {
