@@ -179,6 +179,20 @@ const pageCpu = await cpuPerFrame(pageUrl, async (tab) => {
 });
 const bareCpu = await cpuPerFrame(bareUrl,
                                   (tab) => tab.evaluate(() => window.quindarvex.run(true)));
+// The frame with every option of what is drawn over the canvas on (the
+// inset of the contact, the arrows, the trail of a whole flight and the
+// scale), beside the same frame with every option off: the reference ball
+// held mid-contact, each animation frame drawing it again without a step.
+const heldInContact = (on) => async (tab) => {
+  await tab.waitForFunction(() => window.quindarvexPanel !== undefined);
+  await tab.evaluate((options) => {
+    for (const o of options) window.quindarvexPanel.views.set(o, true);
+    window.quindarvex.setStepsPerFrame(0);
+    window.quindarvex.setRunning(true);
+  }, on ? ['inset', 'vectors', 'trail', 'scale'] : []);
+};
+const overlaysOnCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(true));
+const overlaysOffCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(false));
 await browser.close();
 
 console.log(`CPU per frame, ${options.frames} frames of the running animation:`);
@@ -189,8 +203,17 @@ const pageOverBare = {
   task: pageCpu.task - bareCpu.task, script: pageCpu.script - bareCpu.script,
   browser: pageCpu.browser - bareCpu.browser, wall: pageCpu.wall - bareCpu.wall,
 };
+const overlaysOverOff = {
+  task: overlaysOnCpu.task - overlaysOffCpu.task,
+  script: overlaysOnCpu.script - overlaysOffCpu.script,
+  browser: overlaysOnCpu.browser - overlaysOffCpu.browser,
+  wall: overlaysOnCpu.wall - overlaysOffCpu.wall,
+};
 for (const [name, r] of [['page', pageCpu], ['bare WebGL 2 page', bareCpu],
-                         ['page over bare', pageOverBare]]) {
+                         ['page over bare', pageOverBare],
+                         ['held, every option on', overlaysOnCpu],
+                         ['held, every option off', overlaysOffCpu],
+                         ['options on over off', overlaysOverOff]]) {
   console.log(`  ${name.padEnd(24)} ${fixed(r.task, 3).padStart(9)} ms ` +
               `${fixed(r.script, 3).padStart(9)} ms ` +
               `${fixed(r.browser, 3).padStart(11)} ms ` +

@@ -101,3 +101,13 @@ ShiftedView shifted_view(double shift) {
       shift * static_cast<double>(light_position[3]));
   return view;
 }
+
+ShiftedView shifted_view(double shift, double rise) {
+  ShiftedView view = shifted_view(shift);
+  view.camera.eye[1] += rise;
+  view.camera.centre[1] += rise;
+  view.light_position[1] = static_cast<float>(
+      static_cast<double>(light_position[1]) +
+      rise * static_cast<double>(light_position[3]));
+  return view;
+}

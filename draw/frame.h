@@ -99,3 +99,8 @@ struct ShiftedView {
   float light_position[4];
 };
 ShiftedView shifted_view(double shift);
+// The camera moved along the floor by `shift` and up by `rise` scene units.
+// The light goes with the camera both ways; the floor goes with it only
+// along itself, so that a ball the camera follows upward is seen to rise
+// above the floor. A rise of 0 is shifted_view(shift).
+ShiftedView shifted_view(double shift, double rise);

@@ -240,6 +240,55 @@ std::string boundary_layout_json() {
     FIELD(TakeOffRecord, vx);
     FIELD(TakeOffRecord, r_omega);
   });
+  record<OverlayLineRecord>(json, "overlay_line", [&] {
+    FIELD(OverlayLineRecord, from);
+    FIELD(OverlayLineRecord, to);
+    FIELD(OverlayLineRecord, width);
+    FIELD(OverlayLineRecord, colour);
+  });
+  record<OverlayRectRecord>(json, "overlay_rect", [&] {
+    FIELD(OverlayRectRecord, corner);
+    FIELD(OverlayRectRecord, size);
+    FIELD(OverlayRectRecord, colour);
+  });
+  record<OverlayTextRecord>(json, "overlay_text", [&] {
+    FIELD(OverlayTextRecord, colour);
+    FIELD(OverlayTextRecord, run);
+  });
+  record<OverlayRecord>(json, "overlay", [&] {
+    FIELD(OverlayRecord, line_count);
+    FIELD(OverlayRecord, lines);
+    FIELD(OverlayRecord, rect_count);
+    FIELD(OverlayRecord, rects);
+    FIELD(OverlayRecord, text_count);
+    FIELD(OverlayRecord, texts);
+    FIELD(OverlayRecord, trail_count);
+    FIELD(OverlayRecord, trail);
+    FIELD(OverlayRecord, trail_colour);
+    FIELD(OverlayRecord, caption);
+    FIELD(OverlayRecord, inset_shown);
+    FIELD(OverlayRecord, pixels_per_metre);
+    FIELD(OverlayRecord, metres_per_10_px);
+    FIELD(OverlayRecord, stretch);
+    FIELD(OverlayRecord, compression);
+    FIELD(OverlayRecord, slide);
+    FIELD(OverlayRecord, along_force);
+    FIELD(OverlayRecord, across_force);
+    FIELD(OverlayRecord, anchor);
+    FIELD(OverlayRecord, contact_point);
+    FIELD(OverlayRecord, slide_arrow);
+    FIELD(OverlayRecord, along_arrow);
+    FIELD(OverlayRecord, across_arrow);
+    FIELD(OverlayRecord, inset_corner);
+    FIELD(OverlayRecord, inset_size);
+    FIELD(OverlayRecord, vectors_shown);
+    FIELD(OverlayRecord, centre);
+    FIELD(OverlayRecord, velocity_tip);
+    FIELD(OverlayRecord, pixel_velocity);
+    FIELD(OverlayRecord, spin_turn);
+    FIELD(OverlayRecord, spin_tail);
+    FIELD(OverlayRecord, spin_tip);
+  });
   json.close();
 
   json.key("enums");

@@ -135,6 +135,61 @@ struct TakeOffRecord {
   double r_omega;
 };
 
+// What the page draws over the scene (draw/overlay.h), at window pixels
+// with the origin at the lower left: lines, filled rectangles, text, and
+// the trail as a line strip. With every option off all counts are 0.
+struct OverlayLineRecord {
+  float from[2];
+  float to[2];
+  float width;
+  float colour[3];  // 0 to 1
+};
+struct OverlayRectRecord {
+  float corner[2];  // lower left
+  float size[2];
+  float colour[4];  // 0 to 1, the last its opacity
+};
+struct OverlayTextRecord {
+  float colour[3];
+  TextRunRecord run;
+};
+struct OverlayRecord {
+  std::int32_t line_count;
+  const OverlayLineRecord* lines;
+  std::int32_t rect_count;
+  const OverlayRectRecord* rects;
+  std::int32_t text_count;
+  const OverlayTextRecord* texts;
+  std::int32_t trail_count;  // points
+  const float* trail;        // x, y of each
+  float trail_colour[3];
+  std::int32_t caption;
+  // The inset's figures (InsetFigures)
+  std::int32_t inset_shown;
+  double pixels_per_metre;
+  double metres_per_10_px;
+  double stretch;
+  double compression;
+  double slide;
+  double along_force;
+  double across_force;
+  float anchor[2];
+  float contact_point[2];
+  double slide_arrow;
+  double along_arrow;
+  double across_arrow;
+  float inset_corner[2];
+  float inset_size[2];
+  // The arrows on the ball (VectorFigures)
+  std::int32_t vectors_shown;
+  float centre[2];
+  float velocity_tip[2];
+  double pixel_velocity[2];
+  std::int32_t spin_turn;
+  float spin_tail[2];
+  float spin_tip[2];
+};
+
 // The layout table as JSON:
 //   {"records": {NAME: {"size": BYTES, "fields": {FIELD: {"offset": BYTES,
 //     "type": "f32"|"f64"|"i32"|"u8"|"ptr"|RECORD, "count": N,

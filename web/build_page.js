@@ -69,6 +69,7 @@ const panelScript = bundle(
    ["panel/text.js", read("panel/text.js")],
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
+   ["panel/views.js", read("panel/views.js")],
    ["panel/panel.js", read("panel/panel.js")]],
   "the panel's scripts");
 

@@ -113,7 +113,7 @@ const quindarvexCore = (() => {
       menuTree: () => JSON.parse(text(module._web_menu_tree())),
 
       // What the renderer draws.
-      view: (shift) => read("view", module._web_view(shift)),
+      view: (shift, rise = 0) => read("view", module._web_view(shift, rise)),
       scene: () => read("scene", module._web_scene()),
       sphere(kind, radius) {
         const m = read("mesh", module._web_sphere(enums.mesh_kind[kind], radius));
@@ -126,6 +126,44 @@ const quindarvexCore = (() => {
         };
       },
       follow: (shift) => module._web_follow(shift),
+      // The camera's rise that keeps the ball in view upward too.
+      followRise: (shift, rise) => module._web_follow_rise(shift, rise),
+
+      // What is drawn over the scene (draw/overlay.h): the options by name,
+      // then the overlay of the pose drawn last at window pixels.
+      setOverlays: ({ inset = false, vectors = false, trail = false, scale = false }) =>
+        module._web_set_overlays(inset ? 1 : 0, vectors ? 1 : 0, trail ? 1 : 0,
+                                 scale ? 1 : 0),
+      overlay(width, height, shift = 0, rise = 0) {
+        const o = read("overlay", module._web_overlay(width, height, shift, rise));
+        const items = (name, count, pointer) => {
+          const size = layout.records[name].size;
+          return list(count, (i) => read(name, pointer + i * size));
+        };
+        // Lines and rectangles are floats alone: read as one block, each
+        // field at its offset.
+        const floatItems = (name, count, pointer) => {
+          const { size, fields } = layout.records[name];
+          const stride = size / 4;
+          const d = array("f32", pointer, count * stride);
+          return list(count, (i) => {
+            const item = {};
+            for (const [field, f] of Object.entries(fields)) {
+              const at = i * stride + f.offset / 4;
+              item[field] = d.subarray(at, at + f.count);
+            }
+            return item;
+          });
+        };
+        o.lines = floatItems("overlay_line", o.line_count, o.lines);
+        o.rects = floatItems("overlay_rect", o.rect_count, o.rects);
+        o.texts = items("overlay_text", o.text_count, o.texts).map((t) => ({
+          colour: t.colour, x: t.run.x, y: t.run.y, font: t.run.font_kind,
+          bytes: t.run.text.subarray(0, t.run.length),
+        }));
+        o.trail = array("f32", o.trail, 2 * o.trail_count);
+        return o;
+      },
 
       // The lesson's figures and the run's record.
       readouts() {

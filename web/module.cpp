@@ -12,9 +12,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/keyboard.h"
 #include "draw/frame.h"
+#include "draw/overlay.h"
 #include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
 #include "lesson/pace.h"
@@ -39,9 +41,26 @@ struct Program {
   double frames = 0;
   bool stopped_at_bounce = false;
   RunRecord link;  // the link read last
+  Trail trail;     // the ball's path since the last relaunch
+
+  // Every step of the page's run goes through here or through the pacer;
+  // the trail takes the pose of each.
+  void step() {
+    recorded.step();
+    trail.add(ball_pose(animation.model));
+  }
+  // A menu choice or a relaunch: the trail starts again at the launch.
+  void relaunched() {
+    trail.clear();
+    trail.add(ball_pose(animation.model));
+  }
 };
 
 Program* program = new Program;
+OverlayOptions overlay_options;  // the panel's, kept over a fresh start
+Overlay overlay;
+OverlayRecord overlay_record;
+std::vector<OverlayTextRecord> overlay_texts;
 
 FrameRecord frame_record;
 StateRecord state_record;
@@ -158,6 +177,7 @@ EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {
   const std::optional<TraceEvent> event = trace_event_of({menu, value});
   if (!event) return static_cast<int>(MenuOutcome::nothing);
   program->recorded.choose(*event);
+  program->relaunched();
   return static_cast<int>(MenuOutcome::relaunched);
 }
 
@@ -166,6 +186,7 @@ EMSCRIPTEN_KEEPALIVE int web_choose_event(const char* text) {
   TraceEvent event;
   if (!parse_trace_event(text, event)) return 0;
   program->recorded.choose(event);
+  program->relaunched();
   return 1;
 }
 
@@ -181,17 +202,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
 // Relaunches the ball with what is in force: the last choice made once
 // more. Returns that choice.
 EMSCRIPTEN_KEEPALIVE const char* web_relaunch() {
-  return hand_over(format_trace_event(program->recorded.relaunch()));
+  const std::string event = format_trace_event(program->recorded.relaunch());
+  program->relaunched();
+  return hand_over(event);
 }
 
 // `count` model steps, no frame.
 EMSCRIPTEN_KEEPALIVE void web_steps(double count) {
-  for (double i = 0; i < count; ++i) program->recorded.step();
+  for (double i = 0; i < count; ++i) program->step();
 }
 
 // A frame of exactly `steps` model steps (0: the pose held drawn again).
 EMSCRIPTEN_KEEPALIVE const FrameRecord* web_next_frame(int steps) {
-  for (int i = 0; i < steps; ++i) program->recorded.step();
+  for (int i = 0; i < steps; ++i) program->step();
   return frame_of(std::max(steps, 0));
 }
 
@@ -201,6 +224,11 @@ EMSCRIPTEN_KEEPALIVE const FrameRecord* web_paced_frame(double wall_seconds) {
   const Pacer::Outcome outcome =
       program->pacer.run_frame(program->run, wall_seconds);
   program->stopped_at_bounce = outcome.stopped_at_bounce;
+  // The pacer's steps in one frame: the trail takes the two drawn.
+  if (outcome.steps >= 2) {
+    program->trail.add(ball_pose(program->run.state_before_last_step()));
+  }
+  if (outcome.steps >= 1) program->trail.add(ball_pose(program->animation.model));
   return frame_of(outcome.steps);
 }
 
@@ -292,9 +320,16 @@ EMSCRIPTEN_KEEPALIVE double web_follow(double shift) {
   return follow_ball(shift, ball_pose(program->animation.model));
 }
 
-// The view with the camera shifted along the floor (0: the window's).
-EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift) {
-  const ShiftedView view = shifted_view(shift);
+// The camera's rise that keeps the ball in view, from the last rise.
+EMSCRIPTEN_KEEPALIVE double web_follow_rise(double shift, double rise) {
+  return follow_ball_both({shift, rise}, ball_pose(program->animation.model))
+      .rise;
+}
+
+// The view with the camera shifted along the floor and up (0, 0: the
+// window's).
+EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift, double rise) {
+  const ShiftedView view = shifted_view(shift, rise);
   const Matrix4 projection = camera_projection(view.camera);
   std::memcpy(view_record.projection, projection.m, sizeof projection.m);
   std::memcpy(view_record.floor_offset, view.floor_offset,
@@ -302,6 +337,89 @@ EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift) {
   std::memcpy(view_record.light_position, view.light_position,
               sizeof view.light_position);
   return &view_record;
+}
+
+// What is drawn over the scene: the panel's options (1 on).
+EMSCRIPTEN_KEEPALIVE void web_set_overlays(int inset, int vectors, int trail,
+                                           int scale) {
+  overlay_options = {inset != 0, vectors != 0, trail != 0, scale != 0};
+}
+
+// The overlay of the pose drawn last, for a window of `width` by `height`
+// pixels and the camera's shift and rise.
+EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
+                                                      double shift,
+                                                      double rise) {
+  overlay = overlay_of(overlay_options, {width, height, shift, rise},
+                       program->animation.model, drawn_motion(program->run),
+                       program->trail);
+  OverlayRecord& r = overlay_record;
+  static_assert(sizeof(OverlayLineRecord) == sizeof(OverlayLine));
+  static_assert(sizeof(OverlayRectRecord) == sizeof(OverlayRect));
+  static std::vector<OverlayLineRecord> lines;
+  static std::vector<OverlayRectRecord> rects;
+  lines.resize(overlay.lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const OverlayLine& l = overlay.lines[i];
+    lines[i] = {{l.from[0], l.from[1]}, {l.to[0], l.to[1]}, l.width,
+                {l.colour[0], l.colour[1], l.colour[2]}};
+  }
+  rects.resize(overlay.rects.size());
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const OverlayRect& q = overlay.rects[i];
+    rects[i] = {{q.corner[0], q.corner[1]}, {q.size[0], q.size[1]},
+                {q.colour[0], q.colour[1], q.colour[2], q.colour[3]}};
+  }
+  overlay_texts.resize(overlay.texts.size());
+  for (std::size_t i = 0; i < overlay_texts.size(); ++i) {
+    const OverlayText& t = overlay.texts[i];
+    OverlayTextRecord& out = overlay_texts[i];
+    for (int c = 0; c < 3; ++c) out.colour[c] = t.colour[c];
+    const std::size_t length =
+        std::min(t.run.text.size(), static_cast<std::size_t>(text_slot));
+    out.run.x = t.run.x;
+    out.run.y = t.run.y;
+    out.run.font_kind = static_cast<FontKind>(t.run.font_kind);
+    out.run.length = static_cast<std::int32_t>(length);
+    std::memcpy(out.run.text, t.run.text.data(), length);
+  }
+  r.line_count = static_cast<std::int32_t>(lines.size());
+  r.lines = lines.data();
+  r.rect_count = static_cast<std::int32_t>(rects.size());
+  r.rects = rects.data();
+  r.text_count = static_cast<std::int32_t>(overlay_texts.size());
+  r.texts = overlay_texts.data();
+  r.trail_count = static_cast<std::int32_t>(overlay.trail.size() / 2);
+  r.trail = overlay.trail.data();
+  for (int c = 0; c < 3; ++c) r.trail_colour[c] = overlay.trail_colour[c];
+  r.caption = overlay.caption ? 1 : 0;
+  const InsetFigures& f = overlay.inset;
+  r.inset_shown = f.shown ? 1 : 0;
+  r.pixels_per_metre = f.pixels_per_metre;
+  r.metres_per_10_px = f.metres_per_10_px;
+  r.stretch = f.stretch;
+  r.compression = f.compression;
+  r.slide = f.slide;
+  r.along_force = f.along_force;
+  r.across_force = f.across_force;
+  r.slide_arrow = f.slide_arrow;
+  r.along_arrow = f.along_arrow;
+  r.across_arrow = f.across_arrow;
+  const VectorFigures& v = overlay.vectors;
+  r.vectors_shown = v.shown ? 1 : 0;
+  r.spin_turn = v.spin_turn;
+  for (int i = 0; i < 2; ++i) {
+    r.anchor[i] = f.anchor[i];
+    r.contact_point[i] = f.contact_point[i];
+    r.inset_corner[i] = f.corner[i];
+    r.inset_size[i] = f.size[i];
+    r.centre[i] = v.centre[i];
+    r.velocity_tip[i] = v.velocity_tip[i];
+    r.pixel_velocity[i] = v.pixel_velocity[i];
+    r.spin_tail[i] = v.spin_tail[i];
+    r.spin_tip[i] = v.spin_tip[i];
+  }
+  return &r;
 }
 
 EMSCRIPTEN_KEEPALIVE const SceneRecord* web_scene() {

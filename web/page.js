@@ -103,6 +103,9 @@ const quindarvexPage = (() => {
     let lastRunningFrame = null;  // performance.now() of the last running frame
     let follow = false;           // the camera keeps the ball in view
     let shift = 0;                // the camera's shift along the floor
+    let rise = 0;                 // and upward
+    let overlaysOn = false;       // something is drawn over the scene
+    let lastOverlay = null;       // what was drawn over the last frame
     const frameListeners = new Set();
     const choiceListeners = new Set();
     // What the page has done, for the tests: canvas drawings and its own
@@ -146,8 +149,9 @@ const quindarvexPage = (() => {
       }
       // The camera follows the pose drawn last.
       if (follow) {
+        rise = core.followRise(shift, rise);
         shift = core.follow(shift);
-        renderer.setCameraShift(shift);
+        renderer.setCameraShift(shift, rise);
       }
       let frame;
       if (steps !== undefined) frame = core.nextFrame(steps);
@@ -155,6 +159,7 @@ const quindarvexPage = (() => {
       else frame = pacedFrame();
       renderer.draw(frame);
       ++counts.draws;
+      drawOverlays();
       if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
         pause();
       }
@@ -163,6 +168,15 @@ const quindarvexPage = (() => {
         onFirstFrame = null;
       }
       notifyFrame();
+    }
+
+    // The panel's overlays over the frame just drawn; nothing at all while
+    // every option is off.
+    function drawOverlays() {
+      lastOverlay = null;
+      if (!overlaysOn) return;
+      lastOverlay = core.overlay(canvas.width, canvas.height, shift, rise);
+      renderer.drawOverlays(lastOverlay);
     }
 
     function tick() {
@@ -276,7 +290,7 @@ const quindarvexPage = (() => {
     });
     canvas.addEventListener("webglcontextrestored", () => {
       renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs);
-      renderer.setCameraShift(shift);
+      renderer.setCameraShift(shift, rise);
       contextLost = false;
       if (!running) drawFrame();
     });
@@ -364,9 +378,21 @@ const quindarvexPage = (() => {
       setFollow(on) {
         follow = on;
         shift = 0;
+        rise = 0;
         renderer.setCameraShift(0);
         if (!running) drawFrame(0);
       },
+      // What is drawn over the scene: {inset, vectors, trail, scale}, each
+      // off unless true.
+      setOverlays(options) {
+        core.setOverlays(options);
+        overlaysOn = Object.values(options).some(Boolean);
+        if (!running && !isEnded) drawFrame(0);
+      },
+      // The overlay drawn over the last frame (null with every option off),
+      // and the camera's shift and rise.
+      overlay: () => lastOverlay,
+      camera: () => ({ shift, rise }),
       // A run replayed from its start, held at its end: `replay(core)`
       // takes its steps and choices, and returns the steps of the last
       // frame, which is drawn then.

@@ -69,6 +69,24 @@ void main() {
   fragment = vec4(text_colour, 1.0);
 }`;
 
+  // What is drawn over the scene: flat triangles at window pixels, each
+  // vertex with its colour and opacity.
+  const overlayVertexShader = `#version 300 es
+precision highp float;
+uniform vec2 window_size;
+in vec2 corner;  // window pixels
+in vec4 tint;
+out vec4 colour;
+void main() {
+  colour = tint;
+  gl_Position = vec4(corner / window_size * 2.0 - 1.0, 0.0, 1.0);
+}`;
+  const overlayFragmentShader = `#version 300 es
+precision highp float;
+in vec4 colour;
+out vec4 fragment;
+void main() { fragment = colour; }`;
+
   function compile(gl, type, source) {
     const shader = gl.createShader(type);
     gl.shaderSource(shader, source);
@@ -182,9 +200,10 @@ void main() {
       this.setCameraShift(0);
     }
 
-    // The camera moved along the floor, the floor and the light with it.
-    setCameraShift(shift) {
-      this.view = this.core.view(shift);
+    // The camera moved along the floor, the floor and the light with it,
+    // and up by `rise`, the light with it.
+    setCameraShift(shift, rise = 0) {
+      this.view = this.core.view(shift, rise);
     }
 
     setUpFloor() {
@@ -374,7 +393,83 @@ void main() {
       gl.bindVertexArray(null);
     }
 
-    drawText(runs, width, height) {
+    // The overlay (core.overlay()) over the frame just drawn: rectangles,
+    // the trail, the lines and arrows, then the text, each in its colour.
+    drawOverlays(overlay) {
+      const gl = this.gl;
+      const width = gl.drawingBufferWidth;
+      const height = gl.drawingBufferHeight;
+      if (!this.overlay) {
+        this.overlay = program(gl, overlayVertexShader, overlayFragmentShader,
+                               ["corner", "tint"]);
+        this.overlayVao = gl.createVertexArray();
+        this.overlayBuffer = gl.createBuffer();
+        gl.bindVertexArray(this.overlayVao);
+        gl.bindBuffer(gl.ARRAY_BUFFER, this.overlayBuffer);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 24, 0);
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 24, 8);
+        gl.bindVertexArray(null);
+      }
+      // Six vertices of six floats for every rectangle and segment.
+      const segments = overlay.lines.length + Math.max(0, overlay.trail.length / 2 - 1);
+      const floats = 36 * (overlay.rects.length + segments);
+      if (!this.overlayData || this.overlayData.length < floats) {
+        this.overlayData = new Float32Array(floats);
+      }
+      const data = this.overlayData;
+      let n = 0;
+      const vertex = (x, y, c, a) => {
+        data[n++] = x; data[n++] = y;
+        data[n++] = c[0]; data[n++] = c[1]; data[n++] = c[2]; data[n++] = a;
+      };
+      const quad = (p, c, a) => {
+        for (const k of [0, 1, 2, 0, 2, 3]) vertex(p[k][0], p[k][1], c, a);
+      };
+      const segment = (x0, y0, x1, y1, w, c) => {
+        const length = Math.hypot(x1 - x0, y1 - y0);
+        if (length === 0) return;
+        const nx = -(y1 - y0) / length * w / 2;
+        const ny = (x1 - x0) / length * w / 2;
+        vertex(x0 + nx, y0 + ny, c, 1); vertex(x1 + nx, y1 + ny, c, 1);
+        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 + nx, y0 + ny, c, 1);
+        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 - nx, y0 - ny, c, 1);
+      };
+      for (const r of overlay.rects) {
+        const [x, y] = r.corner;
+        const [w, h] = r.size;
+        quad([[x, y], [x + w, y], [x + w, y + h], [x, y + h]], r.colour, r.colour[3]);
+      }
+      const t = overlay.trail;
+      for (let i = 2; i + 1 < t.length; i += 2) {
+        segment(t[i - 2], t[i - 1], t[i], t[i + 1], 1.5, overlay.trail_colour);
+      }
+      for (const l of overlay.lines) {
+        segment(l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
+      }
+      gl.viewport(0, 0, width, height);
+      gl.disable(gl.DEPTH_TEST);
+      gl.disable(gl.CULL_FACE);
+      if (n > 0) {
+        gl.enable(gl.BLEND);
+        gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+        gl.useProgram(this.overlay.program);
+        gl.uniform2f(this.overlay.uniforms.window_size, width, height);
+        gl.bindVertexArray(this.overlayVao);
+        gl.bindBuffer(gl.ARRAY_BUFFER, this.overlayBuffer);
+        gl.bufferData(gl.ARRAY_BUFFER, data.subarray(0, n), gl.DYNAMIC_DRAW);
+        gl.drawArrays(gl.TRIANGLES, 0, n / 6);
+        gl.disable(gl.BLEND);
+      }
+      for (const text of overlay.texts) {
+        this.drawText([text], width, height, text.colour);
+      }
+      gl.enable(gl.DEPTH_TEST);
+      gl.bindVertexArray(null);
+    }
+
+    drawText(runs, width, height, colour = this.textColour) {
       const gl = this.gl;
       const rectangles = this.textRectangles(runs, width, height);
       if (rectangles.length === 0) return;
@@ -394,7 +489,7 @@ void main() {
       gl.disable(gl.DEPTH_TEST);
       gl.useProgram(this.text.program);
       gl.uniform2f(this.text.uniforms.window_size, width, height);
-      gl.uniform3fv(this.text.uniforms.text_colour, this.textColour);
+      gl.uniform3fv(this.text.uniforms.text_colour, colour);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, this.atlas);
       gl.uniform1i(this.text.uniforms.atlas, 0);

@@ -21,6 +21,9 @@ test('the web benchmark runs and prints every figure', async () => {
                       /^ {2}page \/ bare: [\d.]+/m,
                       /^ {2}page {2,}[\d.]+ ms +[\d.]+ ms +[\d.]+ ms/m,
                       /^ {2}bare WebGL 2 page +[\d.]+ ms/m,
+                      /^ {2}held, every option on +[\d.]+ ms/m,
+                      /^ {2}held, every option off +[\d.]+ ms/m,
+                      /^ {2}options on over off +-?[\d.]+ ms/m,
                       /^ {2}desktop window, Xvfb +[\d.]+ ms/m]) {
     assert.match(stdout, line);
   }

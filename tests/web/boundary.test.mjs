@@ -63,6 +63,19 @@ const expected = {
               flight_dt: 16.5, bounces: 17, steps: 18.5, keep_mode: 19,
               ball_x: 20.5, ball_y: 21.5, ball_angle: 22.5 },
   take_off: { bounce: 1, sim_clock: 2.5, vx: 3.5, r_omega: 4.5 },
+  overlay_line: { from: run(1, 2), to: run(2, 2), width: 3.5, colour: run(4, 3) },
+  overlay_rect: { corner: run(1, 2), size: run(2, 2), colour: run(3, 4) },
+  overlay_text: { colour: run(1, 3), run: textRun(5) },
+  overlay: {
+    line_count: 1, lines: 0x1004, rect_count: 2, rects: 0x2008, text_count: 3,
+    texts: 0x300c, trail_count: 4, trail: 0x4010, trail_colour: run(5, 3), caption: 6,
+    inset_shown: 7, pixels_per_metre: 8.5, metres_per_10_px: 9.5, stretch: 10.5,
+    compression: 11.5, slide: 12.5, along_force: 13.5, across_force: 14.5,
+    anchor: run(15, 2), contact_point: run(16, 2), slide_arrow: 17.5, along_arrow: 18.5,
+    across_arrow: 19.5, inset_corner: run(20, 2), inset_size: run(21, 2),
+    vectors_shown: 22, centre: run(23, 2), velocity_tip: run(24, 2),
+    pixel_velocity: run(25, 2), spin_turn: 26, spin_tail: run(27, 2), spin_tip: run(28, 2),
+  },
 };
 
 describe('every record read by name', () => {
@@ -195,6 +208,34 @@ describe('the page\'s module at known steps', () => {
     const moved = core.view(0.25);
     assert.deepEqual(Array.from(moved.light_position), [0.75, 0.75, 1.5, 1]);
     assert.deepEqual(Array.from(moved.floor_offset), [0.25, 0, 0]);
+    // Up as well: the light rises with the camera, the floor stays.
+    const risen = core.view(0.25, 2);
+    assert.deepEqual(Array.from(risen.light_position), [0.75, 2.75, 1.5, 1]);
+    assert.deepEqual(Array.from(risen.floor_offset), [0.25, 0, 0]);
+    assert.notDeepEqual(Array.from(risen.projection), Array.from(moved.projection));
+  });
+
+  test('the overlay: nothing with every option off, the inset at a contact step', () => {
+    core.start();
+    core.steps(2338);
+    core.setOverlays({});
+    const none = core.overlay(750, 750);
+    assert.deepEqual([none.line_count, none.rect_count, none.text_count, none.trail_count,
+                      none.inset_shown, none.caption], [0, 0, 0, 0, 0, 0]);
+    core.setOverlays({ inset: true });
+    const o = core.overlay(750, 750);
+    core.setOverlays({});
+    assert.equal(o.inset_shown, 1);
+    assert.equal(o.metres_per_10_px, 5e-8);
+    assert.equal(o.pixels_per_metre, 10 / 5e-8);
+    assert.equal(o.lines.length, o.line_count);
+    assert.ok(o.lines.every((l) => l.width > 0 && l.colour.length === 3 && l.from.length === 2));
+    assert.equal(o.rects.length, o.rect_count);
+    assert.ok(o.rects.every((r) => r.colour.length === 4 && r.size[0] > 0));
+    const texts = o.texts.map((t) => Buffer.from(t.bytes).toString('latin1'));
+    assert.ok(texts.includes('the contact magnified'), texts.join('|'));
+    assert.ok(texts.includes('squeeze, grip: 10 px = 50 nm'), texts.join('|'));
+    assert.ok(Math.abs(o.contact_point[0] - o.anchor[0] - o.stretch * o.pixels_per_metre) < 1e-3);
   });
 
   test('a mesh: its arrays where the record says', () => {

@@ -21,6 +21,10 @@ SceneRecord scene;
 StateRecord state;
 ReadoutsRecord readouts;
 TakeOffRecord take_off;
+OverlayLineRecord overlay_line;
+OverlayRectRecord overlay_rect;
+OverlayTextRecord overlay_text;
+OverlayRecord overlay;
 
 // Element i of a field whose values start at `base`.
 float f(float base, int i) { return base + 0.125f * static_cast<float>(i); }
@@ -138,6 +142,59 @@ EMSCRIPTEN_KEEPALIVE const void* sentinel_record(const char* name) {
   if (n == "take_off") {
     take_off = {1, 2.5, 3.5, 4.5};
     return &take_off;
+  }
+  if (n == "overlay_line") {
+    overlay_line = {{f(1, 0), f(1, 1)}, {f(2, 0), f(2, 1)}, 3.5f,
+                    {f(4, 0), f(4, 1), f(4, 2)}};
+    return &overlay_line;
+  }
+  if (n == "overlay_rect") {
+    overlay_rect = {{f(1, 0), f(1, 1)}, {f(2, 0), f(2, 1)},
+                    {f(3, 0), f(3, 1), f(3, 2), f(3, 3)}};
+    return &overlay_rect;
+  }
+  if (n == "overlay_text") {
+    for (int i = 0; i < 3; ++i) overlay_text.colour[i] = f(1, i);
+    fill(overlay_text.run, 5);
+    return &overlay_text;
+  }
+  if (n == "overlay") {
+    OverlayRecord& o = overlay;
+    o.line_count = 1;
+    o.lines = address<OverlayLineRecord>(0x1004);
+    o.rect_count = 2;
+    o.rects = address<OverlayRectRecord>(0x2008);
+    o.text_count = 3;
+    o.texts = address<OverlayTextRecord>(0x300c);
+    o.trail_count = 4;
+    o.trail = address<float>(0x4010);
+    for (int i = 0; i < 3; ++i) o.trail_colour[i] = f(5, i);
+    o.caption = 6;
+    o.inset_shown = 7;
+    o.pixels_per_metre = 8.5;
+    o.metres_per_10_px = 9.5;
+    o.stretch = 10.5;
+    o.compression = 11.5;
+    o.slide = 12.5;
+    o.along_force = 13.5;
+    o.across_force = 14.5;
+    for (int i = 0; i < 2; ++i) {
+      o.anchor[i] = f(15, i);
+      o.contact_point[i] = f(16, i);
+      o.inset_corner[i] = f(20, i);
+      o.inset_size[i] = f(21, i);
+      o.centre[i] = f(23, i);
+      o.velocity_tip[i] = f(24, i);
+      o.pixel_velocity[i] = 25 + 0.125 * i;
+      o.spin_tail[i] = f(27, i);
+      o.spin_tip[i] = f(28, i);
+    }
+    o.slide_arrow = 17.5;
+    o.along_arrow = 18.5;
+    o.across_arrow = 19.5;
+    o.vectors_shown = 22;
+    o.spin_turn = 26;
+    return &overlay;
   }
   return nullptr;
 }

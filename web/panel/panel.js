@@ -157,6 +157,7 @@ const quindarvexPanel = (() => {
       }
       line.textContent = `Missing: ${missing.join("; ")}.`;
     });
+    const views = quindarvexViews.createViews(page, root);
 
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
@@ -377,6 +378,7 @@ const quindarvexPanel = (() => {
       b: () => actions.bounce(!$("panel-bounce").checked),
       k: () => actions.follow(!$("panel-follow").checked),
       d: () => actions.csv(), l: () => actions.copy(),
+      ...views.shortcuts,
     };
     root.addEventListener("keydown", (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
@@ -412,6 +414,7 @@ const quindarvexPanel = (() => {
       held: () => page.isHeld(),
       charts: () => charts.counts(),
       drawCharts: () => charts.draw(performance.now(), true),
+      views: views.surface,
     };
   }
 

@@ -1,0 +1,159 @@
+// What the teaching page draws over the scene when a class asks for it: the
+// contact magnified in an inset, the velocity and the spin as arrows on the
+// ball, the ball's trail, a ruler along the floor and a scale of heights,
+// and the caption that says what is not to scale. Worked out here as lines,
+// filled rectangles and text at window pixels (origin lower left, as the
+// frame's text), without any drawing; the web page draws this description
+// after the frame. With every option off it is empty and the canvas is the
+// window's twin.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "draw/frame.h"
+#include "model/ball_model.h"
+
+struct OverlayOptions {
+  bool inset = false;    // the contact magnified
+  bool vectors = false;  // velocity and spin arrows on the ball
+  bool trail = false;    // the ball's path since the last relaunch
+  bool scale = false;    // a ruler along the floor and a scale of heights
+  bool any() const { return inset || vectors || trail || scale; }
+};
+
+// The window and the camera: its size in pixels, and the camera's shift
+// along the floor and upward, scene units.
+struct OverlayView {
+  int width;
+  int height;
+  double shift;
+  double rise;
+};
+
+// The plane of the ball's motion (z = 0) as the camera shows it: a point of
+// scene coordinates at window pixels. The camera looks straight down the z
+// axis, so the plane maps to the window by a scale and an offset alone.
+struct PlaneToWindow {
+  explicit PlaneToWindow(const OverlayView& view);
+  double x(double scene_x) const;
+  double y(double scene_y) const;
+  double pixels_per_unit_x;  // window pixels per scene unit
+  double pixels_per_unit_y;
+  OverlayView view;
+};
+
+// The ball's centre in scene coordinates since the last relaunch, a point
+// whenever it has moved by min_spacing; past max_points every other point
+// is dropped, so that the whole path stays.
+class Trail {
+ public:
+  static constexpr double min_spacing = 0.002;  // scene units: half a pixel
+  static constexpr std::size_t max_points = 16384;
+  void clear() { points_.clear(); }
+  void add(const BallPose& pose);
+  // x, y pairs.
+  const std::vector<double>& points() const { return points_; }
+  std::size_t size() const { return points_.size() / 2; }
+
+ private:
+  std::vector<double> points_;
+};
+
+struct OverlayLine {
+  float from[2];
+  float to[2];
+  float width;  // pixels
+  float colour[3];
+};
+
+struct OverlayRect {
+  float corner[2];  // lower left
+  float size[2];
+  float colour[4];  // with its opacity
+};
+
+struct OverlayText {
+  TextRun run;
+  float colour[3];
+};
+
+// The model's units to the scene's, as ball_pose() draws them.
+constexpr double metres_to_scene_x = 0.1;
+constexpr double metres_to_scene_y = 0.01;
+constexpr double launch_scene_x = -0.4;
+constexpr double floor_scene_y = -1.0;
+
+// The inset's figures, beside the lines that draw them, so that a test can
+// read what was drawn.
+struct InsetFigures {
+  bool shown = false;
+  // One magnification for both directions: displacements drawn at
+  // pixels_per_metre; printed as "10 px = <metres_per_10_px>".
+  double pixels_per_metre = 0;
+  double metres_per_10_px = 0;
+  double stretch = 0;      // m, the grip spring's, to the right
+  double compression = 0;  // m, the squeeze spring's
+  double slide = 0;        // m/s, vx + R omega
+  double along_force = 0;  // N/kg, -k stretch
+  double across_force = 0; // N/kg, omega_n^2 compression
+  // The floor's point where the contact point touched down, at the floor's
+  // surface before the squeeze, and the contact point now, pixels.
+  float anchor[2] = {0, 0};
+  float contact_point[2] = {0, 0};
+  double slide_arrow = 0;   // signed length in pixels, along the floor
+  double along_arrow = 0;   // signed length in pixels, along the floor
+  double across_arrow = 0;  // signed length in pixels, upward
+  float corner[2] = {0, 0};  // the inset's lower left and size, pixels
+  float size[2] = {0, 0};
+};
+
+struct VectorFigures {
+  bool shown = false;
+  float centre[2] = {0, 0};        // the ball's, pixels
+  float velocity_tip[2] = {0, 0};  // the velocity arrow's tip, pixels
+  double pixel_velocity[2] = {0, 0};  // the velocity in pixels per second
+  int spin_turn = 0;  // +1 counter-clockwise, -1 clockwise, 0 none
+  float spin_tail[2] = {0, 0};
+  float spin_tip[2] = {0, 0};
+};
+
+struct Overlay {
+  std::vector<OverlayRect> rects;
+  std::vector<OverlayLine> lines;
+  std::vector<float> trail;  // x, y window pixels, a line strip
+  float trail_colour[3] = {0, 0, 0};
+  std::vector<OverlayText> texts;
+  InsetFigures inset;
+  VectorFigures vectors;
+  bool caption = false;
+  bool empty() const {
+    return rects.empty() && lines.empty() && trail.empty() && texts.empty();
+  }
+};
+
+extern const char overlay_caption[];
+
+// Inset geometry (pixels): its size, and the longest that a displacement or
+// an arrow is drawn in it.
+constexpr int inset_width = 300;
+constexpr int inset_height = 260;
+constexpr double inset_longest = 60;
+
+// The velocity arrow is the distance that the drawn ball goes in this much
+// simulated time at its present velocity.
+constexpr double velocity_arrow_seconds = 1.5;
+constexpr double velocity_arrow_longest = 220;  // pixels
+
+// The magnification of a contact: the smallest "10 px = 1, 2 or 5 times a
+// power of ten metres" with which the larger of the squeeze's and the grip's
+// greatest displacement is drawn at most inset_longest pixels; 0 without
+// either.
+double contact_metres_per_10_px(double greatest_displacement);
+
+// The overlay of the pose drawn: `now` the model as the last step left it,
+// `motion` the motion that this pose shows (its springs used only while
+// in_contact), `trail` the path since the last relaunch.
+Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
+                   const ModelState& now, const BallMotion& motion,
+                   const Trail& trail);

@@ -1,0 +1,364 @@
+// What the teaching page draws over the scene: the contact magnified, the
+// arrows on the ball, the trail, the scale, and the camera that keeps the
+// ball in view both ways.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "draw/overlay.h"
+#include "lesson/run.h"
+#include "lesson/view.h"
+#include "menus/menu_logic.h"
+
+namespace {
+
+constexpr int impact_step = 2331;
+constexpr int take_off_step = 2347;
+constexpr double pi = 3.14159265358979323846;
+
+constexpr OverlayView window_view{750, 750, 0, 0};
+constexpr OverlayOptions every_option{true, true, true, true};
+
+// A run whose parameter choices are made before its first step, as a
+// lesson's link makes them, with its trail.
+struct Lesson {
+  Animation animation;
+  LessonRun run{animation};
+  Trail trail;
+
+  explicit Lesson(std::vector<std::pair<int, int>> choices = {}, int speed = 0) {
+    if (speed != 0) {
+      choose_speed(animation, speed);
+      run.relaunched();
+    }
+    for (const auto& [k, value] : choices) {
+      choose_param(animation, k, value);
+      run.relaunched();
+    }
+    trail.add(ball_pose(animation.model));
+  }
+  void step() {
+    run.step();
+    trail.add(ball_pose(animation.model));
+  }
+  void step_to(int n) {
+    while (run.steps() < static_cast<std::uint64_t>(n)) step();
+  }
+  Overlay overlay(const OverlayOptions& options = every_option,
+                  OverlayView view = window_view) const {
+    return overlay_of(options, view, animation.model, drawn_motion(run), trail);
+  }
+};
+
+bool has_text(const Overlay& o, const std::string& text) {
+  return std::any_of(o.texts.begin(), o.texts.end(),
+                     [&](const OverlayText& t) { return t.run.text == text; });
+}
+
+TEST(Overlay, EveryOptionOffDrawsNothing) {
+  Lesson lesson;
+  for (int n : {0, 1, impact_step, impact_step + 7, take_off_step}) {
+    lesson.step_to(n);
+    EXPECT_TRUE(lesson.overlay(OverlayOptions{}).empty()) << n;
+  }
+}
+
+TEST(Overlay, TheCaptionWithTheScaleTheTrailOrTheVectorsOnly) {
+  Lesson lesson;
+  lesson.step_to(impact_step + 3);
+  struct Case {
+    OverlayOptions options;
+    bool caption;
+  };
+  const Case cases[] = {{{true, false, false, false}, false},
+                        {{false, true, false, false}, true},
+                        {{false, false, true, false}, true},
+                        {{false, false, false, true}, true}};
+  for (const Case& c : cases) {
+    const Overlay o = lesson.overlay(c.options);
+    EXPECT_EQ(o.caption, c.caption);
+    EXPECT_EQ(has_text(o, overlay_caption), c.caption);
+  }
+  EXPECT_STREQ(overlay_caption,
+               "ball and heights not to scale; the drawn spin is slowed");
+}
+
+TEST(Overlay, MagnificationIsTheSmallestOneTwoFiveThatKeepsTheDisplacementShort) {
+  struct Case {
+    double greatest;  // m
+    double metres_per_10_px;
+  };
+  const Case cases[] = {{2.9e-7, 5e-8}, {1e-9, 2e-10}, {7e-6, 2e-6},
+                        {6e-7, 1e-7},   {6.1e-7, 2e-7}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.greatest);
+    const double m = contact_metres_per_10_px(c.greatest);
+    EXPECT_NEAR(m, c.metres_per_10_px, 1e-6 * c.metres_per_10_px);
+    if (c.greatest > 0) {
+      EXPECT_LE(c.greatest * 10 / m, inset_longest + 1e-9);
+    }
+  }
+}
+
+// The inset through a whole contact, step by step, of the reference ball
+// and of the ball with half the spin.
+struct ContactCase {
+  const char* name;
+  std::vector<std::pair<int, int>> choices;
+  double slide_at_impact;  // m/s, vx + R omega
+};
+
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
+
+class InsetThroughAContact : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
+  const ContactCase& c = GetParam();
+  Lesson lesson(c.choices);
+  lesson.step_to(impact_step);
+  // The impact step: the springs still relaxed, no inset.
+  EXPECT_EQ(lesson.animation.model.ball_phase, contact_phase);
+  EXPECT_FALSE(lesson.overlay().inset.shown);
+
+  std::vector<InsetFigures> steps;
+  for (int n = impact_step + 1; n < take_off_step; ++n) {
+    lesson.step_to(n);
+    const Overlay o = lesson.overlay();
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(o.inset.shown);
+    steps.push_back(o.inset);
+  }
+  lesson.step_to(take_off_step);
+  EXPECT_FALSE(lesson.overlay().inset.shown);
+  ASSERT_EQ(steps.size(), 15u);
+
+  const double magnification = steps[0].pixels_per_metre;
+  const double slide_scale = steps[0].slide_arrow / steps[0].slide;
+  const double along_scale = steps[7].along_arrow / steps[7].along_force;
+  EXPECT_NEAR(steps[0].slide, c.slide_at_impact, 0.01 * c.slide_at_impact);
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const InsetFigures& f = steps[i];
+    SCOPED_TRACE(i);
+    // One magnification through the contact, as printed: 10 px stand for
+    // metres_per_10_px, and the drawn stretch is the stretch at it.
+    EXPECT_EQ(f.pixels_per_metre, magnification);
+    EXPECT_DOUBLE_EQ(f.pixels_per_metre * f.metres_per_10_px, 10.0);
+    EXPECT_NEAR(f.contact_point[0] - f.anchor[0], f.stretch * magnification, 0.01);
+    EXPECT_NEAR(f.anchor[1] - f.contact_point[1], f.compression * magnification, 0.01);
+    // The sliding arrow: along vx + R omega, its length in proportion.
+    EXPECT_NEAR(f.slide_arrow, f.slide * slide_scale, 1e-6 * std::fabs(slide_scale));
+    // The force along the floor: -k stretch, in proportion.
+    EXPECT_NEAR(f.along_force, -lesson.animation.model.stiffness_per_mass * f.stretch,
+                1e-9 * std::fabs(f.along_force) + 1e-3);
+    EXPECT_NEAR(f.along_arrow, f.along_force * along_scale, 1e-6 * std::fabs(along_scale));
+    EXPECT_LE(f.along_arrow * f.stretch, 0.0);
+    EXPECT_GE(f.across_arrow, 0);
+    EXPECT_LE(std::fabs(f.along_arrow), inset_longest + 1e-9);
+    EXPECT_LE(std::fabs(f.slide_arrow), inset_longest + 1e-9);
+    if (std::fabs(f.along_arrow) > std::fabs(steps[most].along_arrow)) most = i;
+  }
+  // The grip is largest at mid-contact, when the contact point stops, and
+  // all but gone at the ends.
+  EXPECT_EQ(most, 7u);
+  EXPECT_LT(std::fabs(steps[7].slide_arrow), 0.1 * inset_longest);
+  EXPECT_GT(std::fabs(steps[7].along_arrow), 0.95 * inset_longest);
+  EXPECT_LT(std::fabs(steps[0].along_arrow), 0.25 * inset_longest);
+  EXPECT_LT(std::fabs(steps[14].along_arrow), 0.25 * inset_longest);
+  // The sliding reverses after mid-contact.
+  EXPECT_GT(steps[0].slide * steps[14].slide * -1, 0);
+  // The printed magnification.
+  char printed[64];
+  std::snprintf(printed, sizeof printed, "squeeze, grip: 10 px = %.4g nm",
+                steps[0].metres_per_10_px / 1e-9);
+  Lesson again(c.choices);
+  again.step_to(impact_step + 8);
+  EXPECT_TRUE(has_text(again.overlay(), printed)) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, InsetThroughAContact,
+    ::testing::Values(ContactCase{"reference", {}, 3.5},
+                      ContactCase{"half_the_spin", {{2, 1}}, 2.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Overlay, TheReferenceSqueezeIsAtMostItsHalfSineAmplitude) {
+  Lesson lesson;
+  double most = 0;
+  for (int n = impact_step + 1; n < take_off_step; ++n) {
+    lesson.step_to(n);
+    most = std::max(most, lesson.overlay().inset.compression);
+  }
+  EXPECT_NEAR(most, 2.9e-7, 0.1e-7);
+}
+
+// The direction of a 2D vector, in degrees.
+double direction(double x, double y) { return std::atan2(y, x) * 180 / pi; }
+double angle_between(double a, double b) {
+  double d = std::fmod(std::fabs(a - b), 360.0);
+  return d > 180 ? 360 - d : d;
+}
+
+TEST(Overlay, TheVelocityArrowLiesAlongTheTrailAndTheSpinArrowTurnsWithOmega) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> choices;
+    int step;
+  };
+  const Case cases[] = {
+      {"early in the flight", {}, 40},
+      {"near the top", {}, 1150},
+      {"coming down", {}, 2200},
+      {"after the bounce", {}, take_off_step + 30},
+      {"walking, after the bounce", {{2, 1}}, take_off_step + 400},
+      {"tripled vyo", {{1, 7}}, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lesson lesson(c.choices);
+    lesson.step_to(c.step);
+    const Overlay o = lesson.overlay();
+    ASSERT_TRUE(o.vectors.shown);
+    const std::vector<double>& p = lesson.trail.points();
+    ASSERT_GE(p.size(), 4u);
+    const PlaneToWindow w(window_view);
+    const std::size_t n = p.size();
+    const double tangent = direction(
+        (p[n - 2] - p[n - 4]) * w.pixels_per_unit_x,
+        (p[n - 1] - p[n - 3]) * w.pixels_per_unit_y);
+    const double arrow = direction(o.vectors.velocity_tip[0] - o.vectors.centre[0],
+                                   o.vectors.velocity_tip[1] - o.vectors.centre[1]);
+    EXPECT_LT(angle_between(arrow, tangent), 3.0) << arrow << " " << tangent;
+    // The arrow starts at the ball's drawn centre, where the trail ends
+    // (within the trail's spacing).
+    const double spacing = Trail::min_spacing * w.pixels_per_unit_y;
+    EXPECT_LE(std::hypot(o.vectors.centre[0] - w.x(p[n - 2]),
+                         o.vectors.centre[1] - w.y(p[n - 1])), spacing);
+
+    // The spin arrow turns the way omega does: from its tail to its tip
+    // counter-clockwise about the centre for a positive omega.
+    const double omega = lesson.run.readouts().omega;
+    ASSERT_NE(omega, 0);
+    EXPECT_EQ(o.vectors.spin_turn, omega > 0 ? 1 : -1);
+    const double tx = o.vectors.spin_tail[0] - o.vectors.centre[0];
+    const double ty = o.vectors.spin_tail[1] - o.vectors.centre[1];
+    const double hx = o.vectors.spin_tip[0] - o.vectors.centre[0];
+    const double hy = o.vectors.spin_tip[1] - o.vectors.centre[1];
+    EXPECT_GT((tx * hy - ty * hx) * omega, 0);
+  }
+}
+
+TEST(Overlay, TheRulerMarksStayInTheWorldAsTheCameraMoves) {
+  Lesson lesson;
+  lesson.step_to(100);
+  const OverlayOptions scale{false, false, false, true};
+  const Overlay still = lesson.overlay(scale);
+  OverlayView moved = window_view;
+  moved.shift = 0.2;  // two metres along the floor
+  const Overlay shifted = lesson.overlay(scale, moved);
+  const auto x_of = [](const Overlay& o, const std::string& text) {
+    for (const OverlayText& t : o.texts) {
+      if (t.run.text == text) return t.run.x;
+    }
+    return -1000;
+  };
+  const PlaneToWindow w(window_view);
+  // "0 m" at the launch point; every figure moves by the camera's shift.
+  EXPECT_NEAR(x_of(still, "0 m") + 4, w.x(launch_scene_x), 1);
+  EXPECT_NEAR(x_of(still, "4") - x_of(still, "2"), 0.2 * w.pixels_per_unit_x, 1);
+  EXPECT_NEAR(x_of(still, "4") - x_of(shifted, "4"), 0.2 * w.pixels_per_unit_x, 1);
+  EXPECT_TRUE(has_text(still, "20 m"));
+}
+
+// Keeping the ball in view: one step per frame, the camera following the
+// pose drawn last, as the page does; at every 50th step of 10,000 the
+// ball's disc lies whole inside the window and at least 8 px wide.
+TEST(FollowBoth, KeepsTheBallWholeInViewAtItsDrawnSize) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> choices;
+    bool rises;
+    int speed = 0;
+  };
+  const Case cases[] = {{"tripled vyo", {{1, 7}}, true},
+                        {"radius 300%", {{4, 7}}, false},
+                        {"doubled radius (lesson 3)", {{4, 6}}, false},
+                        {"tripled vyo at the fastest speed", {{1, 7}}, true, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lesson lesson(c.choices, c.speed);
+    if (c.speed == 7) {
+      EXPECT_EQ(lesson.animation.model.flight_dt, 0.035f);
+    }
+    CameraShift shift{0, 0};
+    double highest_rise = 0;
+    for (int n = 1; n <= 10000; ++n) {
+      shift = follow_ball_both(shift, ball_pose(lesson.animation.model));
+      EXPECT_EQ(shift.along, follow_ball(shift.along, ball_pose(lesson.animation.model)));
+      lesson.step();
+      if (n % 50 != 0) continue;
+      const PlaneToWindow w({750, 750, shift.along, shift.rise});
+      const BallPose pose = ball_pose(lesson.animation.model);
+      const double r = pose.radius * w.pixels_per_unit_y;
+      const double x = w.x(pose.centre[0]);
+      const double y = w.y(pose.centre[1]);
+      ASSERT_TRUE(x - r >= 0 && x + r <= 750 && y - r >= 0 && y + r <= 750)
+          << "step " << n << " at " << x << ", " << y << " radius " << r;
+      ASSERT_GE(2 * r, 8.0);
+      highest_rise = std::max(highest_rise, shift.rise);
+    }
+    EXPECT_EQ(highest_rise > 0, c.rises);
+  }
+}
+
+TEST(FollowBoth, TheReferenceBallNeverRaisesTheCamera) {
+  Lesson lesson;
+  CameraShift shift{0, 0};
+  for (int n = 0; n < 4694; ++n) {
+    shift = follow_ball_both(shift, ball_pose(lesson.animation.model));
+    lesson.step();
+    ASSERT_EQ(shift.rise, 0.0) << n;
+  }
+}
+
+TEST(FollowBoth, TheRisenViewMovesTheCameraAndTheLightButNotTheFloorUpward) {
+  const ShiftedView flat = shifted_view(0.3);
+  const ShiftedView same = shifted_view(0.3, 0.0);
+  EXPECT_EQ(std::memcmp(&flat.camera, &same.camera, sizeof flat.camera), 0);
+  EXPECT_EQ(std::memcmp(flat.light_position, same.light_position,
+                        sizeof flat.light_position), 0);
+  const ShiftedView risen = shifted_view(0.3, 2.0);
+  EXPECT_EQ(risen.camera.eye[1], camera.eye[1] + 2.0);
+  EXPECT_EQ(risen.camera.centre[1], camera.centre[1] + 2.0);
+  EXPECT_EQ(risen.camera.eye[0], flat.camera.eye[0]);
+  EXPECT_EQ(risen.floor_offset[1], 0.0f);
+  EXPECT_EQ(risen.floor_offset[0], flat.floor_offset[0]);
+  EXPECT_EQ(risen.light_position[1], light_position[1] + 2.0f);
+}
+
+TEST(TrailTest, KeepsThePathSinceTheLastRelaunchWithinItsBound) {
+  Trail trail;
+  BallPose pose{{0, 0, 0}, 0, 0.1};
+  trail.add(pose);
+  pose.centre[0] = 0.001f;  // closer than min_spacing: not kept
+  trail.add(pose);
+  EXPECT_EQ(trail.size(), 1u);
+  for (std::size_t i = 1; i < 3 * Trail::max_points; ++i) {
+    pose.centre[0] = static_cast<float>(0.01 * static_cast<double>(i));
+    trail.add(pose);
+    ASSERT_LE(trail.size(), Trail::max_points);
+  }
+  // The first point and the last are kept.
+  EXPECT_EQ(trail.points()[0], 0.0);
+  EXPECT_EQ(trail.points()[trail.points().size() - 2], static_cast<double>(pose.centre[0]));
+  trail.clear();
+  EXPECT_EQ(trail.size(), 0u);
+}
+
+}  // namespace
