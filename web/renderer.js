@@ -400,8 +400,8 @@ void main() { fragment = colour; }`;
       const width = gl.drawingBufferWidth;
       const height = gl.drawingBufferHeight;
       if (!this.overlay) {
-        this.overlay = program(gl, overlayVertexShader, overlayFragmentShader,
-                               ["corner", "tint"]);
+        this.overlay = finishProgram(startProgram(
+            gl, overlayVertexShader, overlayFragmentShader, ["corner", "tint"]));
         this.overlayVao = gl.createVertexArray();
         this.overlayBuffer = gl.createBuffer();
         gl.bindVertexArray(this.overlayVao);
