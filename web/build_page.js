@@ -49,6 +49,7 @@ const pageScript = inlineSafe(
    ["panel/text.js", read("panel/text.js")],
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
+   ["panel/timeline.js", read("panel/timeline.js")],
    ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
     .map(([name, text]) => `// ---- ${name}\n${text}`)
     .join("\n"),

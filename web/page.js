@@ -146,6 +146,7 @@ const quindarvexPage = (() => {
       if (steps !== undefined) frame = core.nextFrame(steps);
       else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
       else frame = pacedFrame();
+      frame.ghost = ghostPose();
       renderer.draw(frame);
       if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
         pause();
@@ -154,6 +155,33 @@ const quindarvexPage = (() => {
         onFirstFrame();
         onFirstFrame = null;
       }
+      notifyFrame();
+    }
+
+    // The pinned run's ghost, while it replays beside the ball.
+    let ghostShown = true;
+    function ghostPose() {
+      if (!ghostShown) return null;
+      const ghost = core.ghost();
+      return ghost.shown ? ghost : null;
+    }
+
+    // A step of the run shown again from the timeline: held there, with the
+    // camera as it was at that step.
+    function showStep(step) {
+      if (isEnded) return;
+      if (running) pause();
+      held = true;
+      core.showStep(step);
+      shift = core.timeline().camera_shift;
+      renderer.setCameraShift(shift);
+      if (contextLost) {
+        notifyFrame();
+        return;
+      }
+      const frame = core.nextFrame(0);
+      frame.ghost = ghostPose();
+      renderer.draw(frame);
       notifyFrame();
     }
 
@@ -351,8 +379,15 @@ const quindarvexPage = (() => {
         chose(core.relaunch());
         if (!running) drawFrame();  // as the end of a menu choice redraws
       },
+      showStep,
+      // Whether the pinned run's ghost is drawn (it replays all the same).
+      setGhostShown(on) {
+        ghostShown = on;
+        if (!running) drawFrame(0);
+      },
       setFollow(on) {
         follow = on;
+        core.setFollow(on);
         shift = 0;
         renderer.setCameraShift(0);
         if (!running) drawFrame(0);

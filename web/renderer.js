@@ -143,6 +143,9 @@ void main() {
     premultipliedAlpha: false, preserveDrawingBuffer: true,
   };
 
+  // The ghost's colour: a pale blue, half transparent.
+  const ghostMaterial = [0.35, 0.75, 1.0, 0.5];
+
   class Renderer {
     constructor(canvas, core, glyphFonts) {
       const gl = canvas.getContext("webgl2", contextAttributes);
@@ -195,8 +198,9 @@ void main() {
 
     // The sphere meshes ("solid" or "wire") of a radius, made by the core;
     // built again only when the radius changes.
-    mesh(kind, radius) {
-      const cached = this.meshes[kind];
+    // `slot` keeps a second mesh of another radius (the ghost's).
+    mesh(kind, radius, slot = kind) {
+      const cached = this.meshes[slot];
       if (cached && cached.radius === radius) return cached;
       const gl = this.gl;
       if (cached) {
@@ -236,7 +240,7 @@ void main() {
         lineLoops: [m.triangleStrips.length + m.lineStrips.length,
                     m.lineLoops.length],
       };
-      this.meshes[kind] = mesh;
+      this.meshes[slot] = mesh;
       return mesh;
     }
 
@@ -347,9 +351,33 @@ void main() {
       }
       gl.disable(gl.CULL_FACE);
       gl.disable(gl.BLEND);
+      if (frame.ghost) this.drawGhost(frame.ghost);
 
       this.drawText(frame.text, width, height);
       gl.bindVertexArray(null);
+    }
+
+    // The pinned run's ghost: the solid ball at its own pose, translucent
+    // and of another colour, over the scene (the ball included); no wire.
+    drawGhost(pose) {
+      const gl = this.gl;
+      const scene = this.scene;
+      gl.disable(gl.DEPTH_TEST);
+      gl.enable(gl.BLEND);
+      gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+      gl.enable(gl.CULL_FACE);
+      gl.cullFace(gl.BACK);
+      gl.depthMask(false);
+      gl.uniform4fv(scene.uniforms.material, ghostMaterial);
+      gl.uniformMatrix4fv(scene.uniforms.modelview, false, pose.modelview);
+      const solid = this.mesh("solid", pose.radius, "ghost");
+      gl.bindVertexArray(solid.vao);
+      gl.drawElements(gl.TRIANGLE_STRIP, solid.triangleStrips[1],
+                      gl.UNSIGNED_SHORT, solid.triangleStrips[0] * 2);
+      gl.depthMask(true);
+      gl.enable(gl.DEPTH_TEST);
+      gl.disable(gl.CULL_FACE);
+      gl.disable(gl.BLEND);
     }
 
     drawText(runs, width, height) {

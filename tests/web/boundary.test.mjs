@@ -63,6 +63,11 @@ const expected = {
               flight_dt: 16.5, bounces: 17, steps: 18.5, keep_mode: 19,
               ball_x: 20.5, ball_y: 21.5, ball_angle: 22.5 },
   take_off: { bounce: 1, sim_clock: 2.5, vx: 3.5, r_omega: 4.5 },
+  ghost: { pinned: 1, shown: 2, by_time: 3, phase: 4, centre: run(5.5, 3), angle: 6.5,
+           radius: 7.5, steps: 8.5, time: 9.5, live_time: 10.5, ball_x: 11.5,
+           ball_y: 12.5, pinned_steps: 13.5, launch_steps: 14.5,
+           modelview: run(15.5, 16) },
+  timeline: { last_step: 1.5, step_shown: 2.5, camera_shift: 3.5, cached_states: 4 },
 };
 
 describe('every record read by name', () => {

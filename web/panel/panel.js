@@ -146,6 +146,9 @@ const quindarvexPanel = (() => {
 
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
+    const timeline = quindarvexTimeline.createTimeline(
+      page, root.querySelectorAll(".column")[1],
+      { charts, ranOn(takeOffs) { takeOffsSeen = takeOffs; lastSampled = -1; } });
 
     function notice(text) {
       const p = $("panel-notice");
@@ -188,8 +191,9 @@ const quindarvexPanel = (() => {
     function update(state) {
       const r = core.readouts();
       show(r, state);
-      // One sample a frame that took steps.
-      if (r.steps !== lastSampled) {
+      timeline.update();
+      // One sample a frame that took steps; none for a step shown again.
+      if (r.steps !== lastSampled && !timeline.viewing()) {
         lastSampled = r.steps;
         charts.add(r);
       }
@@ -372,6 +376,7 @@ const quindarvexPanel = (() => {
       held: () => page.isHeld(),
       charts: () => charts.counts(),
       drawCharts: () => charts.draw(performance.now(), true),
+      timeline: timeline.actions,
     };
   }
 
