@@ -20,6 +20,8 @@ test('the web benchmark runs and prints every figure', async () => {
                       /^ {2}page \/ bare: [\d.]+/m,
                       /^ {2}page {2,}[\d.]+ ms +[\d.]+ ms +[\d.]+ ms/m,
                       /^ {2}bare WebGL 2 page +[\d.]+ ms/m,
+                      /^ {2}page, ghost and follow +[\d.]+ ms/m,
+                      /^ {2}median [\d.]+ ms, longest [\d.]+ ms; target at most 50 ms/m,
                       /^ {2}desktop window, Xvfb +[\d.]+ ms/m]) {
     assert.match(stdout, line);
   }
