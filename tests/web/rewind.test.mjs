@@ -14,11 +14,14 @@ before(async () => { browser = await launchBrowser(); });
 after(() => browser?.close());
 
 const lastStep = 5600;
-const choiceStep = 4000;  // half the spin, chosen before this step
-const reference = traceRows(traceOutput(`quindarvex-trace --steps ${lastStep} @${choiceStep}:vthetao=1`));
+// A tripled vxo, chosen before this step: the ball flies 24.5 m, far out of
+// the window, so that the camera that keeps it in view moves.
+const choiceStep = 1000;
+const choice = `@${choiceStep}:vxo=7`;
+const reference = traceRows(traceOutput(`quindarvex-trace --steps ${lastStep} ${choice}`));
 
-// The first bounce of the reference ball, from the trace: its impact step,
-// mid-contact and its take-off step.
+// The first bounce, from the trace: its impact step, mid-contact and its
+// take-off step.
 const impact = reference.findIndex((row, n) => n > 0 && row.phase === 2);
 const takeOff = reference.findIndex((row, n) => n > impact && row.phase === 1);
 const middle = Math.round((impact + takeOff) / 2);
@@ -42,7 +45,7 @@ async function forwardTo(page, step) {
   if (now < choiceStep - 1 && step >= choiceStep) {
     await page.frames(choiceStep - 1 - now);
     await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(0));
-    await page.choose(['Change_Theta_o', 'decrease  50%']);
+    await page.choose(['Change_Vxo', 'increase  200%']);
     await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(1));
   }
   await page.frames(step - (await page.state()).steps);
@@ -95,6 +98,11 @@ describe('rewind to any step', () => {
         }
         assert.equal(s.state.ball_phase, row.phase, `step ${n}: phase`);
       }
+      if (follow) {
+        const shift = await page.tab.evaluate(
+          () => quindarvexCore.createCore(window.quindarvex.module).timeline().camera_shift);
+        assert.ok(shift > 0.5, `the camera followed the ball (shift ${shift})`);
+      }
       await panel.click(page, 'panel-forward');
       await panel.click(page, 'panel-back');
       const back = await seen(page);
@@ -114,29 +122,30 @@ describe('rewind to any step', () => {
     // The link and the CSV describe the run up to the step shown.
     for (let i = 0; i < 10; ++i) await panel.click(page, 'panel-step');
     assert.equal((await page.state()).steps, middle + 10);
-    assert.equal(await panel.command(page), `quindarvex-trace --steps ${middle + 10}`);
+    const command = `quindarvex-trace --steps ${middle + 10} ${choice}`;
+    assert.equal(await panel.command(page), command);
     const csv = await downloadCsv(page);
-    assert.ok(Buffer.compare(csv, traceOutput(`quindarvex-trace --steps ${middle + 10}`)) === 0,
+    assert.ok(Buffer.compare(csv, traceOutput(command)) === 0,
               'the CSV is the trace tool\'s of the run that remains');
     assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()),
-                 `steps=${middle + 10}`);
+                 `steps=${middle + 10}&events=${choice}`);
     const timeline = await page.tab.evaluate(
       () => quindarvexCore.createCore(window.quindarvex.module).timeline());
     assert.equal(timeline.last_step, middle + 10);
     // A choice made from a step shown again, after a pin made later: the pin
     // stays as it was made.
-    await forwardTo(page, 3000);
+    await forwardTo(page, middle + 500);
     await panel.click(page, 'panel-pin');
     await slideTo(page, 2000);
     await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(0));
     await page.choose(['Change_Vyo', 'increase  25%']);
     const events = await page.tab.evaluate(() => window.quindarvexPanel.events());
-    assert.deepEqual(events, ['@2001:vyo=5']);
+    assert.deepEqual(events, [choice, '@2001:vyo=5']);
     const core = await page.tab.evaluate(() => {
       const c = quindarvexCore.createCore(window.quindarvex.module);
       return { pinned: c.pinnedLink(), ghost: c.ghost().shown };
     });
-    assert.deepEqual(core, { pinned: 'steps=3000', ghost: 1 });
+    assert.deepEqual(core, { pinned: `steps=${middle + 500}&events=${choice}`, ghost: 1 });
     await page.close();
   });
 });
