@@ -142,7 +142,28 @@ TEST(RunTimeline, ShowsAnyStepAsAForwardRunLeavesIt) {
   }
 }
 
-// The camera at the start of the timeline is the window's.
+// Deep into a long run, with the fastest speed and a walking ball: the
+// state cached there has gone through a hundred bounces of float sums.
+TEST(RunTimeline, ShowsAStepDeepIntoALongRun) {
+  const std::vector<TraceEvent> events = {event("@1:vthetao=1"),
+                                          event("@150000:speed=7")};
+  const std::uint64_t last = 300000;
+  Program live;
+  live.timeline.set_follow(true);
+  live.run_to(last, events);
+  for (std::uint64_t n : {299999u, 149999u, 150000u, 212345u, 77777u}) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    live.timeline.show(n);
+    Program forward;
+    forward.timeline.set_follow(true);
+    forward.run_to(n, events_up_to(events, n));
+    expect_same(shown(live), shown(forward));
+    EXPECT_NE(live.timeline.camera_shift(), 0.0);
+  }
+}
+
+// The last step shows the whole run again, with the choice made after it;
+// any earlier step is before it.
 TEST(RunTimeline, TheLastStepShowsTheChoicesMadeAfterIt) {
   Program live;
   live.run_to(3000, {});
