@@ -177,6 +177,16 @@ const pageCpu = await cpuPerFrame(pageUrl, async (tab) => {
   await tab.keyboard.press('Enter');  // the first press leaves it stopped
   await tab.keyboard.press('Enter');
 });
+// The same with the panel's options of the pinned run on: a run pinned and
+// its ghost replaying beside the ball, the camera keeping the ball in view.
+const optionsCpu = await cpuPerFrame(pageUrl, async (tab) => {
+  await tab.waitForFunction(() => window.quindarvexPanel !== undefined);
+  await tab.evaluate(() => {
+    for (const id of ['panel-follow', 'panel-pin', 'panel-relaunch', 'panel-run']) {
+      document.getElementById(id).click();
+    }
+  });
+});
 const bareCpu = await cpuPerFrame(bareUrl,
                                   (tab) => tab.evaluate(() => window.quindarvex.run(true)));
 // The frame with every option of what is drawn over the canvas on (the
@@ -193,7 +203,58 @@ const heldInContact = (on) => async (tab) => {
 };
 const overlaysOnCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(true));
 const overlaysOffCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(false));
+
+// ---- Rewind ----------------------------------------------------------------
+
+// A run of 1,000,000 steps in the page (the reference ball, half its spin
+// from step 400,000, the fastest speed from step 700,000), then steps drawn
+// at random shown again by the module, timed in the page.
+const rewindTarget = 50;  // ms
+const rewind = await (async () => {
+  const tab = await browser.newPage();
+  await tab.goto(pageUrl + '?panel=off', { waitUntil: 'load' });
+  await tab.evaluate(() => window.quindarvex.ready);
+  const times = await tab.evaluate((count) => {
+    const m = window.quindarvex.module;
+    const choose = (text) => {
+      const size = m.lengthBytesUTF8(text) + 1;
+      const p = m._malloc(size);
+      m.stringToUTF8(text, p, size);
+      m._web_choose_event(p);
+      m._free(p);
+    };
+    m._web_start();
+    m._web_set_follow(1);
+    m._web_steps(399999);
+    choose('vthetao=1');
+    m._web_steps(300000);
+    choose('speed=7');
+    m._web_steps(300001);
+    let seed = 20261218;
+    const random = () => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed / 2147483648;
+    };
+    // The page's clock ticks in tenths of a millisecond: each sample is
+    // the mean of a batch of steps.
+    const batch = 20;
+    const out = [];
+    for (let i = 0; i < count; ++i) {
+      const start = performance.now();
+      for (let j = 0; j < batch; ++j) m._web_show_step(Math.floor(random() * 1000001));
+      out.push((performance.now() - start) / batch);
+    }
+    return out;
+  }, Math.max(20, options.runs * 10));
+  await tab.close();
+  return times;
+})();
 await browser.close();
+
+console.log(`rewind to a random step of a 1,000,000-step run, ${rewind.length} ` +
+            'batches of 20 steps, the mean of each:');
+console.log(`  median ${fixed(median(rewind), 3)} ms, longest ` +
+            `${fixed(Math.max(...rewind), 3)} ms; target at most ${rewindTarget} ms`);
 
 console.log(`CPU per frame, ${options.frames} frames of the running animation:`);
 console.log(`  ${''.padEnd(24)} ${'main thread'.padStart(12)} ` +
@@ -209,7 +270,8 @@ const overlaysOverOff = {
   browser: overlaysOnCpu.browser - overlaysOffCpu.browser,
   wall: overlaysOnCpu.wall - overlaysOffCpu.wall,
 };
-for (const [name, r] of [['page', pageCpu], ['bare WebGL 2 page', bareCpu],
+for (const [name, r] of [['page', pageCpu], ['page, ghost and follow', optionsCpu],
+                         ['bare WebGL 2 page', bareCpu],
                          ['page over bare', pageOverBare],
                          ['held, every option on', overlaysOnCpu],
                          ['held, every option off', overlaysOffCpu],

@@ -171,8 +171,10 @@ void RecordedRun::step() { run_.step(); }
 void RecordedRun::choose(TraceEvent event) {
   event.step = run_.steps() + 1;
   apply_trace_event(run_.animation(), event);
-  run_.relaunched();
+  // In the record before the run is told, so that what follows the run
+  // finds it there.
   events_.push_back(event);
+  run_.relaunched();
 }
 
 TraceEvent RecordedRun::relaunch() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lesson/run.h"
@@ -67,6 +68,12 @@ class RecordedRun {
   // The run back to its start-up state, then `record` replayed: each choice
   // before its step, the choices after the last step at the end.
   void replay(const RunRecord& record);
+
+  // The choices made through here, in the order made.
+  const std::vector<TraceEvent>& events() const { return events_; }
+  // The choices as they stood at another step of the run, to which its
+  // owner has moved the run.
+  void moved(std::vector<TraceEvent> events) { events_ = std::move(events); }
 
  private:
   LessonRun& run_;

@@ -25,6 +25,7 @@ void LessonRun::step() {
   if (phase_before == contact_phase && m.ball_phase == flight_phase) {
     note_launch();
   }
+  if (observer_ != nullptr) observer_->stepped();
 }
 
 void LessonRun::relaunched() {
@@ -32,6 +33,7 @@ void LessonRun::relaunched() {
   last_step_was_impact_ = false;
   readouts_ = read_launch(animation_);
   note_launch();
+  if (observer_ != nullptr) observer_->relaunched();
 }
 
 void LessonRun::restart() {
@@ -43,4 +45,24 @@ void LessonRun::restart() {
   take_offs_.clear();
   readouts_ = read_launch(animation_);
   note_launch();
+  if (observer_ != nullptr) observer_->restarted();
+}
+
+LessonRun::Snapshot LessonRun::snapshot() const {
+  return {animation_,        steps_,           bounces_,
+          last_step_was_impact_, readouts_,    before_last_step_,
+          take_offs_.size()};
+}
+
+void LessonRun::restore(const Snapshot& snapshot,
+                        const std::vector<TakeOff>& take_offs) {
+  animation_ = snapshot.animation;
+  steps_ = snapshot.steps;
+  bounces_ = snapshot.bounces;
+  last_step_was_impact_ = snapshot.last_step_was_impact;
+  readouts_ = snapshot.readouts;
+  before_last_step_ = snapshot.before_last_step;
+  take_offs_.assign(take_offs.begin(),
+                    take_offs.begin() + static_cast<std::ptrdiff_t>(
+                                            snapshot.take_off_count));
 }

@@ -4,6 +4,7 @@
 // figures of the last step. No drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,35 @@ class LessonRun {
   // A fresh start: the animation back to its start-up state, step 0.
   void restart();
 
+  // What follows the run as it goes: told after every step, after every
+  // relaunch and after a restart, once the run has been updated.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual void stepped() = 0;
+    virtual void relaunched() = 0;
+    virtual void restarted() = 0;
+  };
+  // At most one; nullptr for none. The observer outlives its watch.
+  void set_observer(Observer* observer) { observer_ = observer; }
+
+  // The run as it stands after some step, to come back to later: the
+  // animation and everything the run counts. The take-offs are kept as
+  // their number, since a later step only adds to them.
+  struct Snapshot {
+    Animation animation;
+    std::uint64_t steps;
+    int bounces;
+    bool last_step_was_impact;
+    Readouts readouts;
+    ModelState before_last_step;
+    std::size_t take_off_count;
+  };
+  Snapshot snapshot() const;
+  // Back to `snapshot`, with its take-offs the first take_off_count of
+  // `take_offs` (a list that this run's take-offs began, or equal to).
+  void restore(const Snapshot& snapshot, const std::vector<TakeOff>& take_offs);
+
  private:
   void note_launch();
 
@@ -58,4 +88,5 @@ class LessonRun {
   Readouts readouts_{};
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
+  Observer* observer_ = nullptr;
 };

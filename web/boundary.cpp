@@ -288,6 +288,28 @@ std::string boundary_layout_json() {
     FIELD(OverlayRecord, spin_turn);
     FIELD(OverlayRecord, spin_tail);
     FIELD(OverlayRecord, spin_tip);
+  record<GhostRecord>(json, "ghost", [&] {
+    FIELD(GhostRecord, pinned);
+    FIELD(GhostRecord, shown);
+    FIELD(GhostRecord, by_time);
+    FIELD(GhostRecord, phase);
+    FIELD(GhostRecord, centre);
+    FIELD(GhostRecord, angle);
+    FIELD(GhostRecord, radius);
+    FIELD(GhostRecord, steps);
+    FIELD(GhostRecord, time);
+    FIELD(GhostRecord, live_time);
+    FIELD(GhostRecord, ball_x);
+    FIELD(GhostRecord, ball_y);
+    FIELD(GhostRecord, pinned_steps);
+    FIELD(GhostRecord, launch_steps);
+    FIELD(GhostRecord, modelview);
+  });
+  record<TimelineRecord>(json, "timeline", [&] {
+    FIELD(TimelineRecord, last_step);
+    FIELD(TimelineRecord, step_shown);
+    FIELD(TimelineRecord, camera_shift);
+    FIELD(TimelineRecord, cached_states);
   });
   json.close();
 

@@ -188,6 +188,32 @@ struct OverlayRecord {
   std::int32_t spin_turn;
   float spin_tail[2];
   float spin_tip[2];
+// The ghost of the pinned run, as it stands beside the live ball.
+struct GhostRecord {
+  std::int32_t pinned;   // 1 once a run is pinned
+  std::int32_t shown;    // 1 while the ghost replays it, after a relaunch
+  std::int32_t by_time;  // 1: aligned by the time since each relaunch
+  Phase phase;
+  float centre[3];  // scene units, as the ball's pose
+  float angle;      // degrees
+  double radius;    // scene units
+  double steps;     // since its launch
+  double time;      // s, since its launch
+  double live_time;  // s, since the live run's relaunch
+  float ball_x;
+  float ball_y;
+  double pinned_steps;  // the pinned run's length
+  double launch_steps;  // the pinned run's steps at its last launch
+  float modelview[16];  // column by column, as a pass of the ball
+};
+
+// The run's timeline: its last step, the step shown, and the camera's
+// shift at that step.
+struct TimelineRecord {
+  double last_step;
+  double step_shown;
+  double camera_shift;
+  std::int32_t cached_states;
 };
 
 // The layout table as JSON:

@@ -70,6 +70,7 @@ const panelScript = bundle(
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/views.js", read("panel/views.js")],
+   ["panel/timeline.js", read("panel/timeline.js")],
    ["panel/panel.js", read("panel/panel.js")]],
   "the panel's scripts");
 

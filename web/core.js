@@ -164,6 +164,15 @@ const quindarvexCore = (() => {
         o.trail = array("f32", o.trail, 2 * o.trail_count);
         return o;
       },
+      setFollow: (on) => module._web_set_follow(on ? 1 : 0),
+
+      // The pinned run, its ghost, and the run's timeline.
+      pin: () => module._web_pin(),
+      unpin: () => module._web_unpin(),
+      ghost: () => read("ghost", module._web_ghost()),
+      pinnedLink: () => text(module._web_pinned_link()),
+      timeline: () => read("timeline", module._web_timeline()),
+      showStep: (step) => module._web_show_step(step),
 
       // The lesson's figures and the run's record.
       readouts() {

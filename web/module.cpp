@@ -19,8 +19,10 @@
 #include "draw/overlay.h"
 #include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
+#include "lesson/ghost.h"
 #include "lesson/pace.h"
 #include "lesson/record.h"
+#include "lesson/rewind.h"
 #include "lesson/run.h"
 #include "lesson/view.h"
 #include "menus/menu_table.h"
@@ -36,6 +38,8 @@ struct Program {
   Animation animation;
   LessonRun run{animation};
   RecordedRun recorded{run};
+  GhostRun ghost;  // of the pinned run
+  RunTimeline timeline{recorded, ghost};
   Pacer pacer;
   int idle_toggle = start_idle_toggle;
   double frames = 0;
@@ -66,6 +70,8 @@ FrameRecord frame_record;
 StateRecord state_record;
 ReadoutsRecord readouts_record;
 TakeOffRecord take_off_record;
+GhostRecord ghost_record;
+TimelineRecord timeline_record;
 ViewRecord view_record;
 SceneRecord scene_record;
 SphereMesh meshes[2];
@@ -315,9 +321,69 @@ EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(int i) {
   return &take_off_record;
 }
 
-// The camera's shift that keeps the ball in view, from the last shift.
+// The camera's shift that keeps the ball in view, from the last shift; the
+// run's timeline keeps it with the steps that follow.
 EMSCRIPTEN_KEEPALIVE double web_follow(double shift) {
-  return follow_ball(shift, ball_pose(program->animation.model));
+  const double followed = follow_ball(shift, ball_pose(program->animation.model));
+  program->timeline.set_camera_shift(followed);
+  return followed;
+}
+
+// Whether the camera keeps the ball in view; it starts again at the
+// window's view.
+EMSCRIPTEN_KEEPALIVE void web_set_follow(int on) {
+  program->timeline.set_follow(on != 0);
+}
+
+// Pins the run shown: the ghost replays it from its last launch after each
+// relaunch from now on.
+EMSCRIPTEN_KEEPALIVE void web_pin() {
+  program->ghost.pin(program->timeline.pin());
+}
+EMSCRIPTEN_KEEPALIVE void web_unpin() { program->ghost.unpin(); }
+
+EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost() {
+  const GhostRun& ghost = program->ghost;
+  const GhostRun::State& g = ghost.state();
+  const ModelState& m = g.animation.model;
+  const BallPose pose = ball_pose(m);
+  GhostRecord& out = ghost_record;
+  out.pinned = ghost.pinned() ? 1 : 0;
+  out.shown = g.shown ? 1 : 0;
+  out.by_time = g.by_time ? 1 : 0;
+  out.phase = static_cast<Phase>(m.ball_phase);
+  std::memcpy(out.centre, pose.centre, sizeof out.centre);
+  out.angle = pose.angle;
+  out.radius = pose.radius;
+  out.steps = static_cast<double>(g.steps);
+  out.time = g.time;
+  out.live_time = g.live_time;
+  out.ball_x = m.ball_x;
+  out.ball_y = m.ball_y;
+  out.pinned_steps = static_cast<double>(ghost.pinned_run().record.steps);
+  out.launch_steps = static_cast<double>(ghost.pinned_run().launch_steps);
+  const Matrix4 modelview = ball_modelview(pose);
+  std::memcpy(out.modelview, modelview.m, sizeof modelview.m);
+  return &out;
+}
+
+// The pinned run's link fragment: its steps and choices.
+EMSCRIPTEN_KEEPALIVE const char* web_pinned_link() {
+  return hand_over(link_fragment(program->ghost.pinned_run().record));
+}
+
+EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline() {
+  const RunTimeline& t = program->timeline;
+  timeline_record = {static_cast<double>(t.last_step()),
+                     static_cast<double>(t.step_shown()), t.camera_shift(),
+                     static_cast<std::int32_t>(t.cached_states())};
+  return &timeline_record;
+}
+
+// Shows step `step` of the run again (at most its last step); a step or a
+// choice made from there runs on and discards the later ones.
+EMSCRIPTEN_KEEPALIVE void web_show_step(double step) {
+  program->timeline.show(static_cast<std::uint64_t>(std::max(step, 0.0)));
 }
 
 // The camera's rise that keeps the ball in view, from the last rise.

@@ -157,6 +157,7 @@ const quindarvexPage = (() => {
       if (steps !== undefined) frame = core.nextFrame(steps);
       else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
       else frame = pacedFrame();
+      frame.ghost = ghostPose();
       renderer.draw(frame);
       ++counts.draws;
       drawOverlays();
@@ -177,6 +178,36 @@ const quindarvexPage = (() => {
       if (!overlaysOn) return;
       lastOverlay = core.overlay(canvas.width, canvas.height, shift, rise);
       renderer.drawOverlays(lastOverlay);
+    // The pinned run's ghost, while it replays beside the ball.
+    let ghostShown = true;
+    function ghostPose() {
+      if (!ghostShown) return null;
+      const ghost = core.ghost();
+      return ghost.shown ? ghost : null;
+    }
+
+    // A step of the run shown again from the timeline: held there, with the
+    // camera as it was at that step.
+    function showStep(step) {
+      if (isEnded) return;
+      if (running) pause();
+      held = true;
+      core.showStep(step);
+      // The shift along the floor as it was at that step; the rise, which
+      // no cached state keeps, found again from the pose shown.
+      shift = core.timeline().camera_shift;
+      rise = follow ? core.followRise(shift, 0) : 0;
+      renderer.setCameraShift(shift, rise);
+      if (contextLost) {
+        notifyFrame();
+        return;
+      }
+      const frame = core.nextFrame(0);
+      frame.ghost = ghostPose();
+      renderer.draw(frame);
+      ++counts.draws;
+      drawOverlays();
+      notifyFrame();
     }
 
     function tick() {
@@ -375,8 +406,15 @@ const quindarvexPage = (() => {
         chose(core.relaunch());
         if (!running) drawFrame();  // as the end of a menu choice redraws
       },
+      showStep,
+      // Whether the pinned run's ghost is drawn (it replays all the same).
+      setGhostShown(on) {
+        ghostShown = on;
+        if (!running) drawFrame(0);
+      },
       setFollow(on) {
         follow = on;
+        core.setFollow(on);
         shift = 0;
         rise = 0;
         renderer.setCameraShift(0);

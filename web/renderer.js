@@ -184,6 +184,9 @@ void main() { fragment = colour; }`;
     premultipliedAlpha: false, preserveDrawingBuffer: true,
   };
 
+  // The ghost's colour: a pale blue, half transparent.
+  const ghostMaterial = [0.35, 0.75, 1.0, 0.5];
+
   class Renderer {
     // `started`: what startContext(canvas) gave, or nothing to start now.
     constructor(canvas, core, glyphFonts, started = startContext(canvas)) {
@@ -236,8 +239,9 @@ void main() { fragment = colour; }`;
 
     // The sphere meshes ("solid" or "wire") of a radius, made by the core;
     // built again only when the radius changes.
-    mesh(kind, radius) {
-      const cached = this.meshes[kind];
+    // `slot` keeps a second mesh of another radius (the ghost's).
+    mesh(kind, radius, slot = kind) {
+      const cached = this.meshes[slot];
       if (cached && cached.radius === radius) return cached;
       const gl = this.gl;
       if (cached) {
@@ -277,7 +281,7 @@ void main() { fragment = colour; }`;
         lineLoops: [m.triangleStrips.length + m.lineStrips.length,
                     m.lineLoops.length],
       };
-      this.meshes[kind] = mesh;
+      this.meshes[slot] = mesh;
       return mesh;
     }
 
@@ -388,6 +392,7 @@ void main() { fragment = colour; }`;
       }
       gl.disable(gl.CULL_FACE);
       gl.disable(gl.BLEND);
+      if (frame.ghost) this.drawGhost(frame.ghost);
 
       this.drawText(frame.text, width, height);
       gl.bindVertexArray(null);
@@ -470,6 +475,30 @@ void main() { fragment = colour; }`;
     }
 
     drawText(runs, width, height, colour = this.textColour) {
+    // The pinned run's ghost: the solid ball at its own pose, translucent
+    // and of another colour, over the scene (the ball included); no wire.
+    drawGhost(pose) {
+      const gl = this.gl;
+      const scene = this.scene;
+      gl.disable(gl.DEPTH_TEST);
+      gl.enable(gl.BLEND);
+      gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+      gl.enable(gl.CULL_FACE);
+      gl.cullFace(gl.BACK);
+      gl.depthMask(false);
+      gl.uniform4fv(scene.uniforms.material, ghostMaterial);
+      gl.uniformMatrix4fv(scene.uniforms.modelview, false, pose.modelview);
+      const solid = this.mesh("solid", pose.radius, "ghost");
+      gl.bindVertexArray(solid.vao);
+      gl.drawElements(gl.TRIANGLE_STRIP, solid.triangleStrips[1],
+                      gl.UNSIGNED_SHORT, solid.triangleStrips[0] * 2);
+      gl.depthMask(true);
+      gl.enable(gl.DEPTH_TEST);
+      gl.disable(gl.CULL_FACE);
+      gl.disable(gl.BLEND);
+    }
+
+    drawText(runs, width, height) {
       const gl = this.gl;
       const rectangles = this.textRectangles(runs, width, height);
       if (rectangles.length === 0) return;

@@ -76,6 +76,11 @@ const expected = {
     vectors_shown: 22, centre: run(23, 2), velocity_tip: run(24, 2),
     pixel_velocity: run(25, 2), spin_turn: 26, spin_tail: run(27, 2), spin_tip: run(28, 2),
   },
+  ghost: { pinned: 1, shown: 2, by_time: 3, phase: 4, centre: run(5.5, 3), angle: 6.5,
+           radius: 7.5, steps: 8.5, time: 9.5, live_time: 10.5, ball_x: 11.5,
+           ball_y: 12.5, pinned_steps: 13.5, launch_steps: 14.5,
+           modelview: run(15.5, 16) },
+  timeline: { last_step: 1.5, step_shown: 2.5, camera_shift: 3.5, cached_states: 4 },
 };
 
 describe('every record read by name', () => {

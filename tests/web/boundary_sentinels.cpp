@@ -25,6 +25,8 @@ OverlayLineRecord overlay_line;
 OverlayRectRecord overlay_rect;
 OverlayTextRecord overlay_text;
 OverlayRecord overlay;
+GhostRecord ghost;
+TimelineRecord timeline;
 
 // Element i of a field whose values start at `base`.
 float f(float base, int i) { return base + 0.125f * static_cast<float>(i); }
@@ -195,6 +197,16 @@ EMSCRIPTEN_KEEPALIVE const void* sentinel_record(const char* name) {
     o.vectors_shown = 22;
     o.spin_turn = 26;
     return &overlay;
+  if (n == "ghost") {
+    ghost = {1,    2,     3,     static_cast<Phase>(4), {f(5.5f, 0), f(5.5f, 1), f(5.5f, 2)},
+             6.5f, 7.5,   8.5,   9.5,                   10.5,
+             11.5f, 12.5f, 13.5, 14.5, {}};
+    for (int i = 0; i < 16; ++i) ghost.modelview[i] = f(15.5f, i);
+    return &ghost;
+  }
+  if (n == "timeline") {
+    timeline = {1.5, 2.5, 3.5, 4};
+    return &timeline;
   }
   return nullptr;
 }

@@ -49,12 +49,36 @@ const quindarvexCharts = (() => {
         axes: [axis("x (m)"), axis("height (m)")],
         series: [{}, { label: "path", stroke: "#ff8000", width: 2,
                        paths: uPlot.paths.linear(), points: { show: false },
-                       facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, [null, [[], []]], root.querySelector("#panel-chart-path"));
+                       facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
+                 { label: "pinned run", stroke: "rgba(90, 190, 255, 0.8)", width: 2, dash: [6, 4],
+                   paths: uPlot.paths.linear(), points: { show: false },
+                   facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
+                 { label: "step shown", stroke: "#ffffff", width: 0, paths: () => null,
+                   points: { show: true, size: 9, fill: "#ffffff" },
+                   facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
+      }, [null, [[], []], [[], []], [[], []]], root.querySelector("#panel-chart-path"));
+      this.pinned = { x: [], y: [] };
+      this.cursor = null;  // the readouts of the step shown again
+      // A vertical line at the time of the step shown again.
+      const cursorLine = (u) => {
+        if (!this.cursor) return;
+        const left = u.valToPos(this.cursor.sim_clock, "x", true);
+        const ctx = u.ctx;
+        ctx.save();
+        ctx.strokeStyle = "#ffffff";
+        ctx.lineWidth = 1;
+        ctx.setLineDash([]);
+        ctx.beginPath();
+        ctx.moveTo(left, u.bbox.top);
+        ctx.lineTo(left, u.bbox.top + u.bbox.height);
+        ctx.stroke();
+        ctx.restore();
+      };
       this.x = new uPlot({
         ...common, scales: { x: { time: false, range: readableRange },
                              y: { range: readableRange } },
         axes: [axis("t (s)"), axis("x (m)")],
+        hooks: { draw: [cursorLine] },
         series: [{}, { label: "x", stroke: "#ff8000", width: 2 }],
       }, [[], []], root.querySelector("#panel-chart-x"));
       this.takeOff = new uPlot({
@@ -71,6 +95,7 @@ const quindarvexCharts = (() => {
                              across: { range: readableRange } },
         axes: [axis("t (s)"), axis("along", { scale: "along" }),
                axis("across", { scale: "across", side: 1, grid: { show: false } })],
+        hooks: { draw: [cursorLine] },
         series: [{},
                  { label: "horizontal", stroke: "#40c0ff", scale: "along", width: 2 },
                  { label: "spin", stroke: "#ff60a0", scale: "along", width: 2 },
@@ -129,7 +154,10 @@ const quindarvexCharts = (() => {
       clearTimeout(this.pending);
       this.pending = 0;
       const s = this.samples;
-      this.path.setData([null, [s.x.slice(), s.y.slice()]]);
+      const c = this.cursor;
+      this.path.setData([null, [s.x.slice(), s.y.slice()],
+                         [this.pinned.x.slice(), this.pinned.y.slice()],
+                         c ? [[c.ball_x], [c.ball_y]] : [[], []]]);
       this.x.setData([s.t.slice(), s.x.slice()]);
       const o = this.takeOffs;
       this.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
@@ -139,6 +167,41 @@ const quindarvexCharts = (() => {
                            s.total.slice()]);
       this.dirty = false;
       this.lastDraw = now;
+    }
+
+    // The run's path so far kept as the pinned run's, from its last launch
+    // (at clock `launchClock`).
+    pin(launchClock = -Infinity) {
+      const s = this.samples;
+      const from = s.t.findIndex((t) => t >= launchClock);
+      const start = from < 0 ? s.t.length : from;
+      this.pinned = { x: s.x.slice(start), y: s.y.slice(start) };
+      this.dirty = true;
+    }
+
+    unpin() {
+      this.pinned = { x: [], y: [] };
+      this.dirty = true;
+    }
+
+    // The run went on from an earlier step: samples after its clock, and
+    // take-offs beyond the first `takeOffs`, go.
+    trim(clock, takeOffs) {
+      const s = this.samples;
+      const keep = s.t.findIndex((t) => t > clock);
+      if (keep >= 0) for (const key of Object.keys(s)) s[key].length = keep;
+      for (const key of Object.keys(this.takeOffs)) this.takeOffs[key].length =
+        Math.min(this.takeOffs[key].length, takeOffs);
+      this.dirty = true;
+    }
+
+    // The cursor at the step shown again (its readouts), or none.
+    setCursor(r) {
+      const same = (a, b) => (a === null && b === null) ||
+        (a !== null && b !== null && a.steps === b.steps && a.sim_clock === b.sim_clock);
+      if (same(this.cursor, r)) return;
+      this.cursor = r;
+      this.dirty = true;
     }
 
     counts() {

@@ -161,6 +161,9 @@ const quindarvexPanel = (() => {
 
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
+    const timeline = quindarvexTimeline.createTimeline(
+      page, root.querySelectorAll(".column")[1],
+      { charts, ranOn(takeOffs) { takeOffsSeen = takeOffs; lastSampled = -1; } });
 
     function notice(text) {
       const p = $("panel-notice");
@@ -210,11 +213,16 @@ const quindarvexPanel = (() => {
     let fullPace = true;
     let lastShown = -Infinity;
     let trailing = 0;
+    // The figures and the timeline's place.
+    function present(r, state) {
+      show(r, state);
+      timeline.update();
+    }
     function showNow() {
       clearTimeout(trailing);
       trailing = 0;
       lastShown = performance.now();
-      show(core.readouts(), page.state());
+      present(core.readouts(), page.state());
     }
 
     function update(state) {
@@ -224,12 +232,12 @@ const quindarvexPanel = (() => {
         clearTimeout(trailing);
         trailing = 0;
         lastShown = now;
-        show(r, state);
+        present(r, state);
       } else if (trailing === 0) {
         trailing = setTimeout(showNow, readoutInterval - (now - lastShown));
       }
-      // One sample a frame that took steps.
-      if (r.steps !== lastSampled) {
+      // One sample a frame that took steps; none for a step shown again.
+      if (r.steps !== lastSampled && !timeline.viewing()) {
         lastSampled = r.steps;
         charts.add(r);
       }
@@ -415,6 +423,7 @@ const quindarvexPanel = (() => {
       charts: () => charts.counts(),
       drawCharts: () => charts.draw(performance.now(), true),
       views: views.surface,
+      timeline: timeline.actions,
     };
   }
 
