@@ -288,6 +288,7 @@ std::string boundary_layout_json() {
     FIELD(OverlayRecord, spin_turn);
     FIELD(OverlayRecord, spin_tail);
     FIELD(OverlayRecord, spin_tip);
+  });
   record<GhostRecord>(json, "ghost", [&] {
     FIELD(GhostRecord, pinned);
     FIELD(GhostRecord, shown);

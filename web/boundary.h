@@ -188,6 +188,8 @@ struct OverlayRecord {
   std::int32_t spin_turn;
   float spin_tail[2];
   float spin_tip[2];
+};
+
 // The ghost of the pinned run, as it stands beside the live ball.
 struct GhostRecord {
   std::int32_t pinned;   // 1 once a run is pinned

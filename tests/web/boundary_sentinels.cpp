@@ -197,6 +197,7 @@ EMSCRIPTEN_KEEPALIVE const void* sentinel_record(const char* name) {
     o.vectors_shown = 22;
     o.spin_turn = 26;
     return &overlay;
+  }
   if (n == "ghost") {
     ghost = {1,    2,     3,     static_cast<Phase>(4), {f(5.5f, 0), f(5.5f, 1), f(5.5f, 2)},
              6.5f, 7.5,   8.5,   9.5,                   10.5,
