@@ -382,8 +382,10 @@ EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline() {
 
 // Shows step `step` of the run again (at most its last step); a step or a
 // choice made from there runs on and discards the later ones.
+// The trail starts again at the step shown: the path to it is not kept.
 EMSCRIPTEN_KEEPALIVE void web_show_step(double step) {
   program->timeline.show(static_cast<std::uint64_t>(std::max(step, 0.0)));
+  program->relaunched();
 }
 
 // The camera's rise that keeps the ball in view, from the last rise.

@@ -178,6 +178,8 @@ const quindarvexPage = (() => {
       if (!overlaysOn) return;
       lastOverlay = core.overlay(canvas.width, canvas.height, shift, rise);
       renderer.drawOverlays(lastOverlay);
+    }
+
     // The pinned run's ghost, while it replays beside the ball.
     let ghostShown = true;
     function ghostPose() {

@@ -474,7 +474,6 @@ void main() { fragment = colour; }`;
       gl.bindVertexArray(null);
     }
 
-    drawText(runs, width, height, colour = this.textColour) {
     // The pinned run's ghost: the solid ball at its own pose, translucent
     // and of another colour, over the scene (the ball included); no wire.
     drawGhost(pose) {
@@ -498,7 +497,7 @@ void main() { fragment = colour; }`;
       gl.disable(gl.BLEND);
     }
 
-    drawText(runs, width, height) {
+    drawText(runs, width, height, colour = this.textColour) {
       const gl = this.gl;
       const rectangles = this.textRectangles(runs, width, height);
       if (rectangles.length === 0) return;
