@@ -24,7 +24,7 @@ std::string bad(const char* reason, std::string_view part) {
 // The trace library's complaint about the step count or an event, in the
 // lesson's words.
 std::string bad(const TraceComplaint& complaint) {
-  return bad(trace_reason_words(complaint.reason), complaint.argument);
+  return bad(trace_complaint_words(complaint).c_str(), complaint.argument);
 }
 
 // %XX escapes decoded; false for a '%' not followed by two hex digits.
