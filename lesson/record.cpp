@@ -158,8 +158,13 @@ TraceOptions trace_options(const RunRecord& record) {
 }
 
 std::string trace_command(const RunRecord& record) {
+  return trace_command(record, false);
+}
+
+std::string trace_command(const RunRecord& record, bool derived) {
   std::string command =
       "quindarvex-trace --steps " + std::to_string(record.steps);
+  if (derived) command += " --derived";
   for (const TraceEvent& event : trace_options(record).events) {
     command += " " + shell_word(format_trace_event(event));
   }
@@ -175,7 +180,7 @@ void RecordedRun::choose(TraceEvent event) {
   events_.push_back(event);
 }
 
-TraceEvent RecordedRun::relaunch() {
+TraceEvent RecordedRun::relaunch_choice() const {
   TraceEvent event;
   if (events_.empty()) {
     event.kind = TraceEvent::keep;
@@ -184,6 +189,11 @@ TraceEvent RecordedRun::relaunch() {
     event = events_.back();
   }
   event.step = run_.steps() + 1;
+  return event;
+}
+
+TraceEvent RecordedRun::relaunch() {
+  const TraceEvent event = relaunch_choice();
   choose(event);
   return event;
 }

@@ -49,6 +49,8 @@ const pageScript = inlineSafe(
    ["panel/text.js", read("panel/text.js")],
    ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
+   ["panel/params.js", read("panel/params.js")],
+   ["panel/lessons.js", read("panel/lessons.js")],
    ["panel/panel.js", read("panel/panel.js")], ["main.js", read("main.js")]]
     .map(([name, text]) => `// ---- ${name}\n${text}`)
     .join("\n"),
