@@ -313,13 +313,14 @@ TEST(DerivedColumns, FiguresOfThePoseShown) {
       const double sum = std::strtod(f[20].c_str(), nullptr);
       double parts = 0;
       for (int c = 15; c < 20; ++c) parts += std::strtod(f[c].c_str(), nullptr);
-      EXPECT_NEAR(parts, sum, 1e-12 * sum);
-      EXPECT_EQ(std::strtod(f[15].c_str(), nullptr), 0.5 * vx * vx);
-      EXPECT_NEAR(std::strtod(f[16].c_str(), nullptr), 0.2 * rw * rw, 1e-15 * sum);
-      // In flight, the pose shown: vx is the launch's, and the ball's x
-      // moves by vx times the flight's time step.
+      // Nine significant digits each.
+      EXPECT_NEAR(parts, sum, 5e-9 * sum);
+      EXPECT_NEAR(std::strtod(f[15].c_str(), nullptr), 0.5 * vx * vx, 2e-9 * sum);
+      EXPECT_NEAR(std::strtod(f[16].c_str(), nullptr), 0.2 * rw * rw, 2e-9 * sum);
+      // In flight, the pose shown: vx is the launch's, the float of the
+      // vxo column, printed alike.
       if (f[1] == "1" && last_phase == "1") {
-        EXPECT_EQ(vx, std::strtof(f[6].c_str(), nullptr)) << "row " << i;
+        EXPECT_EQ(f[11], f[6]) << "row " << i;
       }
       if (f[1] == "2" && last_phase == "1") ++bounces;
       const int step_bounces = std::atoi(f[21].c_str());

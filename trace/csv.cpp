@@ -67,9 +67,12 @@ class RowWriter {
                                derived->figures.r_omega,    e.horizontal,
                                e.spin,       e.vertical,    e.grip,
                                e.squeeze,    e.total};
+      // Nine significant digits: the doubles of the model's motion differ
+      // in their last bits between the C libraries' sine and cosine, which
+      // nine digits do not show.
       for (double value : values) {
         text(",");
-        real(value, 17, column++);
+        real(value, 9, column++);
       }
       text(",");
       integer(static_cast<std::uint64_t>(derived->bounces));

@@ -419,6 +419,8 @@ const quindarvexPanel = (() => {
       chartContents: () => charts.contents(),
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
       drawCharts: () => charts.draw(performance.now(), true),
+      // The figures written again now, as after a frame.
+      refresh: () => update(page.state()),
     };
   }
 
