@@ -317,6 +317,12 @@ TEST(DerivedColumns, FiguresOfThePoseShown) {
       EXPECT_NEAR(parts, sum, 5e-9 * sum);
       EXPECT_NEAR(std::strtod(f[15].c_str(), nullptr), 0.5 * vx * vx, 2e-9 * sum);
       EXPECT_NEAR(std::strtod(f[16].c_str(), nullptr), 0.2 * rw * rw, 2e-9 * sum);
+      // The height in the energy is that of the pose that ball_y shows
+      // (every case keeps the reference gravity).
+      const double vy = std::strtod(f[12].c_str(), nullptr);
+      const double height =
+          (std::strtod(f[17].c_str(), nullptr) - 0.5 * vy * vy) / 9.81f;
+      EXPECT_NEAR(height, std::strtod(f[4].c_str(), nullptr), 1e-4) << "row " << i;
       // In flight, the pose shown: vx is the launch's, the float of the
       // vxo column, printed alike.
       if (f[1] == "1" && last_phase == "1") {
