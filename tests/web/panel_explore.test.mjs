@@ -168,12 +168,17 @@ const lessonFigures = {
                        contact: '22.9 ns' }],
             [8, { grip: (v) => v > 1.7, squeeze: (v) => v > 790 }],
             [16, { vx: '-1.000', r_omega: '-2.500', x: (v) => v.toFixed(2) === '8.15' }]],
+  // 2363: the second take-off.
   walk: [['open', { r_omega: '1.250', along: '0.8125', total: '800.81' }],
-         [16, { vx: '-0.286', r_omega: '-1.964', along: '0.8125' }]],
+         [16, { vx: '-0.286', r_omega: '-1.964', along: '0.8125' }],
+         [2363, { vx: '1.000', r_omega: '1.250', along: '0.8125',
+                  x: (v) => v.toFixed(2) === '5.82' }]],
   radius: [['open', { r_omega: '5.000', spin: '5.000', along: '5.5000' }],
-           [16, { vx: '-2.429', r_omega: '-3.571' }]],
+           [16, { vx: '-2.429', r_omega: '-3.571' }],
+           [2363, { vx: '1.000', x: (v) => v.toFixed(1) === '-11.6' }]],
   upright: [['open', { r_omega: '0.750', total: '800.61' }],
-            [16, { vx: '0.000', r_omega: '-1.750', total: '800.61' }]],
+            [16, { vx: '0.000', r_omega: '-1.750', total: '800.61' }],
+            [2363, { vx: '1.000', r_omega: '0.750', x: (v) => v.toFixed(2) === '8.15' }]],
   contact: [['open', { contact: '45.7 ns' }], [16, { vx: '-1.000', r_omega: '-2.500' }]],
   gravity: [['open', { sim_clock: (v) => v.toFixed(2) === '16.31', x: (v) => v.toFixed(2) === '16.31',
                        total: '801.75' }],
@@ -204,8 +209,15 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
     let stepped = 0;
     for (const [at, figures] of lessonFigures[lesson.id]) {
       const to = at === 'open' ? 0 : at;
+      // A few steps with Step, a flight's worth straight through the
+      // module, the figures then written as after a frame.
       await page.tab.evaluate((n) => {
-        for (let i = 0; i < n; ++i) document.getElementById('panel-step').click();
+        if (n > 100) {
+          window.quindarvex.module._web_steps(n);
+          window.quindarvexPanel.refresh();
+        } else {
+          for (let i = 0; i < n; ++i) document.getElementById('panel-step').click();
+        }
       }, to - stepped);
       stepped = to;
       const printed = await panel.printed(page);
@@ -319,6 +331,53 @@ test('each chart is saved as a PNG picture', async () => {
     assert.deepEqual(fs.readdirSync(dir), ['quindarvex-energy.png']);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+  }
+  await page.close();
+});
+
+// The values shown are those that the next relaunch takes: in flight and
+// in the middle of a contact, in both keep modes, Relaunch then gives them.
+test('the parameters shown are those of the next relaunch', async () => {
+  const page = await openPanelPage(browser);
+  const values = () => page.tab.evaluate(() => {
+    const out = {};
+    for (const e of document.querySelectorAll('#panel-params [data-param-value]')) {
+      out[e.dataset.paramValue] = e.textContent;
+    }
+    return out;
+  });
+  await clickEvent(page, 'vxo=7');
+  await panel.setCheck(page, 'panel-bounce', true);
+  for (const keep of ['keep-original', 'keep-modified']) {
+    await clickEvent(page, keep);
+    await clickEvent(page, 'vxo=7');
+    for (const extra of [0, 8]) {
+      // To the first impact, past it into the next flight, or into the
+      // middle of the contact.
+      await page.tab.evaluate((n) => {
+        window.quindarvex.module._web_steps(2330 + n);
+        window.quindarvexPanel.refresh();
+      }, extra === 0 ? 100 : extra);
+      const shownBefore = await values();
+      await panel.click(page, 'panel-relaunch');
+      const s = await page.state();
+      const mm = (v) => (v * 1e3).toFixed(3);
+      assert.equal(shownBefore.vxo, s.vxo.toFixed(3), `${keep} +${extra}: vxo`);
+      assert.equal(shownBefore.vyo, s.vyo.toFixed(2), `${keep} +${extra}: vyo`);
+      assert.equal(shownBefore.vthetao, s.vthetao.toFixed(2), `${keep} +${extra}: vthetao`);
+      assert.equal(shownBefore.radius, mm(0.0075), `${keep}: radius`);
+      if (keep === 'keep-original') {
+        assert.equal(shownBefore.vxo, '3.000');
+      } else if (extra === 0) {
+        // The parameter chosen is its reference value times the factor
+        // again; the spin not chosen takes the magnitude of the first
+        // take-off's: R w = -(10 * 3 + 3 * 2.5) / 7.
+        assert.equal(shownBefore.vxo, '3.000');
+        assert.ok(Math.abs(Number(shownBefore.vthetao) - 37.5 / 7 / 0.0075) < 0.02,
+                  `vthetao ${shownBefore.vthetao}`);
+      }
+      assert.deepEqual(await values(), shownBefore, `${keep} +${extra}: after the relaunch`);
+    }
   }
   await page.close();
 });
