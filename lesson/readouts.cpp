@@ -13,25 +13,14 @@ const char* speed_label_of(float flight_dt) {
 // clock and the settings of `after`.
 Readouts readouts(const BallMotion& motion, const Animation& after) {
   const ModelState& m = after.model;
-  const double radius = m.current_params.radius;
-  const double g = m.current_params.gravity;
+  const MotionFigures figures = motion_figures(motion, m.current_params);
   Readouts r{};
   r.vx = motion.vx;
   r.vy = motion.vy;
   r.omega = motion.omega;
-  r.r_omega = radius * motion.omega;
+  r.r_omega = figures.r_omega;
   r.height = motion.height;
-  Energies& e = r.energy;
-  e.horizontal = 0.5 * motion.vx * motion.vx;
-  e.spin = 0.5 * solid_sphere_inertia * r.r_omega * r.r_omega;
-  e.vertical = 0.5 * motion.vy * motion.vy + g * motion.height;
-  if (motion.in_contact) {
-    e.grip = 0.5 * motion.shear_stiffness * motion.shear_stretch *
-             motion.shear_stretch;
-    e.squeeze = 0.5 * motion.normal_stiffness * motion.normal_compression *
-                motion.normal_compression;
-  }
-  e.total = e.along() + e.across();
+  r.energy = figures.energy;
   r.phase = m.ball_phase;
   r.sim_clock = m.sim_clock;
   r.flight_dt = m.flight_dt;

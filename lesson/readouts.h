@@ -13,23 +13,7 @@
 
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
-
-// Energies per unit mass, J/kg (m^2/s^2).
-struct Energies {
-  double horizontal;  // 1/2 vx^2
-  double spin;        // 1/2 (I/m) omega^2, I = solid_sphere_inertia m R^2
-  double vertical;    // 1/2 vy^2 + g y: motion and height above the floor
-  // Held by the floor while the ball touches it: the grip of the contact
-  // point (the shear spring along the floor) and the squeeze (the spring
-  // across it). Zero in flight.
-  double grip;
-  double squeeze;
-  double total;
-  // The two shares that a bounce keeps apart: along the floor (horizontal,
-  // spin and grip) and across it (vertical and squeeze).
-  double along() const { return horizontal + spin + grip; }
-  double across() const { return vertical + squeeze; }
-};
+#include "trace/figures.h"
 
 struct Readouts {
   double vx;       // m/s, to the right

@@ -24,7 +24,7 @@ std::string bad(const char* reason, std::string_view part) {
 // The trace library's complaint about the step count or an event, in the
 // lesson's words.
 std::string bad(const TraceComplaint& complaint) {
-  return bad(trace_reason_words(complaint.reason), complaint.argument);
+  return bad(trace_complaint_words(complaint).c_str(), complaint.argument);
 }
 
 // %XX escapes decoded; false for a '%' not followed by two hex digits.
@@ -158,8 +158,13 @@ TraceOptions trace_options(const RunRecord& record) {
 }
 
 std::string trace_command(const RunRecord& record) {
+  return trace_command(record, false);
+}
+
+std::string trace_command(const RunRecord& record, bool derived) {
   std::string command =
       "quindarvex-trace --steps " + std::to_string(record.steps);
+  if (derived) command += " --derived";
   for (const TraceEvent& event : trace_options(record).events) {
     command += " " + shell_word(format_trace_event(event));
   }
@@ -177,7 +182,7 @@ void RecordedRun::choose(TraceEvent event) {
   run_.relaunched();
 }
 
-TraceEvent RecordedRun::relaunch() {
+TraceEvent RecordedRun::relaunch_choice() const {
   TraceEvent event;
   if (events_.empty()) {
     event.kind = TraceEvent::keep;
@@ -186,6 +191,11 @@ TraceEvent RecordedRun::relaunch() {
     event = events_.back();
   }
   event.step = run_.steps() + 1;
+  return event;
+}
+
+TraceEvent RecordedRun::relaunch() {
+  const TraceEvent event = relaunch_choice();
   choose(event);
   return event;
 }

@@ -46,6 +46,9 @@ std::string read_link(std::string_view fragment, RunRecord& record);
 // a POSIX shell where needed. Choices after the last step are left out.
 TraceOptions trace_options(const RunRecord& record);
 std::string trace_command(const RunRecord& record);
+// The same with the derived columns asked for ("--derived" after the step
+// count) when `derived` is true.
+std::string trace_command(const RunRecord& record, bool derived);
 
 // Keeps a run and its record together: every step and every choice goes
 // through here.
@@ -65,6 +68,8 @@ class RecordedRun {
   // last choice made once more, or "demo keep original data" when none was
   // made. Returns the choice made.
   TraceEvent relaunch();
+  // The choice that relaunch() would make now.
+  TraceEvent relaunch_choice() const;
   // The run back to its start-up state, then `record` replayed: each choice
   // before its step, the choices after the last step at the end.
   void replay(const RunRecord& record);

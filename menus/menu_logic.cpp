@@ -66,7 +66,10 @@ void apply_keep_mode(Animation& a) {
 
 void scale_param(Animation& a, int k, int value) {
   if (!is_entry(value)) return;
-  const float factor = scale_factors[value];
+  scale_param_by(a, k, scale_factors[value]);
+}
+
+void scale_param_by(Animation& a, int k, float factor) {
   // Always from the reference value, so factors never compound.
   param_field(a.model.current_params, k) =
       static_cast<float>(static_cast<double>(param_field(reference_params, k)) *
@@ -77,6 +80,12 @@ void scale_param(Animation& a, int k, int value) {
 void choose_param(Animation& a, int k, int value) {
   apply_keep_mode(a);
   scale_param(a, k, value);
+  relaunch(a.model);
+}
+
+void choose_param_factor(Animation& a, int k, float factor) {
+  apply_keep_mode(a);
+  scale_param_by(a, k, factor);
   relaunch(a.model);
 }
 

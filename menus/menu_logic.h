@@ -40,8 +40,16 @@ void apply_keep_mode(Animation& a);
 // Parameter k becomes its reference value times the entry's factor.
 void scale_param(Animation& a, int k, int value);
 
+// Parameter k becomes its reference value times `factor`, and its ratio
+// the factor, as a submenu entry stores them.
+void scale_param_by(Animation& a, int k, float factor);
+
 // Entry `value` (1 to 7) of parameter k's submenu, then a fresh launch.
 void choose_param(Animation& a, int k, int value);
+
+// Parameter k set to its reference value times any factor, under the same
+// rules as a submenu entry (the keep mode first, then a fresh launch).
+void choose_param_factor(Animation& a, int k, float factor);
 
 // Entry `value` (1 to 7) of the speed submenu, then a fresh launch.
 void choose_speed(Animation& a, int value);

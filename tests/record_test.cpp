@@ -379,3 +379,41 @@ TEST(RecordedRun, ReplayAgreesWithTheToolAtEveryStep) {
 }
 
 }  // namespace
+
+// Free factors in a link, in the command (quoted for the shell) and in
+// the lesson's notice; the derived columns asked for in the command.
+TEST(RunLink, FreeFactorsAndDerivedColumns) {
+  RunRecord record;
+  ASSERT_EQ(read_link("steps=2400&events=@1:vthetao*0.3,@2000:nu*3.50", record), "");
+  EXPECT_EQ(link_fragment(record), "steps=2400&events=@1:vthetao*0.30,@2000:nu*3.50");
+  EXPECT_EQ(trace_command(record),
+            "quindarvex-trace --steps 2400 '@1:vthetao*0.30' '@2000:nu*3.50'");
+  EXPECT_EQ(trace_command(record, true),
+            "quindarvex-trace --steps 2400 --derived '@1:vthetao*0.30' "
+            "'@2000:nu*3.50'");
+  TraceOptions options = trace_options(record);
+  options.derived = true;
+  std::vector<TraceEvent> events;
+  ASSERT_FALSE(read_trace_events({"vthetao*0.30", "@2000:nu*3.50"}, 2400, events));
+  TraceOptions direct;
+  direct.steps = 2400;
+  direct.events = events;
+  direct.derived = true;
+  EXPECT_EQ(trace_csv(options), trace_csv(direct));
+
+  RunRecord untouched = record;
+  EXPECT_EQ(read_link("steps=10&events=@1:nu*3.60", untouched),
+            "factor out of range (nu*F takes F from 0.10 to 3.50): '@1:nu*3.60'");
+  EXPECT_EQ(read_link("steps=10&events=vyo*1.234", untouched),
+            "factor with more than two decimals: 'vyo*1.234'");
+  EXPECT_EQ(link_fragment(untouched), link_fragment(record));
+
+  // Relaunch repeats a free choice as it repeats a menu entry.
+  Animation animation;
+  LessonRun run(animation);
+  RecordedRun recorded(run);
+  recorded.replay(record);
+  EXPECT_EQ(format_trace_event(recorded.relaunch_choice()), "@2401:nu*3.50");
+  EXPECT_EQ(format_trace_event(recorded.relaunch()), "@2401:nu*3.50");
+  EXPECT_EQ(animation.model.param_ratio[6], 3.5f);
+}

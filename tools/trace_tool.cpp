@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: quindarvex-trace [--steps N] [--every K] [EVENT ...]\n"
+    "usage: quindarvex-trace [--steps N] [--every K] [--derived] [EVENT ...]\n"
     "\n"
     "Runs the bouncing-ball model without a window and prints CSV: a header,\n"
     "then for every step n from 1 to N that is a multiple of K the state\n"
@@ -24,6 +24,10 @@ constexpr const char* usage_text =
     "  --steps N   number of steps (default 2347, one bounce of the\n"
     "              reference ball)\n"
     "  --every K   print every K-th step (default 1)\n"
+    "  --derived   add the derived columns: vx, vy, omega, R*omega, the\n"
+    "              energies per unit mass (horizontal, spin, vertical,\n"
+    "              grip, squeeze, sum) and the bounces since the last\n"
+    "              choice, all of the pose that ball_x and ball_y show\n"
     "  --help      print this text\n"
     "\n"
     "EVENT is [@S:]CHOICE, the menu choice CHOICE made just before step S\n"
@@ -32,6 +36,11 @@ constexpr const char* usage_text =
     "  vxo=V vyo=V vthetao=V Y=V radius=V mass=V nu=V gravity=V\n"
     "              scale that parameter by menu entry V (1 to 7:\n"
     "              -50% -25% -5% +5% +25% +100% +200%)\n"
+    "  vxo*F vyo*F vthetao*F Y*F radius*F mass*F nu*F gravity*F\n"
+    "              set that parameter to its reference value times the\n"
+    "              factor F, a decimal number with at most two decimals\n"
+    "              from 0.10 to 4.00 (nu*F to 3.50), under the rules of a\n"
+    "              menu entry; vyo*1.05 is the same choice as vyo=4\n"
     "  speed=V     flight time step from speed entry V (1 slower ...\n"
     "              3 demo speed ... 7 super fastest)\n"
     "  keep-original   \"demo keep original data\"\n"
@@ -47,10 +56,11 @@ constexpr const char* usage_text =
     "bad input.\n";
 
 constexpr const char* accepted_forms =
-    "accepted: --steps N, --every K, --help, [@S:]CHOICE with CHOICE one of "
+    "accepted: --steps N, --every K, --derived, --help, [@S:]CHOICE with CHOICE one of "
     "vxo=V vyo=V vthetao=V Y=V radius=V mass=V nu=V gravity=V speed=V "
-    "keep-original keep-modified (V from 1 to 7; N, K, S integers from 1 to "
-    "9223372036854775807; S at most N)";
+    "keep-original keep-modified, or NAME*F with NAME a parameter (V from 1 "
+    "to 7; F from 0.10 to 4.00, nu to 3.50, at most two decimals; N, K, S "
+    "integers from 1 to 9223372036854775807; S at most N)";
 
 std::string complaint_line(const char* reason, std::string_view argument) {
   return std::string("quindarvex-trace: ") + reason + " '" +
@@ -69,6 +79,10 @@ std::string check_arguments(const std::vector<std::string_view>& args,
       options.help = true;
       result = std::move(options);
       return {};
+    }
+    if (arg == "--derived") {
+      options.derived = true;
+      continue;
     }
     if (arg == "--steps" || arg == "--every") {
       std::uint64_t& target = arg == "--steps" ? options.steps : options.every;
@@ -204,7 +218,7 @@ int cannot_write(std::FILE* err, int error) {
 }  // namespace
 
 std::string trace_complaint_line(const TraceComplaint& complaint) {
-  return complaint_line(trace_reason_words(complaint.reason),
+  return complaint_line(trace_complaint_words(complaint).c_str(),
                         complaint.argument);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "trace/figures.h"
 #include "trace/number_format.h"
 #include "trace/replay.h"
 
@@ -13,6 +14,14 @@ namespace {
 constexpr const char* csv_header =
     "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
     "flight_time,contact_time\n";
+
+// The figures of the pose a row shows, beside the model's state after the
+// step.
+struct DerivedRow {
+  BallMotion motion;
+  MotionFigures figures;
+  int bounces;
+};
 
 // Buffered CSV rows; numbers are formatted as printf's "%.9g" and "%.17g"
 // would format them, without printf's per-call cost. The buffer is handed
@@ -25,11 +34,18 @@ class RowWriter {
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
 
-  void header() {
+  void header(bool derived) {
     started_row();
-    text(csv_header);
+    if (!derived) {
+      text(csv_header);
+      return;
+    }
+    text(std::string_view(csv_header, std::strlen(csv_header) - 1));
+    text(derived_csv_header);
+    text("\n");
   }
-  void row(std::uint64_t step, const ModelState& m) {
+  void row(std::uint64_t step, const ModelState& m,
+           const DerivedRow* derived = nullptr) {
     started_row();
     const BallParams& p = m.current_params;
     const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
@@ -43,7 +59,24 @@ class RowWriter {
       real(value, 9, column++);
     }
     put(',');
-    real(m.contact_time, 17, column);
+    real(m.contact_time, 17, column++);
+    if (derived != nullptr) {
+      const BallMotion& motion = derived->motion;
+      const Energies& e = derived->figures.energy;
+      const double values[] = {motion.vx,    motion.vy,     motion.omega,
+                               derived->figures.r_omega,    e.horizontal,
+                               e.spin,       e.vertical,    e.grip,
+                               e.squeeze,    e.total};
+      // Nine significant digits: the doubles of the model's motion differ
+      // in their last bits between the C libraries' sine and cosine, which
+      // nine digits do not show.
+      for (double value : values) {
+        put(',');
+        real(value, 9, column++);
+      }
+      put(',');
+      integer(static_cast<std::uint64_t>(derived->bounces));
+    }
     put('\n');
   }
   // Between steps: hands the rows over if one has waited long enough.
@@ -73,9 +106,10 @@ class RowWriter {
  private:
   static constexpr std::size_t capacity = 1 << 16;
   static constexpr std::size_t max_field = 32;  // format_general's bound
-  // 20 digits of step and of phase, 9 numbers and their commas, a newline.
-  static constexpr std::size_t max_row = 20 + 20 + 9 * (max_field + 1) + 1;
-  static constexpr std::size_t max_columns = 9;
+  // 20 digits of step, of phase and of the bounces, 19 numbers and their
+  // commas, a newline.
+  static constexpr std::size_t max_row = 3 * 21 + 19 * (max_field + 1) + 1;
+  static constexpr std::size_t max_columns = 19;
   static_assert(max_row <= capacity, "a row fits in the buffer");
 
   void started_row() {
@@ -135,9 +169,58 @@ constexpr std::uint64_t poll_interval = 1024;
 
 }  // namespace
 
+const char* const derived_csv_header =
+    ",vx (m/s),vy (m/s),omega (rad/s),R*omega (m/s),"
+    "E horizontal (J/kg),E spin (J/kg),E vertical (J/kg),E grip (J/kg),"
+    "E squeeze (J/kg),E sum (J/kg),bounces";
+
+namespace {
+
+// The run with the derived columns: the state before each step is kept,
+// so that the figures are those of the pose that the step shows, and the
+// bounces are counted from the last choice, which relaunches the ball.
+bool write_derived_csv(const TraceOptions& options, RowWriter& writer) {
+  TraceSchedule schedule(options.events);
+  Animation animation;
+  ModelState before = animation.model;
+  int bounces = 0;
+  const std::uint64_t every = options.every > 0 ? options.every : 1;
+  std::uint64_t until_row = every;
+  return schedule.run_to(
+      options.steps,
+      [&](const TraceEvent& event) {
+        apply_trace_event(animation, event);
+        bounces = 0;
+      },
+      [&](std::uint64_t step) {
+        ModelState& m = animation.model;
+        before = m;
+        advance_ball(m);
+        if (before.ball_phase == flight_phase && m.ball_phase == contact_phase) {
+          ++bounces;
+        }
+        if (--until_row == 0) {
+          until_row = every;
+          DerivedRow row;
+          row.motion = step_motion(before, m);
+          row.figures = motion_figures(row.motion, m.current_params);
+          row.bounces = bounces;
+          writer.row(step, m, &row);
+        }
+        return step % poll_interval != 0 || writer.poll();
+      });
+}
+
+}  // namespace
+
 bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
   RowWriter writer(sink);
-  writer.header();
+  writer.header(options.derived);
+  if (options.derived) {
+    write_derived_csv(options, writer);
+    writer.flush();
+    return !writer.failed() && !writer.stopped();
+  }
   TraceReplay replay(options.events);
   const std::uint64_t every = options.every > 0 ? options.every : 1;
   std::uint64_t until_row = every;

@@ -19,7 +19,14 @@ struct TraceOptions {
   std::uint64_t steps = reference_bounce_steps;
   std::uint64_t every = 1;
   std::vector<TraceEvent> events;  // in the order given
+  // Also the derived columns: the velocities, the spin, the rim's velocity,
+  // the energies per unit mass and the bounces since the last launch, all
+  // of the pose that the row's ball_x and ball_y show.
+  bool derived = false;
 };
+
+// The derived columns' header, after the others (with its leading comma).
+extern const char* const derived_csv_header;
 
 // Where the CSV goes. It is handed whole rows only.
 class TraceSink {

@@ -1,5 +1,6 @@
 #include "trace/events.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -26,6 +27,71 @@ constexpr KeepName keep_names[] = {
 
 bool is_entry(int value) { return value >= 1 && value <= menu_entry_count; }
 
+// Every parameter from a tenth to four times its reference value, but
+// Poisson's ratio only to 3.5 times its 0.28: 0.98, where 1 - nu^2 is still
+// positive (3.57 times would make it 1.0).
+constexpr FactorRange factor_ranges[] = {
+    {10, 400}, {10, 400}, {10, 400}, {10, 400},
+    {10, 400}, {10, 400}, {10, 350}, {10, 400}};
+static_assert(std::size(factor_ranges) == param_count,
+              "one factor range for every parameter");
+
+std::string two_decimals(int hundredths) {
+  std::string text = std::to_string(hundredths / 100) + ".";
+  const int rest = hundredths % 100;
+  text += static_cast<char>('0' + rest / 10);
+  text += static_cast<char>('0' + rest % 10);
+  return text;
+}
+
+// "NAME*F": false if the text is not NAME*... at all; otherwise the reason
+// when F is bad, nothing when it is good (with `hundredths` set). F is
+// digits, then optionally '.' and one or two digits.
+bool read_factor(std::string_view text, int k, std::optional<TraceReason>& bad,
+                 int& hundredths) {
+  const std::string_view name = param_event_names[k];
+  if (text.size() <= name.size() || text.substr(0, name.size()) != name ||
+      text[name.size()] != '*') {
+    return false;
+  }
+  const std::string_view number = text.substr(name.size() + 1);
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view decimals =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  const auto all_digits = [](std::string_view digits) {
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  };
+  if (whole.empty() || !all_digits(whole) || !all_digits(decimals) ||
+      (point != std::string_view::npos && decimals.empty())) {
+    bad = TraceReason::factor_not_a_number;
+    return true;
+  }
+  if (decimals.size() > 2) {
+    bad = TraceReason::factor_too_many_digits;
+    return true;
+  }
+  // Past the largest range anyway: no need to read on.
+  long value = 0;
+  for (char c : whole) {
+    value = std::min(value * 10 + (c - '0'), 100000L);
+  }
+  value *= 100;
+  if (decimals.size() >= 1) value += 10 * (decimals[0] - '0');
+  if (decimals.size() == 2) value += decimals[1] - '0';
+  const FactorRange range = factor_ranges[k];
+  if (value < range.least || value > range.most) {
+    bad = TraceReason::factor_out_of_range;
+    return true;
+  }
+  bad.reset();
+  hundredths = static_cast<int>(value);
+  return true;
+}
+
 // "NAME=V" with V one digit from 1 to 7; false if the text is not NAME=...
 // at all, and `known` false with it true if the value is bad.
 bool read_entry(std::string_view text, std::string_view name, bool& known,
@@ -40,8 +106,24 @@ bool read_entry(std::string_view text, std::string_view name, bool& known,
   return true;
 }
 
-// The choice part of an event, without "@S:".
-bool read_choice(std::string_view text, TraceEvent& event) {
+// The choice part of an event, without "@S:": false if it is no choice,
+// with `bad` set if it is a free factor that is bad.
+bool read_choice(std::string_view text, TraceEvent& event,
+                 std::optional<TraceReason>& bad, int& bad_param) {
+  for (int k = 0; k < param_count; ++k) {
+    int hundredths = 0;
+    if (read_factor(text, k, bad, hundredths)) {
+      if (bad) {
+        bad_param = k;
+        return false;
+      }
+      event.kind = TraceEvent::param_factor;
+      event.param_index = k;
+      event.value = 0;
+      event.hundredths = hundredths;
+      return true;
+    }
+  }
   for (const KeepName& keep : keep_names) {
     if (text == keep.name) {
       event.kind = TraceEvent::keep;
@@ -70,6 +152,20 @@ bool read_choice(std::string_view text, TraceEvent& event) {
 
 }  // namespace
 
+FactorRange param_factor_range(int k) {
+  if (k < 0 || k >= param_count) return {0, 0};
+  return factor_ranges[k];
+}
+
+std::string_view param_event_name(int k) {
+  if (k < 0 || k >= param_count) return {};
+  return param_event_names[k];
+}
+
+float factor_of_hundredths(int hundredths) {
+  return static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
+
 const char* trace_reason_words(TraceReason reason) {
   switch (reason) {
     case TraceReason::not_a_positive_integer:
@@ -82,8 +178,26 @@ const char* trace_reason_words(TraceReason reason) {
       return "event step too large (at most 9223372036854775807):";
     case TraceReason::event_step_beyond_last_step:
       return "event step beyond the last step:";
+    case TraceReason::factor_not_a_number:
+      return "factor not a number:";
+    case TraceReason::factor_too_many_digits:
+      return "factor with more than two decimals:";
+    case TraceReason::factor_out_of_range:
+      return "factor out of range:";
   }
   return "";
+}
+
+std::string trace_complaint_words(const TraceComplaint& complaint) {
+  if (complaint.reason == TraceReason::factor_out_of_range &&
+      complaint.param_index >= 0 && complaint.param_index < param_count) {
+    const FactorRange range = factor_ranges[complaint.param_index];
+    return "factor out of range (" +
+           std::string(param_event_names[complaint.param_index]) +
+           "*F takes F from " + two_decimals(range.least) + " to " +
+           two_decimals(range.most) + "):";
+  }
+  return trace_reason_words(complaint.reason);
 }
 
 std::string printable(std::string_view text) {
@@ -133,7 +247,12 @@ std::optional<TraceComplaint> read_trace_event(std::string_view text,
     choice.remove_prefix(colon + 1);
   }
   TraceEvent parsed;
-  if (!read_choice(choice, parsed)) return unknown;
+  std::optional<TraceReason> bad;
+  int bad_param = -1;
+  if (!read_choice(choice, parsed, bad, bad_param)) {
+    if (bad) return TraceComplaint{*bad, std::string(text), bad_param};
+    return unknown;
+  }
   // The step is looked at only once the choice is good.
   if (const auto step = read_trace_number(step_text, parsed.step)) {
     if (step->reason == TraceReason::number_too_large) {
@@ -178,6 +297,10 @@ std::string format_trace_event(const TraceEvent& event) {
     case TraceEvent::speed:
       return text + std::string(speed_event_name) + "=" +
              std::to_string(event.value);
+    case TraceEvent::param_factor:
+      if (event.param_index < 0 || event.param_index >= param_count) break;
+      return text + std::string(param_event_names[event.param_index]) + "*" +
+             two_decimals(event.hundredths);
     case TraceEvent::keep:
       for (const KeepName& keep : keep_names) {
         if (keep.command == event.value) return text + std::string(keep.name);
@@ -212,6 +335,8 @@ MenuEntry menu_entry_of(const TraceEvent& event) {
   switch (event.kind) {
     case TraceEvent::param:
       return {first_param_menu + event.param_index, event.value};
+    case TraceEvent::param_factor:
+      return {first_param_menu + event.param_index, 0};
     case TraceEvent::speed:
       return {speed_menu, event.value};
     case TraceEvent::keep:
@@ -221,6 +346,13 @@ MenuEntry menu_entry_of(const TraceEvent& event) {
 }
 
 void apply_trace_event(Animation& animation, const TraceEvent& event) {
+  if (event.kind == TraceEvent::param_factor) {
+    if (event.param_index >= 0 && event.param_index < param_count) {
+      choose_param_factor(animation, event.param_index,
+                          factor_of_hundredths(event.hundredths));
+    }
+    return;
+  }
   const MenuEntry entry = menu_entry_of(event);
   choose_menu_item(animation, entry.menu, entry.value);
 }

@@ -17,15 +17,38 @@
 constexpr std::uint64_t max_trace_number = 9223372036854775807u;
 
 // A menu choice made just before step `step`: the event "[@S:]CHOICE".
+// CHOICE is a menu entry ("vyo=5", "speed=3", "keep-modified") or a free
+// factor of a parameter ("vyo*1.50"): that parameter's reference value
+// times any factor of two decimals within the parameter's range, chosen
+// under the rules of a submenu entry.
 struct TraceEvent {
-  enum Kind { param, speed, keep };
+  enum Kind { param, speed, keep, param_factor };
   Kind kind = param;
-  int param_index = 0;  // kind param: the parameter index 0 to 7
+  int param_index = 0;  // kinds param and param_factor: the index 0 to 7
   // kind param and speed: the submenu entry, 1 to 7; kind keep:
   // keep_original_command or keep_modified_command.
   int value = 1;
   std::uint64_t step = 1;  // 1 to max_trace_number
+  int hundredths = 100;    // kind param_factor: the factor times 100
 };
+
+// The factors that a free choice of a parameter may take, in hundredths:
+// every menu factor (0.5 to 3) lies within, and so does no value for
+// which the model stops being sound (Poisson's ratio up to 0.98, where
+// 1 - nu^2 is still positive).
+struct FactorRange {
+  int least;
+  int most;
+};
+FactorRange param_factor_range(int k);
+
+// The event name of parameter k: "vxo", "vyo", "vthetao", "Y", "radius",
+// "mass", "nu", "gravity".
+std::string_view param_event_name(int k);
+
+// The factor of a free choice as the model takes it: a float, as the
+// menu's own factors are (2.00 is 2.0f, 0.95 is 0.95f).
+float factor_of_hundredths(int hundredths);
 
 // What is wrong with an argument.
 enum class TraceReason {
@@ -34,17 +57,28 @@ enum class TraceReason {
   unknown_event,
   event_step_too_large,  // "@S:" with S past max_trace_number
   event_step_beyond_last_step,
+  // A free factor "NAME*F": F not a decimal number, more than two
+  // decimals, or outside the parameter's range.
+  factor_not_a_number,
+  factor_too_many_digits,
+  factor_out_of_range,
 };
 
 // A refused argument: why, and the argument as it was written.
 struct TraceComplaint {
   TraceReason reason;
   std::string argument;
+  int param_index = -1;  // factor_out_of_range: the parameter
 };
 
 // The words for a reason, as both the tool and the lesson say it, before
 // the argument: "unknown event", "not a positive integer:".
 const char* trace_reason_words(TraceReason reason);
+
+// The words for a complaint, before its argument: the reason's words, and
+// for a factor out of range that parameter's range, "factor out of range
+// (nu*F takes F from 0.10 to 3.50):".
+std::string trace_complaint_words(const TraceComplaint& complaint);
 
 // The text as one printable line: bytes outside ' ' to '~', and the
 // backslash, as \xNN.
@@ -85,7 +119,8 @@ struct MenuEntry {
 // "Quit", an entry that opens a submenu, or anything that is no entry.
 std::optional<TraceEvent> trace_event_of(MenuEntry entry);
 
-// The menu entry of the event's choice.
+// The menu entry of the event's choice. A free factor has none: its
+// parameter's submenu with value 0.
 MenuEntry menu_entry_of(const TraceEvent& event);
 
 // Makes the event's menu choice, as the window's menu makes it.

@@ -71,6 +71,8 @@ const panelScript = bundle(
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/views.js", read("panel/views.js")],
    ["panel/timeline.js", read("panel/timeline.js")],
+   ["panel/params.js", read("panel/params.js")],
+   ["panel/lessons.js", read("panel/lessons.js")],
    ["panel/panel.js", read("panel/panel.js")]],
   "the panel's scripts");
 

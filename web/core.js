@@ -200,10 +200,21 @@ const quindarvexCore = (() => {
       },
       // Bytes allocated in the module's memory.
       heapInUse: () => module._web_heap_in_use(),
-      // The run's CSV, as Blobs of whole rows.
-      csv() {
+      // The trace command, with "--derived" when asked for.
+      commandWith: (derived) => text(module._web_command_derived(derived ? 1 : 0)),
+      // The parameters' event names, reference values and free ranges, and
+      // the menu's factors.
+      paramTable: () => JSON.parse(text(module._web_param_table())),
+      // "" for an event that the trace tool reads, else why not.
+      checkEvent: (event) => withText(event, (p) => text(module._web_check_event(p))),
+      // What the next relaunch takes: {values, ratios, flight_dt,
+      // keep_mode, contact_duration}.
+      nextLaunch: () => JSON.parse(text(module._web_next_launch())),
+      // The run's CSV, as Blobs of whole rows; with the derived columns
+      // when asked for.
+      csv(derived = false) {
         module.csvPieces = [];
-        const complete = module._web_write_csv() === 1;
+        const complete = module._web_write_csv(derived ? 1 : 0) === 1;
         const pieces = module.csvPieces;
         module.csvPieces = [];
         return { pieces, complete };

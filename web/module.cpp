@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "lesson/rewind.h"
 #include "lesson/run.h"
 #include "lesson/view.h"
+#include "menus/menu_logic.h"
 #include "menus/menu_table.h"
 #include "trace/events.h"
 #include "web/boundary.h"
@@ -120,6 +122,13 @@ std::string json_string(const char* text) {
     out += *c;
   }
   return out + "\"";
+}
+
+// A float as JSON, with the nine digits that read back to it.
+std::string json_number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
 }
 
 // A menu as JSON: an array of its items, each {label, value} or, for a
@@ -536,6 +545,70 @@ EMSCRIPTEN_KEEPALIVE const char* web_command() {
   return hand_over(trace_command(program->recorded.record()));
 }
 
+// The trace command, with the derived columns if `derived` is nonzero.
+EMSCRIPTEN_KEEPALIVE const char* web_command_derived(int derived) {
+  return hand_over(trace_command(program->recorded.record(), derived != 0));
+}
+
+// The parameters as the panel offers them, as JSON: each one's event
+// name, reference value and range of free factors (in hundredths), and
+// the menu's factors in hundredths, entry 1 first.
+EMSCRIPTEN_KEEPALIVE const char* web_param_table() {
+  static const std::string json = [] {
+    std::string out = "{\"params\":[";
+    for (int k = 0; k < param_count; ++k) {
+      const FactorRange range = param_factor_range(k);
+      if (k > 0) out += ",";
+      out += "{\"name\":\"" + std::string(param_event_name(k)) +
+             "\",\"reference\":" +
+             json_number(param_field(reference_params, k)) +
+             ",\"least\":" + std::to_string(range.least) +
+             ",\"most\":" + std::to_string(range.most) + "}";
+    }
+    out += "],\"factors\":[";
+    for (int v = 1; v <= menu_entry_count; ++v) {
+      if (v > 1) out += ",";
+      out += json_number(scale_factors[v]);
+    }
+    return out + "]}";
+  }();
+  return json.c_str();
+}
+
+// What the next relaunch takes, as JSON: the parameters' values and the
+// HUD's ratios after the choice that Relaunch would make now (the last
+// choice once more), the flight's time step and the keep mode; and the
+// half period of the last contact (0 before the first), in seconds.
+EMSCRIPTEN_KEEPALIVE const char* web_next_launch() {
+  Animation next = program->animation;
+  apply_trace_event(next, program->recorded.relaunch_choice());
+  std::string out = "{\"values\":[";
+  for (int k = 0; k < param_count; ++k) {
+    if (k > 0) out += ",";
+    out += json_number(param_field(next.model.current_params, k));
+  }
+  out += "],\"ratios\":[";
+  for (int k = 0; k < param_count; ++k) {
+    if (k > 0) out += ",";
+    out += json_number(next.model.param_ratio[k]);
+  }
+  out += "],\"flight_dt\":" + json_number(next.model.flight_dt) +
+         ",\"keep_mode\":" + std::to_string(next.keep_mode) +
+         ",\"contact_duration\":" +
+         json_number(program->animation.model.contact_duration) + "}";
+  return hand_over(std::move(out));
+}
+
+// Reads an event as the trace tool does: an empty string if it is one,
+// otherwise the tool's words for what is wrong, with the text.
+EMSCRIPTEN_KEEPALIVE const char* web_check_event(const char* text) {
+  TraceEvent event;
+  const std::optional<TraceComplaint> complaint = read_trace_event(text, event);
+  if (!complaint) return hand_over(std::string());
+  return hand_over(trace_complaint_words(*complaint) + " '" +
+                   printable(complaint->argument) + "'");
+}
+
 // Reads a link's fragment: an empty string if the whole of it is good (its
 // run is then kept for web_link_steps and web_link_event), otherwise the
 // line that says what is wrong.
@@ -595,12 +668,13 @@ EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
   return static_cast<double>(mallinfo().uordblks);
 }
 
-// The CSV of the run so far, handed to Module.csvPieces; 1 if all of it
-// was written.
-EMSCRIPTEN_KEEPALIVE int web_write_csv() {
+// The CSV of the run so far, handed to Module.csvPieces, with the derived
+// columns if `derived` is nonzero; 1 if all of it was written.
+EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
   ScriptSink sink;
-  return write_trace_csv(trace_options(program->recorded.record()), sink) ? 1
-                                                                          : 0;
+  TraceOptions options = trace_options(program->recorded.record());
+  options.derived = derived != 0;
+  return write_trace_csv(options, sink) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -402,6 +402,14 @@ const quindarvexPage = (() => {
       },
       // Drawn again without a step: the camera or the text changed.
       redraw: () => drawFrame(0),
+      // A choice made from the panel as a trace event, as the menu makes
+      // its own: false if the event is none.
+      choose(event) {
+        if (isEnded || !core.chooseEvent(event)) return false;
+        chose(core.lastEvent());
+        if (!running) drawFrame();  // as the end of a menu choice redraws
+        return true;
+      },
       // The ball relaunched with what is in force, as a menu choice.
       relaunch() {
         if (isEnded) return;

@@ -56,7 +56,11 @@ function expectedFlightReadouts(rows, n, { radius = referenceRadius,
     vx: [vx, 3], vy: [vy, 3], omega: [omega, 2], r_omega: [rOmega, 3],
     horizontal: [horizontal, 3], spin: [spin, 3], grip: [0, 3],
     vertical: [vertical, 3], squeeze: [0, 3],
-    total: [horizontal + spin + vertical, 3],
+    // The sum to two decimals, which the model's float rounding (some
+    // 3e-5 J/kg) never flickers in a lesson; the share along the floor to
+    // four, which shows 0.8125.
+    total: [horizontal + spin + vertical, 2],
+    x: [row.ball_x, 3], along: [horizontal + spin, 4], across: [vertical, 3],
     sim_clock: [row.sim_clock, 4], steps: [n, 0],
     phase: row.phase === 2 ? 'contact' : 'flight',
   };
@@ -110,7 +114,7 @@ test('each readout equals the trace tool\'s value at the same step', async () =>
   for (const c of contact) {
     const row = rows[c.step];
     expectPrinted(c.printed, { sim_clock: [row.sim_clock, 4], phase: 'contact',
-                               total: [801.75, 3] }, `step ${c.step}`);
+                               total: [801.75, 2] }, `step ${c.step}`);
     const parts = ['horizontal', 'spin', 'grip', 'vertical', 'squeeze']
                       .reduce((sum, name) => sum + Number(c.printed[name]), 0);
     assert.ok(Math.abs(parts - 801.75) <= 0.003, `step ${c.step}: parts add to ${parts}`);

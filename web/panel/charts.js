@@ -5,21 +5,30 @@
 "use strict";
 
 const quindarvexCharts = (() => {
+  const { t } = quindarvexText;
   const maxChartPoints = 1500;
   // ms between chart redraws: a pace the eye follows, and no faster, since
   // each redraw paints four canvases.
   const chartInterval = 250;
 
-  // A scale's range from its data: uPlot's padded range, first widened
-  // around the middle where the data spans less than a millionth of its
-  // size. A sum that stays the same but for float rounding would otherwise
-  // ask for ticks finer than a double can step.
+  // One colour per figure, the same in the charts and in the panel's
+  // energy bars; vx and R·ω take those of their energies.
+  const colours = {
+    horizontal: "#40c0ff", spin: "#ff60a0", grip: "#a0ff60",
+    vertical: "#ffd040", squeeze: "#c080ff", total: "#ffffff",
+    vx: "#40c0ff", r_omega: "#ff60a0", path: "#ff8000", x: "#ff8000",
+  };
+
+  // A scale's range from its data: uPlot's padded range, widened around
+  // the middle to at least a hundredth of the data's size (and at least
+  // 0.01 around zero), so that a figure that holds still, or is zero, still
+  // gets an axis with several readable ticks.
   function readableRange(u, min, max) {
     if (min === null || max === null || !Number.isFinite(min) ||
         !Number.isFinite(max)) {
       return [0, 1];
     }
-    const least = Math.max(Math.abs(min), Math.abs(max)) * 1e-6 || 1e-9;
+    const least = Math.max(Math.max(Math.abs(min), Math.abs(max)) * 0.01, 0.01);
     if (max - min < least) {
       const middle = (min + max) / 2;
       [min, max] = [middle - least, middle + least];
@@ -27,7 +36,41 @@ const quindarvexCharts = (() => {
     return uPlot.rangeNum(min, max, 0.1, true);
   }
 
+  // A chart's picture for a report: its title, its canvas and its legend.
+  function chartPicture(title, plot, series) {
+    const source = plot.ctx.canvas;
+    const scale = source.width / plot.width;
+    const picture = document.createElement("canvas");
+    const top = Math.round(30 * scale);
+    const bottom = Math.round(30 * scale);
+    picture.width = source.width;
+    picture.height = source.height + top + bottom;
+    const ctx = picture.getContext("2d");
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, picture.width, picture.height);
+    ctx.drawImage(source, 0, top);
+    ctx.font = `${Math.round(16 * scale)}px sans-serif`;
+    ctx.textBaseline = "middle";
+    ctx.fillStyle = "#ddd";
+    ctx.fillText(title, 8 * scale, top / 2);
+    let x = 8 * scale;
+    const y = top + source.height + bottom / 2;
+    for (const s of series) {
+      ctx.fillStyle = s.stroke;
+      ctx.fillRect(x, y - 3 * scale, 18 * scale, 6 * scale);
+      x += 24 * scale;
+      ctx.fillStyle = "#ddd";
+      ctx.fillText(s.label, x, y);
+      x += ctx.measureText(s.label).width + 18 * scale;
+    }
+    return picture;
+  }
+
   // The four charts, drawn by uPlot from the panel's samples of the run.
+  // A launch from the starting point (a menu choice or a relaunch) starts
+  // them afresh: what they show is the run since the last launch, and the
+  // take-off chart begins with the launch in force, numbering the bounces
+  // from it.
   class Charts {
     constructor(root, width) {
       this.samples = { t: [], x: [], y: [], horizontal: [], spin: [], grip: [],
@@ -35,28 +78,33 @@ const quindarvexCharts = (() => {
       this.stride = 1;  // frames per sample; doubles each time the samples are halved
       this.skipped = 0;
       this.takeOffs = { bounce: [], vx: [], r_omega: [] };
+      this.takeOffClocks = [];
       this.dirty = true;
       this.lastDraw = 0;
       this.pending = 0;  // the timer of a draw that waits
-      const size = { width, height: 150 };
+      const size = { width, height: 170 };
       const axis = (label, extra = {}) =>
         ({ label, stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
-           labelSize: 22, size: 46, ...extra });
-      const common = { ...size, legend: { show: false }, cursor: { show: false } };
-      this.path = new uPlot({
+           labelSize: 22, size: 60, space: 24, ...extra });
+      const line = (key, extra = {}) =>
+        ({ label: t("charts." + key), stroke: colours[key], width: 2, ...extra });
+      const common = { ...size, legend: { show: true, live: false }, cursor: { show: false } };
+      const place = (id) => root.querySelector("#" + id);
+      this.plots = {};
+      this.plots.path = new uPlot({
         ...common, mode: 2,
         scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
-        axes: [axis("x (m)"), axis("height (m)")],
-        series: [{}, { label: "path", stroke: "#ff8000", width: 2,
-                       paths: uPlot.paths.linear(), points: { show: false },
-                       facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
-                 { label: "pinned run", stroke: "rgba(90, 190, 255, 0.8)", width: 2, dash: [6, 4],
-                   paths: uPlot.paths.linear(), points: { show: false },
+        axes: [axis(t("charts.axis.x")), axis(t("charts.axis.height"))],
+        series: [{}, line("path", { paths: uPlot.paths.linear(), points: { show: false },
+                                    facets: [{ scale: "x", auto: true },
+                                             { scale: "y", auto: true }] }),
+                 { label: t("charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)", width: 2,
+                   dash: [6, 4], paths: uPlot.paths.linear(), points: { show: false },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
-                 { label: "step shown", stroke: "#ffffff", width: 0, paths: () => null,
+                 { label: t("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
                    points: { show: true, size: 9, fill: "#ffffff" },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, [null, [[], []], [[], []], [[], []]], root.querySelector("#panel-chart-path"));
+      }, [null, [[], []], [[], []], [[], []]], place("panel-chart-path"));
       this.pinned = { x: [], y: [] };
       this.cursor = null;  // the readouts of the step shown again
       // A vertical line at the time of the step shown again.
@@ -74,41 +122,61 @@ const quindarvexCharts = (() => {
         ctx.stroke();
         ctx.restore();
       };
-      this.x = new uPlot({
+      this.plots.x = new uPlot({
         ...common, scales: { x: { time: false, range: readableRange },
                              y: { range: readableRange } },
-        axes: [axis("t (s)"), axis("x (m)")],
+        axes: [axis(t("charts.axis.t")), axis(t("charts.axis.x"))],
         hooks: { draw: [cursorLine] },
-        series: [{}, { label: "x", stroke: "#ff8000", width: 2 }],
-      }, [[], []], root.querySelector("#panel-chart-x"));
-      this.takeOff = new uPlot({
+        series: [{ label: t("charts.axis.t") }, line("x")],
+      }, [[], []], place("panel-chart-x"));
+      this.plots.takeOff = new uPlot({
         ...common,
         scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
                   y: { range: readableRange } },
-        axes: [axis("take-off (0: launch)"), axis("m/s")],
-        series: [{}, { label: "vx", stroke: "#40c0ff", width: 2, points: { size: 7 } },
-                 { label: "R\u00b7\u03c9", stroke: "#ff60a0", width: 2, points: { size: 7 } }],
-      }, [[], [], []], root.querySelector("#panel-chart-takeoff"));
-      this.energy = new uPlot({
+        axes: [axis(t("charts.axis.takeoff"), { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
+               axis(t("charts.axis.velocity"))],
+        series: [{ label: t("charts.axis.takeoff") },
+                 line("vx", { points: { size: 7 } }),
+                 line("r_omega", { points: { size: 7 } })],
+      }, [[], [], []], place("panel-chart-takeoff"));
+      this.plots.energy = new uPlot({
         ...common, scales: { x: { time: false, range: readableRange },
                              along: { range: readableRange },
                              across: { range: readableRange } },
-        axes: [axis("t (s)"), axis("along", { scale: "along" }),
-               axis("across", { scale: "across", side: 1, grid: { show: false } })],
+        axes: [axis(t("charts.axis.t")), axis(t("charts.axis.along"), { scale: "along" }),
+               axis(t("charts.axis.across"), { scale: "across", side: 1, grid: { show: false } })],
         hooks: { draw: [cursorLine] },
-        series: [{},
-                 { label: "horizontal", stroke: "#40c0ff", scale: "along", width: 2 },
-                 { label: "spin", stroke: "#ff60a0", scale: "along", width: 2 },
-                 { label: "grip", stroke: "#a0ff60", scale: "along", width: 1 },
-                 { label: "vertical", stroke: "#ffd040", scale: "across", width: 2 },
-                 { label: "squeeze", stroke: "#c080ff", scale: "across", width: 1 },
-                 { label: "sum", stroke: "#ffffff", scale: "across", width: 1, dash: [4, 4] }],
-      }, [[], [], [], [], [], [], []], root.querySelector("#panel-chart-energy"));
+        series: [{ label: t("charts.axis.t") },
+                 line("horizontal", { scale: "along" }),
+                 line("spin", { scale: "along" }),
+                 line("grip", { scale: "along", width: 1 }),
+                 line("vertical", { scale: "across" }),
+                 line("squeeze", { scale: "across", width: 1 }),
+                 line("total", { scale: "across", width: 1, dash: [4, 4] })],
+      }, [[], [], [], [], [], [], []], place("panel-chart-energy"));
+      this.titles = {};
+      for (const [name, plot] of Object.entries(this.plots)) {
+        const figure = plot.root.closest("figure");
+        const caption = figure && figure.querySelector("figcaption");
+        this.titles[name] = caption ? caption.textContent : name;
+        if (caption) {
+          const button = document.createElement("button");
+          button.type = "button";
+          button.className = "chart-png";
+          button.dataset.chart = name;
+          button.title = t("charts.png.title");
+          button.textContent = t("charts.png");
+          button.addEventListener("click", () => this.savePng(name));
+          caption.append(" ", button);
+        }
+      }
     }
 
+    // Every series emptied.
     reset() {
       for (const key of Object.keys(this.samples)) this.samples[key] = [];
       for (const key of Object.keys(this.takeOffs)) this.takeOffs[key] = [];
+      this.takeOffClocks = [];
       this.stride = 1;
       this.skipped = 0;
       this.dirty = true;
@@ -129,11 +197,15 @@ const quindarvexCharts = (() => {
       this.dirty = true;
     }
 
+    // Take-offs in the order the run made them; bounce 0 is a launch from
+    // the starting point, which starts the charts afresh.
     addTakeOffs(list) {
-      for (const t of list) {
-        this.takeOffs.bounce.push(this.takeOffs.bounce.length);
-        this.takeOffs.vx.push(t.vx);
-        this.takeOffs.r_omega.push(t.r_omega);
+      for (const takeOff of list) {
+        if (takeOff.bounce === 0) this.reset();
+        this.takeOffs.bounce.push(takeOff.bounce);
+        this.takeOffClocks.push(takeOff.sim_clock);
+        this.takeOffs.vx.push(takeOff.vx);
+        this.takeOffs.r_omega.push(takeOff.r_omega);
       }
       if (list.length > 0) this.dirty = true;
     }
@@ -154,17 +226,19 @@ const quindarvexCharts = (() => {
       clearTimeout(this.pending);
       this.pending = 0;
       const s = this.samples;
+      const p = this.plots;
       const c = this.cursor;
-      this.path.setData([null, [s.x.slice(), s.y.slice()],
-                         [this.pinned.x.slice(), this.pinned.y.slice()],
-                         c ? [[c.ball_x], [c.ball_y]] : [[], []]]);
-      this.x.setData([s.t.slice(), s.x.slice()]);
+      p.path.setData([null, [s.x.slice(), s.y.slice()],
+                      [this.pinned.x.slice(), this.pinned.y.slice()],
+                      c ? [[c.ball_x], [c.ball_y]] : [[], []]]);
+      p.x.setData([s.t.slice(), s.x.slice()]);
       const o = this.takeOffs;
-      this.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
-      this.takeOff.setScale("x", { min: -0.5, max: Math.max(o.bounce.length - 1, 4) + 0.5 });
-      this.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
-                           s.grip.slice(), s.vertical.slice(), s.squeeze.slice(),
-                           s.total.slice()]);
+      p.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
+      const lastBounce = o.bounce.length > 0 ? o.bounce[o.bounce.length - 1] : 0;
+      p.takeOff.setScale("x", { min: -0.5, max: Math.max(lastBounce, 4) + 0.5 });
+      p.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
+                        s.grip.slice(), s.vertical.slice(), s.squeeze.slice(),
+                        s.total.slice()]);
       this.dirty = false;
       this.lastDraw = now;
     }
@@ -173,7 +247,7 @@ const quindarvexCharts = (() => {
     // (at clock `launchClock`).
     pin(launchClock = -Infinity) {
       const s = this.samples;
-      const from = s.t.findIndex((t) => t >= launchClock);
+      const from = s.t.findIndex((time) => time >= launchClock);
       const start = from < 0 ? s.t.length : from;
       this.pinned = { x: s.x.slice(start), y: s.y.slice(start) };
       this.dirty = true;
@@ -184,14 +258,17 @@ const quindarvexCharts = (() => {
       this.dirty = true;
     }
 
-    // The run went on from an earlier step: samples after its clock, and
-    // take-offs beyond the first `takeOffs`, go.
-    trim(clock, takeOffs) {
+    // The run went on from an earlier step, at clock `clock`: the samples
+    // and take-offs after it go.
+    trim(clock) {
       const s = this.samples;
-      const keep = s.t.findIndex((t) => t > clock);
+      const keep = s.t.findIndex((time) => time > clock);
       if (keep >= 0) for (const key of Object.keys(s)) s[key].length = keep;
-      for (const key of Object.keys(this.takeOffs)) this.takeOffs[key].length =
-        Math.min(this.takeOffs[key].length, takeOffs);
+      const kept = this.takeOffClocks.findIndex((time) => time > clock);
+      if (kept >= 0) {
+        for (const key of Object.keys(this.takeOffs)) this.takeOffs[key].length = kept;
+        this.takeOffClocks.length = kept;
+      }
       this.dirty = true;
     }
 
@@ -204,10 +281,44 @@ const quindarvexCharts = (() => {
       this.dirty = true;
     }
 
+    // The chart as a PNG picture, with its title and legend: a canvas.
+    picture(name) {
+      this.draw(performance.now(), true);
+      const plot = this.plots[name];
+      return chartPicture(this.titles[name], plot, plot.series.slice(1));
+    }
+
+    savePng(name) {
+      this.picture(name).toBlob((blob) => {
+        const url = URL.createObjectURL(blob);
+        const a = document.createElement("a");
+        a.href = url;
+        a.download = `quindarvex-${name}.png`;
+        a.hidden = true;
+        document.body.append(a);
+        a.click();
+        a.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+      }, "image/png");
+    }
+
     counts() {
       return { samples: this.samples.t.length, takeOffs: this.takeOffs.bounce.length };
     }
+
+    // What the charts hold, for the tests: the take-offs and the first and
+    // last sample's clock.
+    contents() {
+      const o = this.takeOffs;
+      const s = this.samples;
+      return {
+        takeOffs: o.bounce.map((bounce, i) => ({ bounce, vx: o.vx[i], r_omega: o.r_omega[i] })),
+        firstClock: s.t.length > 0 ? s.t[0] : null,
+        lastClock: s.t.length > 0 ? s.t[s.t.length - 1] : null,
+        samples: s.t.length,
+      };
+    }
   }
 
-  return { Charts, maxChartPoints };
+  return { Charts, maxChartPoints, colours };
 })();

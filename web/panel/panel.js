@@ -25,7 +25,8 @@
 "use strict";
 
 const quindarvexPanel = (() => {
-  const { Charts, maxChartPoints } = quindarvexCharts;
+  const { Charts, maxChartPoints, colours } = quindarvexCharts;
+  const { t } = quindarvexText;
   const readoutInterval = 200;  // ms between the figures' updates while running
   const paces = [
     { id: "2/1", label: "2 steps/frame, as the window", steps: 2, frames: 1 },
@@ -95,7 +96,9 @@ const quindarvexPanel = (() => {
                                              element("kbd", { text: "M" })]),
         check("panel-bounce", "pause at each bounce", "b"),
         check("panel-follow", "keep the ball in view", "k")]),
+      element("section", { class: "lessons", id: "panel-lessons", "aria-label": "Lessons" }),
       element("section", { class: "values", "aria-label": "Live values" }, [
+        readout("x", t("readouts.x"), "m"),
         readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
         readout("omega", "\u03c9", "rad/s"), readout("r_omega", "R\u00b7\u03c9", "m/s"),
         element("h2", { text: "Energy per unit mass" }),
@@ -107,6 +110,8 @@ const quindarvexPanel = (() => {
         energy("vertical", "vertical", "\u00bd vy\u00b2 + g\u00b7y"),
         energy("squeeze", "squeeze", "the floor's spring across it"),
         energy("total", "sum", "all five"),
+        readout("along", t("readouts.along"), "J/kg"),
+        readout("across", t("readouts.across"), "J/kg"),
         element("div", { class: "facts" }, [
           readout("bounces", "bounces", ""), readout("phase", "phase", ""),
           readout("sim_clock", "clock", "s"), readout("steps", "step", ""),
@@ -120,10 +125,14 @@ const quindarvexPanel = (() => {
       element("section", { class: "share", "aria-label": "Save and share" }, [
         button("panel-csv", "Download CSV", "d"),
         button("panel-copy", "Copy link", "l"),
+        element("label", { class: "check" }, [
+          element("input", { type: "checkbox", id: "panel-derived" }), " " + t("csv.derived")]),
         element("p", { class: "label", text: "The same run from the trace tool:" }),
         element("code", { id: "panel-command" }),
         element("input", { id: "panel-link", type: "text", readonly: "",
                            "aria-label": "link to this run" })])]),
+      element("div", { class: "column" }, [
+        element("section", { class: "params", id: "panel-params", "aria-label": "Parameters" })]),
     ]);
   }
 
@@ -158,7 +167,9 @@ const quindarvexPanel = (() => {
       line.textContent = `Missing: ${missing.join("; ")}.`;
     });
     const views = quindarvexViews.createViews(page, root);
+    for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
 
+    let params = null;       // the parameter controls, once made
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
     const timeline = quindarvexTimeline.createTimeline(
@@ -179,9 +190,15 @@ const quindarvexPanel = (() => {
       set("vy", fixed(r.vy, 3));
       set("omega", fixed(r.omega, 2));
       set("r_omega", fixed(r.r_omega, 3));
-      for (const name of ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]) {
+      for (const name of ["horizontal", "spin", "grip", "vertical", "squeeze"]) {
         set(name, fixed(r[name], 3));
       }
+      // The sum and the share along the floor to digits that the float
+      // rounding of the model (some 3e-5 J/kg) never changes in a lesson.
+      set("total", fixed(r.total, 2));
+      set("x", fixed(r.ball_x, 3));
+      set("along", fixed(r.along, 4));
+      set("across", fixed(r.across, 3));
       const share = (value, whole) =>
         whole > 0 ? Math.max(0, Math.min(1, value / whole)) : 0;
       const widths = {
@@ -203,8 +220,16 @@ const quindarvexPanel = (() => {
       const run = $("panel-run").firstChild;
       const label = state.running ? "Pause" : "Run";
       if (run.textContent !== label) run.textContent = label;
-      const command = core.command();
+      const command = core.commandWith($("panel-derived").checked);
       if ($("panel-command").textContent !== command) $("panel-command").textContent = command;
+    }
+
+    // The take-offs since the last look; a launch starts the charts afresh,
+    // so they are taken before the samples that follow them.
+    function syncTakeOffs() {
+      const fresh = core.takeOffs(takeOffsSeen);
+      takeOffsSeen += fresh.length;
+      charts.addTakeOffs(fresh);
     }
 
     // The figures while the ball runs at full pace: written at a pace the
@@ -213,10 +238,11 @@ const quindarvexPanel = (() => {
     let fullPace = true;
     let lastShown = -Infinity;
     let trailing = 0;
-    // The figures and the timeline's place.
+    // The figures, the timeline's place and the parameters in force.
     function present(r, state) {
       show(r, state);
       timeline.update();
+      if (params) params.update();
     }
     function showNow() {
       clearTimeout(trailing);
@@ -236,14 +262,12 @@ const quindarvexPanel = (() => {
       } else if (trailing === 0) {
         trailing = setTimeout(showNow, readoutInterval - (now - lastShown));
       }
+      syncTakeOffs();
       // One sample a frame that took steps; none for a step shown again.
       if (r.steps !== lastSampled && !timeline.viewing()) {
         lastSampled = r.steps;
         charts.add(r);
       }
-      const fresh = core.takeOffs(takeOffsSeen);
-      takeOffsSeen += fresh.length;
-      charts.addTakeOffs(fresh);
       charts.draw(performance.now());
     }
 
@@ -277,14 +301,30 @@ const quindarvexPanel = (() => {
         for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
           advance(stepOf(events[next]) - 1);
           core.chooseEvent(events[next]);
+          syncTakeOffs();
         }
         advance(upTo);
         return lastFrame;
       });
+      syncTakeOffs();
       if (next < events.length) {
         for (; next < events.length; ++next) core.chooseEvent(events[next]);
         page.redraw();
       }
+    }
+
+    // A link's fragment read and its run replayed; the notice otherwise.
+    function openFragment(fragment) {
+      const link = fragment.length > maxLinkLength
+                       ? { notice: `link longer than ${maxLinkLength} characters` }
+                       : core.readLink(fragment);
+      if (link.notice === "") {
+        notice("");
+        replay(link.steps, link.events);
+      } else {
+        notice(`This link was not opened: ${link.notice}. The run starts from the beginning.`);
+      }
+      return link.notice;
     }
 
     // The controls. Once the program has ended, only the run's CSV and link
@@ -329,7 +369,7 @@ const quindarvexPanel = (() => {
         page.setFollow(on);
       },
       csv() {
-        const { pieces, complete } = core.csv();
+        const { pieces, complete } = core.csv($("panel-derived").checked);
         if (!complete) notice("The CSV could not be written whole.");
         const url = URL.createObjectURL(new Blob(pieces, { type: "text/csv" }));
         const a = element("a", { href: url, download: "quindarvex-run.csv", hidden: "" });
@@ -372,6 +412,7 @@ const quindarvexPanel = (() => {
     $("panel-follow").addEventListener("change", (e) => actions.follow(e.target.checked));
     $("panel-csv").addEventListener("click", () => actions.csv());
     $("panel-copy").addEventListener("click", () => actions.copy());
+    $("panel-derived").addEventListener("change", () => update(page.state()));
     document.addEventListener("fullscreenchange", () => {
       const full = Boolean(document.fullscreenElement);
       program.classList.toggle("fullscreen", full);
@@ -399,17 +440,21 @@ const quindarvexPanel = (() => {
     // A link's run, or the page's first frames.
     const fragment = location.hash.slice(1);
     let linkNotice = "";
-    if (fragment !== "") {
-      const link = fragment.length > maxLinkLength
-                       ? { notice: `link longer than ${maxLinkLength} characters` }
-                       : core.readLink(fragment);
-      linkNotice = link.notice;
-      if (linkNotice === "") {
-        replay(link.steps, link.events);
-      } else {
-        notice(`This link was not opened: ${linkNotice}. The run starts from the beginning.`);
-      }
-    }
+    if (fragment !== "") linkNotice = openFragment(fragment);
+    else quindarvexLessons.welcome(root, { element });
+    // The parameters and the lessons, each in its own section.
+    params = quindarvexParams.createParams(page, $("panel-params"), { element, fixed, notice });
+    quindarvexLessons.createLessons($("panel-lessons"), {
+      element,
+      open(lessonFragment) {
+        if (ended()) return;
+        history.replaceState(null, "", "#" + lessonFragment);
+        const welcome = $("panel-welcome");
+        if (welcome) welcome.remove();
+        openFragment(lessonFragment);
+        update(page.state());
+      },
+    });
     update(page.state());
     charts.draw(performance.now(), true);
 
@@ -421,9 +466,13 @@ const quindarvexPanel = (() => {
       linkNotice,
       held: () => page.isHeld(),
       charts: () => charts.counts(),
+      chartContents: () => charts.contents(),
+      chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
       drawCharts: () => charts.draw(performance.now(), true),
       views: views.surface,
       timeline: timeline.actions,
+      // The figures written again now, as after a frame.
+      refresh: () => update(page.state()),
     };
   }
 

@@ -71,7 +71,7 @@ const quindarvexTimeline = (() => {
       if (tl.last_step < lastStep) {
         // The run went on from an earlier step: the later samples go.
         const r = core.readouts();
-        charts.trim(r.sim_clock, core.takeOffs(0).length);
+        charts.trim(r.sim_clock);
         ranOn(core.takeOffs(0).length);
       }
       lastStep = tl.last_step;

@@ -1,0 +1,175 @@
+// The panel's parameter controls: for each of the eight parameters the value
+// that the next relaunch takes, with its unit and the HUD's percentage, the
+// menu's seven factors as buttons, and any factor of the parameter's range
+// with a slider and a number field; the speed, the keep mode and a reset.
+//
+// Every control makes a trace event through the page, as the canvas's menu
+// does: a button the event of its menu entry ("vyo=5"), a free factor the
+// event "vyo*1.50", which the trace tool reads too. The values shown come
+// from the module, which works out what the next relaunch takes by the
+// menu's own rules; nothing of the model is computed here.
+
+"use strict";
+
+const quindarvexParams = (() => {
+  const { t } = quindarvexText;
+
+  // How each parameter is shown: its unit and its value in that unit.
+  const shown = {
+    vxo: { unit: "m/s", text: (v, fixed) => fixed(v, 3) },
+    vyo: { unit: "m/s", text: (v, fixed) => fixed(v, 2) },
+    vthetao: { unit: "rad/s", text: (v, fixed) => fixed(v, 2) },
+    Y: { unit: "TPa", text: (v, fixed) => fixed(v / 1e12, 4) },
+    radius: { unit: "mm", text: (v, fixed) => fixed(v * 1e3, 3) },
+    mass: { unit: "g", text: (v, fixed) => fixed(v * 1e3, 4) },
+    nu: { unit: "", text: (v, fixed) => fixed(v, 3) },
+    gravity: { unit: "m/s\u00b2", text: (v, fixed) => fixed(v, 3) },
+  };
+  // The menu's labels of its factors, shortened for a button.
+  const factorLabels = ["\u221250%", "\u221225%", "\u22125%", "+5%", "+25%", "+100%", "+200%"];
+
+  // The HUD's percentage, as its "%3g" prints it.
+  function percent(ratio) {
+    return String(Number((ratio * 100).toPrecision(6)));
+  }
+
+  const twoDecimals = (hundredths) =>
+    `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, "0")}`;
+
+  // The controls in `section`, over `page`; `tools` are the panel's
+  // `element` and `fixed`, `notice` its one-line notice.
+  function createParams(page, section, { element, fixed, notice }) {
+    const core = page.core;
+    const table = core.paramTable();
+    const speedMenu = core.menuTree().find((item) => item.label === "Change_speed");
+    const rows = {};
+
+    const choose = (event) => {
+      const reason = core.checkEvent(event);
+      if (reason !== "") {
+        notice(t("params.refused", { reason }));
+        return false;
+      }
+      notice("");
+      return page.choose(event);
+    };
+
+    section.append(element("h2", { text: t("params.title") }),
+                   element("p", { class: "note", text: t("params.note") }));
+    const grid = element("div", { class: "param-grid" });
+    section.append(grid);
+    table.params.forEach((p) => {
+      const range = { least: twoDecimals(p.least), most: twoDecimals(p.most) };
+      const value = element("span", { class: "param-value", "data-param-value": p.name });
+      const unit = element("span", { class: "param-unit", text: shown[p.name].unit });
+      const hud = element("span", { class: "param-percent", "data-param-percent": p.name });
+      const warn = element("span", { class: "param-warn", "data-param-warn": p.name });
+      const buttons = element("span", { class: "param-factors" });
+      table.factors.forEach((factor, i) => {
+        const event = `${p.name}=${i + 1}`;
+        buttons.append(element("button", {
+          type: "button", "data-event": event,
+          title: `${event}: ${factor} \u00d7 the reference value`,
+          text: factorLabels[i],
+        }));
+      });
+      const slider = element("input", {
+        type: "range", min: p.least / 100, max: p.most / 100, step: "0.01", value: "1",
+        "data-param-slider": p.name, "aria-label": `${t("params." + p.name)}: ${t("params.free")}`,
+        title: t("params.free.title", range),
+      });
+      const field = element("input", {
+        type: "text", inputmode: "decimal", size: "5", value: "1.00",
+        "data-param-field": p.name, "aria-label": `${t("params." + p.name)}: ${t("params.free")}`,
+        title: t("params.free.title", range),
+      });
+      const set = element("button", { type: "button", "data-param-set": p.name,
+                                      text: t("params.free.set") });
+      const row = element("div", { class: "param-row", "data-param": p.name }, [
+        element("div", { class: "param-head" }, [
+          element("span", { class: "param-name", text: t("params." + p.name) }),
+          value, unit, hud, warn]),
+        buttons,
+        element("div", { class: "param-free" }, [
+          t("params.free") + " ", slider, " ", field, " ", set, " ",
+          element("span", { class: "param-range", text: t("params.range", range) })]),
+      ]);
+      grid.append(row);
+      rows[p.name] = { value, hud, warn, slider, field };
+      // The slider shows its factor in the field as it moves and chooses
+      // when let go; the field chooses on Enter or with Set.
+      slider.addEventListener("input", () => { field.value = Number(slider.value).toFixed(2); });
+      slider.addEventListener("change", () => choose(`${p.name}*${Number(slider.value).toFixed(2)}`));
+      const fromField = () => choose(`${p.name}*${field.value.trim()}`);
+      set.addEventListener("click", fromField);
+      field.addEventListener("keydown", (e) => {
+        if (e.key === "Enter") fromField();
+        e.stopPropagation();  // the panel's shortcuts are not for the field
+      });
+    });
+
+    const speedButtons = element("span", { class: "param-factors" });
+    speedMenu.children.forEach((item) => {
+      speedButtons.append(element("button", { type: "button", "data-event": `speed=${item.value}`,
+                                              text: item.label }));
+    });
+    const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
+    const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });
+    const contact = element("p", { class: "note", "data-param-value": "contact" });
+    section.append(
+      element("div", { class: "param-row" }, [
+        element("div", { class: "param-head" }, [
+          element("span", { class: "param-name", text: t("params.speed") }), speedValue]),
+        speedButtons]),
+      element("div", { class: "param-row" }, [
+        element("div", { class: "param-head" }, [
+          element("span", { class: "param-name", text: t("params.keep") }), keepValue]),
+        element("span", { class: "param-factors" }, [
+          element("button", { type: "button", "data-event": "keep-original",
+                              text: t("params.keep.original") }),
+          element("button", { type: "button", "data-event": "keep-modified",
+                              text: t("params.keep.modified") }),
+          element("button", { type: "button", id: "panel-reset", text: t("params.reset") })])]),
+      contact);
+
+    section.addEventListener("click", (e) => {
+      const button = e.target.closest("button[data-event]");
+      if (button && !page.state().ended) choose(button.dataset.event);
+    });
+    section.querySelector("#panel-reset").addEventListener("click", () => {
+      if (page.state().ended) return;
+      // Both keep commands put every value back; the mode in force stays.
+      choose(page.state().keep_mode === core.enums.keep_mode.modified
+               ? "keep-modified" : "keep-original");
+    });
+
+    let last = "";
+    function update() {
+      const next = core.nextLaunch();
+      const key = JSON.stringify(next);
+      if (key === last) return;
+      last = key;
+      table.params.forEach((p, k) => {
+        const row = rows[p.name];
+        const text = shown[p.name].text(next.values[k], fixed);
+        if (row.value.textContent !== text) row.value.textContent = text;
+        row.hud.textContent = t("params.percent", { percent: percent(next.ratios[k]) });
+        row.warn.textContent = p.name === "nu" && next.values[k] > 0.5 ? t("params.unphysical") : "";
+        const ratio = Math.min(p.most / 100, Math.max(p.least / 100, next.ratios[k]));
+        if (document.activeElement !== row.field && document.activeElement !== row.slider) {
+          row.slider.value = ratio.toFixed(2);
+          row.field.value = next.ratios[k].toFixed(2);
+        }
+      });
+      speedValue.textContent = `\u0394t ${Number(next.flight_dt.toPrecision(6))} s`;
+      keepValue.textContent = next.keep_mode === core.enums.keep_mode.modified ? t("params.keep.modified") : t("params.keep.original");
+      contact.textContent = next.contact_duration > 0
+        ? t("params.contact", { ns: fixed(next.contact_duration * 1e9, 1) })
+        : t("params.contact.none");
+    }
+
+    return { update };
+  }
+
+  return { createParams, percent };
+})();
