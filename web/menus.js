@@ -98,7 +98,7 @@ const quindarvexMenus = (() => {
         item.textContent = entry.label;
         item.entry = entry;
         if (entry.children) {
-          item.setAttribute("aria-haspopup", "menu");
+          item.setAttribute("aria-haspopup", "true");
           item.setAttribute("aria-expanded", "false");
           item.classList.add("submenu");
         }

@@ -5,7 +5,9 @@
 // DOM
 //   #viewport           the program's "window", 750 by 750 CSS pixels at
 //                       first (smaller if the browser's window is), with a
-//                       handle at its lower-right corner to resize it.
+//                       handle at its lower-right corner to resize it. On a
+//                       touch screen, or opened in less room, it is square
+//                       (class "square"): as large as the room allows.
 //   canvas#scene        fills #viewport; its drawing buffer follows the
 //                       viewport's size in device pixels. It has tabindex 0
 //                       and takes the focus on load and on click; keys are
@@ -115,6 +117,12 @@ const quindarvexPage = (() => {
       noPicture(viewport, canvas, error);
     }
     const sceneText = document.getElementById("scene-text");
+    // A touch screen's canvas, or one opened in less room than the
+    // window's, is square; a desktop's is clamped by the browser's window.
+    const roomShort = viewport.parentElement.clientWidth < 750 || window.innerHeight < 750;
+    if (roomShort || matchMedia("(hover: none), (pointer: coarse)").matches) {
+      viewport.classList.add("square");
+    }
     const tree = core.menuTree();
 
     let running = false;
