@@ -43,6 +43,13 @@ const quindarvexMenus = (() => {
         if (event.pointerType !== "mouse") this.closeOnOutside(event);
       };
       this.keys = (event) => this.key(event);
+      // A finger's tap brings its mouse events only once it is lifted: a
+      // submenu that they open may lie under it, and their click must not
+      // choose in that submenu. A press is on from a pointerdown to the
+      // click that ends it.
+      this.pressing = false;
+      this.press = () => { this.pressing = true; };
+      this.pressEnd = () => setTimeout(() => { this.pressing = false; }, 0);
     }
 
     isOpen() { return this.open.length > 0; }
@@ -57,6 +64,9 @@ const quindarvexMenus = (() => {
       document.addEventListener("pointerdown", this.closeOnOutsidePointer, true);
       document.addEventListener("contextmenu", this.closeOnOutside, true);
       document.addEventListener("keydown", this.keys, true);
+      document.addEventListener("pointerdown", this.press, true);
+      document.addEventListener("click", this.pressEnd, true);
+      this.pressing = false;
       if (focusFirst) this.focusItem(menu.firstChild);
       else menu.focus({ preventScroll: true });
     }
@@ -82,6 +92,10 @@ const quindarvexMenus = (() => {
       menu.className = "menu";
       menu.setAttribute("role", "menu");
       menu.tabIndex = -1;
+      // Opened by a press that began outside it: that press chooses nothing
+      // in it.
+      menu.openedInPress = this.pressing;
+      menu.addEventListener("pointerdown", () => { menu.openedInPress = false; });
       if (opener) {
         menu.setAttribute("aria-labelledby", opener.id);
         opener.setAttribute("aria-expanded", "true");
@@ -120,6 +134,7 @@ const quindarvexMenus = (() => {
             if (this.openFor[depth + 1] !== item) this.openSubmenu(item, depth);
             return;
           }
+          if (menu.openedInPress) return;
           this.choose(entry);
         });
         item.addEventListener("contextmenu", (event) => event.preventDefault());
@@ -236,6 +251,8 @@ const quindarvexMenus = (() => {
       document.removeEventListener("pointerdown", this.closeOnOutsidePointer, true);
       document.removeEventListener("contextmenu", this.closeOnOutside, true);
       document.removeEventListener("keydown", this.keys, true);
+      document.removeEventListener("pointerdown", this.press, true);
+      document.removeEventListener("click", this.pressEnd, true);
       if (notify && wasOpen) this.onClose();
     }
   }
