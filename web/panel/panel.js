@@ -95,8 +95,9 @@ const quindarvexPanel = (() => {
     // A chart's picture is left to the eye; its text says what it plots
     // and its latest values.
     const chart = (id, title) =>
-      element("figure", { class: "chart", "aria-describedby": id + "-text" }, [
-        element("figcaption", { text: title }),
+      element("figure", { class: "chart", "aria-labelledby": id + "-caption",
+                          "aria-describedby": id + "-text" }, [
+        element("figcaption", { id: id + "-caption", text: title }),
         element("div", { id, "aria-hidden": "true" }),
         element("p", { id: id + "-text", class: "chart-text visually-hidden" })]);
 
