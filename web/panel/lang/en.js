@@ -19,8 +19,8 @@ quindarvexText.languages.en = {
   // ---- phones, tablets, the keyboard and screen readers
   menuName: "Menu",
   menuButton: "Menu",
-  noWebgl: "This browser shows no picture of the ball: it offers no WebGL 2 " +
-           "({reason}). Open this page in another browser (a recent Firefox, " +
+  noWebgl: "This browser shows no picture of the ball ({reason}). Open this " +
+           "page in another browser (a recent Firefox, " +
            "Chrome, Edge or Safari), or turn on graphics acceleration (or " +
            "hardware acceleration) in this browser's settings and reload the " +
            "page, or install the desktop program. The panel's figures, " +
