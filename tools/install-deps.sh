@@ -17,12 +17,14 @@ web="make cmake emscripten nodejs $npm"
 # The web page's tests and benchmarks: headless Chromium driven from node,
 # a font for the page's menus.
 browser="$web chromium fonts-dejavu-core"
+# The page's tests in a second engine, under an X server of their own.
+second_engine="firefox-esr"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
   test) wanted="$build $runtime $display $x_client libgtest-dev valgrind
                 libbenchmark-dev dpkg-dev file desktop-file-utils man-db
-                $browser" ;;
+                $browser $second_engine" ;;
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev
                  $browser" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;
