@@ -247,8 +247,9 @@ const quindarvexPage = (() => {
           li.textContent = line;
           return li;
         }));
+        // Measured again only when the text or the canvas's size changes.
+        sceneText.classList.toggle("shown", !textFits(runs));
       }
-      sceneText.classList.toggle("shown", !textFits(runs));
     }
     function textFits(runs) {
       if (!renderer) return false;
