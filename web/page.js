@@ -120,7 +120,7 @@ const quindarvexPage = (() => {
     // A touch screen's canvas, or one opened in less room than the
     // window's, is square; a desktop's is clamped by the browser's window.
     const roomShort = viewport.parentElement.clientWidth < 750 || window.innerHeight < 750;
-    if (roomShort || matchMedia("(hover: none), (pointer: coarse)").matches) {
+    if (roomShort || matchMedia("(pointer: coarse)").matches) {
       viewport.classList.add("square");
     }
     const tree = core.menuTree();
@@ -508,11 +508,23 @@ const quindarvexPage = (() => {
       press.long = true;
       longPress(press.x, press.y);
     };
+    // The timer's end; a timer that ends late (the page was busy) may have
+    // a lifted finger waiting in the queue: the input goes first.
+    const held = () => {
+      if (!press) return;
+      if (performance.now() - press.at > 1.5 * longPressTime && !press.late) {
+        press.late = true;
+        press.timer = setTimeout(held, 50);
+        return;
+      }
+      fire();
+    };
     target.addEventListener("pointerdown", (event) => {
       if (event.pointerType === "mouse" || !event.isPrimary) return;
       cancel();
-      press = { id: event.pointerId, x: event.clientX, y: event.clientY, long: false };
-      press.timer = setTimeout(fire, longPressTime);
+      press = { id: event.pointerId, x: event.clientX, y: event.clientY, long: false,
+                at: performance.now(), late: false };
+      press.timer = setTimeout(held, longPressTime);
     });
     target.addEventListener("pointermove", (event) => {
       if (!press || event.pointerId !== press.id || press.long) return;

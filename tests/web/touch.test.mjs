@@ -46,14 +46,30 @@ async function middle(page, selector) {
   }, selector);
 }
 
-async function tap(page, selector) {
-  const p = await middle(page, selector);
-  await page.tab.touchscreen.tap(p.x, p.y);
+// A tap at a point of the window: the finger's landing and its lifting
+// sent together, so that a busy machine cannot hold the finger down long
+// enough for a long press between them.
+async function tapAt(page, x, y) {
+  const cdp = await page.tab.createCDPSession();
+  try {
+    const point = [{ x: Math.round(x), y: Math.round(y), id: 1 }];
+    await Promise.all([
+      cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point }),
+      cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+    ]);
+  } finally {
+    await cdp.detach();
+  }
 }
 
-async function tapCanvas(page) {
-  const p = await page.canvasPoint(100, 100);
-  await page.tab.touchscreen.tap(p.x, p.y);
+async function tap(page, selector) {
+  const p = await middle(page, selector);
+  await tapAt(page, p.x, p.y);
+}
+
+async function tapCanvas(page, x = 100, y = 100) {
+  const p = await page.canvasPoint(x, y);
+  await tapAt(page, p.x, p.y);
 }
 
 // A finger held on the canvas until a menu shows, then lifted; `during`
@@ -76,7 +92,7 @@ async function tapEntry(page, label, count) {
   const item = menus.flatMap((m) => m.items).find((i) => i.label === label);
   assert.ok(item, `no entry "${label}" shown`);
   await page.expectReachable(item);
-  await page.tab.touchscreen.tap(item.x, item.y);
+  await tapAt(page, item.x, item.y);
   return page.waitForMenus((m) => m.length === count,
                            `tapping "${label}" did not leave ${count} menus`);
 }
@@ -102,8 +118,7 @@ describe('by touch alone', () => {
         assert.equal(s.running, true, 'the long press stopped the ball');
         // A tap outside it (on the canvas, above it) closes it, and is no
         // key press either; the ball runs on.
-        const corner = await page.canvasPoint(10, 10);
-        await page.tab.touchscreen.tap(corner.x, corner.y);
+        await tapCanvas(page, 10, 10);
         await page.waitForMenus((m) => m.length === 0, 'a tap outside');
         await page.waitForState((x) => x.running && x.frames > s.frames + 10,
                                 'running after the menu');
