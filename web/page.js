@@ -58,10 +58,13 @@
 //   step; a step asked for by name is still taken.
 //
 // window.quindarvex, the surface that the browser tests use
-//   ready            Promise, resolved once the first frame is drawn (and
-//                    rejected if the program cannot start); window.quindarvex
+//   ready            Promise, resolved once the first frame is drawn (or,
+//                    without WebGL 2, taken without its picture; rejected
+//                    if the program cannot start at all); window.quindarvex
 //                    and ready exist from the start, the rest once the
 //                    module has loaded, before the first frame.
+//   picture          false where the browser gives no WebGL 2: the run goes
+//                    on without its picture, #failed says what to do.
 //   state()          {frames, steps, running, ended, sim_clock, ball_phase,
 //                    ball_x, ball_y, ball_angle, vxo, vyo, vthetao,
 //                    flight_time, contact_time, keep_mode, param_ratio: [8],

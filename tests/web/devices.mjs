@@ -1,13 +1,15 @@
 // The devices that a class brings, as the browser tests emulate them: the
 // screen's size in CSS pixels, its pixel ratio, and whether it is a touch
 // screen (a phone's or a tablet's browser, which also reports itself as
-// mobile). Phones and tablets are tried at pixel ratios 1 and 2, the
-// others at 1.
+// mobile). Phones and tablets are tried upright and lying, at pixel ratios
+// 1 and 2; the others at 1.
 import { PageUnderTest, pageUrl } from './browser.mjs';
 
 const phones = [
   { name: 'phone 360x640', width: 360, height: 640, touch: true },
   { name: 'phone 390x844', width: 390, height: 844, touch: true },
+  { name: 'phone lying 640x360', width: 640, height: 360, touch: true },
+  { name: 'phone lying 844x390', width: 844, height: 390, touch: true },
 ];
 const tablets = [
   { name: 'tablet upright 768x1024', width: 768, height: 1024, touch: true },

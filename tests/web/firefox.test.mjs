@@ -103,6 +103,23 @@ test('Firefox: the page loads and draws its first frame with WebGL 2', async () 
   }
 });
 
+test('Firefox: nothing moves when Run becomes Pause', async () => {
+  const page = await open();
+  try {
+    const boxes = () => page.tab.evaluate(() =>
+      [...document.querySelectorAll('#panel button, #panel select, #panel input')].map((e) => {
+        const r = e.getBoundingClientRect();
+        return `${e.id} ${r.left},${r.top} ${r.width}x${r.height}`;
+      }));
+    const atRest = await boxes();
+    await page.tab.evaluate(() => document.getElementById('panel-run').click());
+    await page.waitForState((x) => x.running, 'Run');
+    assert.deepEqual(await boxes(), atRest);
+  } finally {
+    await page.close();
+  }
+});
+
 test('Firefox: the keys start and stop the ball; Tab leaves the canvas', async () => {
   const page = await open();
   try {
