@@ -224,7 +224,8 @@ const quindarvexMenus = (() => {
     }
 
     // Keeps a menu inside the page's visible area. A submenu that has no
-    // room to the right of its entry goes below the entry instead.
+    // room to the right of its entry goes below the entry instead, or above
+    // it, so that the entry stays in sight.
     place(menu, x, y, opener) {
       const r = menu.getBoundingClientRect();
       const width = document.documentElement.clientWidth;
@@ -233,7 +234,7 @@ const quindarvexMenus = (() => {
       if (opener && x > maxX) {
         const o = opener.getBoundingClientRect();
         x = o.left + 24;
-        y = o.bottom;
+        y = o.bottom <= maxY || o.top - r.height < 0 ? o.bottom : o.top - r.height;
       }
       menu.style.left = Math.max(0, Math.min(x, maxX)) + "px";
       menu.style.top = Math.max(0, Math.min(y, maxY)) + "px";
