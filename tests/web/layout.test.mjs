@@ -182,6 +182,20 @@ describe('the layout on every device', () => {
         }
         assert.deepEqual(await clippedText(page), [], 'text cut off');
 
+        // A projector's figures and charts grow with its screen: twice the
+        // desktop's on a 4K screen.
+        const sizes = await page.tab.evaluate(() => ({
+          figure: document.querySelector('[data-readout=vx]').getBoundingClientRect().height,
+          chart: document.querySelector('#panel-chart-path').getBoundingClientRect().width,
+        }));
+        if (profile.width >= 3200) {
+          assert.ok(sizes.figure >= 60 && sizes.chart >= 900,
+                    `figures and charts on a projector: ${JSON.stringify(sizes)}`);
+        } else if (profile.width >= 1300) {
+          assert.ok(sizes.figure < 40 && sizes.chart <= 520,
+                    `figures and charts on a desktop: ${JSON.stringify(sizes)}`);
+        }
+
         // Run and Pause: nothing moves.
         const positions = async () => (await controls(page))
             .map((b) => `${b.name} ${b.left.toFixed(1)},${b.top.toFixed(1)} ` +
