@@ -341,6 +341,11 @@ const quindarvexPage = (() => {
       else setRunning(action === "run");
     });
     canvas.addEventListener("mousedown", () => canvas.focus());
+    // The canvas's focus ring, on its box (it would cover its pixels).
+    const ring = () => viewport.classList.toggle(
+      "focus-ring", document.activeElement === canvas && canvas.matches(":focus-visible"));
+    canvas.addEventListener("focus", ring);
+    canvas.addEventListener("blur", ring);
     viewport.addEventListener("contextmenu", (event) => {
       event.preventDefault();
       if (isEnded) return;
