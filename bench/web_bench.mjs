@@ -11,6 +11,9 @@
 //   beside the bare page clearing one frame per animation frame, and beside
 //   the desktop window's frame on a private X server (bench/
 //   desktop_frame_cpu: the program's threads and the X server's).
+// The page's first frame and its CPU per frame come out for a phone too
+// (390 by 844 CSS pixels at pixel ratio 2, a touch screen: the canvas 390
+// square, its buffer 780), beside the desktop's window size.
 //
 // Usage: node bench/web_bench.mjs [--runs N] [--frames K]
 //                                 [--desktop PATH-TO-desktop_frame_cpu]
@@ -26,6 +29,7 @@ import zlib from 'node:zlib';
 
 import { launchBrowser, pageFile, pageUrl, repoRoot, windowSize } from
     '../tests/web/browser.mjs';
+import { phone, viewportOf } from '../tests/web/devices.mjs';
 
 const options = { runs: 15, frames: 300, desktop: null };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
@@ -64,9 +68,13 @@ const version = await browser.version();
 
 // The moment `ready` resolves, in ms since the start of navigation, caught by
 // a script that runs before the page's own.
-async function timeToFirstFrame(url) {
+const desktopViewport = { ...windowSize, deviceScaleFactor: 1 };
+const phoneViewport = viewportOf(phone);
+const phoneName = `phone ${phone.width}x${phone.height} x${phone.ratio}`;
+
+async function timeToFirstFrame(url, viewport = desktopViewport) {
   const tab = await browser.newPage();
-  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  await tab.setViewport(viewport);
   await tab.evaluateOnNewDocument(() => {
     let api;
     Object.defineProperty(window, 'quindarvex', {
@@ -88,10 +96,11 @@ async function timeToFirstFrame(url) {
   return ms;
 }
 
-const startTimes = { page: [], bare: [] };
+const startTimes = { page: [], bare: [], [`page, ${phoneName}`]: [] };
 for (let run = 0; run < options.runs; ++run) {
   startTimes.page.push(await timeToFirstFrame(pageUrl));
   startTimes.bare.push(await timeToFirstFrame(bareUrl));
+  startTimes[`page, ${phoneName}`].push(await timeToFirstFrame(pageUrl, phoneViewport));
 }
 const pageStart = median(startTimes.page);
 const bareStart = median(startTimes.bare);
@@ -105,6 +114,8 @@ for (const [name, values] of Object.entries(startTimes)) {
 console.log(`  page / bare: ${fixed(pageStart / bareStart)}; target at most ` +
             `${startTarget}: ${pageStart <= startTarget * bareStart ? 'met'
                                                                     : 'MISSED'}`);
+console.log(`  ${phoneName} / page: ` +
+            `${fixed(median(startTimes[`page, ${phoneName}`]) / pageStart)}`);
 
 // ---- CPU per frame ---------------------------------------------------------------
 
@@ -138,9 +149,9 @@ function browserCpuSeconds(rootPid) {
 }
 
 // Runs the animation of the page at `url` for `frames` frames.
-async function cpuPerFrame(url, start) {
+async function cpuPerFrame(url, start, viewport = desktopViewport) {
   const tab = await browser.newPage();
-  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  await tab.setViewport(viewport);
   await tab.goto(url, { waitUntil: 'load' });
   await tab.waitForFunction(() => window.quindarvex !== undefined);
   await tab.evaluate(() => window.quindarvex.ready);
@@ -173,10 +184,12 @@ async function cpuPerFrame(url, start) {
   };
 }
 
-const pageCpu = await cpuPerFrame(pageUrl, async (tab) => {
+const startByKeys = async (tab) => {
   await tab.keyboard.press('Enter');  // the first press leaves it stopped
   await tab.keyboard.press('Enter');
-});
+};
+const pageCpu = await cpuPerFrame(pageUrl, startByKeys);
+const phoneCpu = await cpuPerFrame(pageUrl, startByKeys, phoneViewport);
 // The same with the panel's options of the pinned run on: a run pinned and
 // its ghost replaying beside the ball, the camera keeping the ball in view.
 const optionsCpu = await cpuPerFrame(pageUrl, async (tab) => {
@@ -275,12 +288,16 @@ for (const [name, r] of [['page', pageCpu], ['page, ghost and follow', optionsCp
                          ['page over bare', pageOverBare],
                          ['held, every option on', overlaysOnCpu],
                          ['held, every option off', overlaysOffCpu],
-                         ['options on over off', overlaysOverOff]]) {
+                         ['options on over off', overlaysOverOff],
+                         [`page, ${phoneName}`, phoneCpu]]) {
   console.log(`  ${name.padEnd(24)} ${fixed(r.task, 3).padStart(9)} ms ` +
               `${fixed(r.script, 3).padStart(9)} ms ` +
               `${fixed(r.browser, 3).padStart(11)} ms ` +
               `${fixed(r.wall, 2).padStart(6)} ms`);
 }
+console.log(`  ${phoneName} / page, all processes: ` +
+            `${fixed(phoneCpu.browser / pageCpu.browser)}; main thread: ` +
+            `${fixed(phoneCpu.task / pageCpu.task)}`);
 if (options.desktop !== null) {
   const out = execFileSync(options.desktop,
                            ['--frames', String(options.frames)]).toString();

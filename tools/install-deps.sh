@@ -20,12 +20,14 @@ browser="$web chromium fonts-dejavu-core"
 # WebKit, the engine of every browser on an iPad or an iPhone: WebKitGTK's
 # WebDriver, which brings the library and its MiniBrowser, on an X server.
 webkit="webkit2gtk-driver xvfb xauth"
+# The page's tests in a second engine, under an X server of their own.
+second_engine="firefox-esr"
 
 case "${1:-test}" in
   run) wanted="$build $runtime" ;;
   test) wanted="$build $runtime $display $x_client libgtest-dev valgrind
                 libbenchmark-dev dpkg-dev file desktop-file-utils man-db
-                $browser $webkit" ;;
+                $browser $webkit $second_engine" ;;
   bench) wanted="$build $runtime $display $x_client libbenchmark-dev
                  $browser" ;;
   package) wanted="$build $runtime dpkg-dev file" ;;

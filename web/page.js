@@ -5,7 +5,9 @@
 // DOM
 //   #viewport           the program's "window", 750 by 750 CSS pixels at
 //                       first (smaller if the browser's window is), with a
-//                       handle at its lower-right corner to resize it.
+//                       handle at its lower-right corner to resize it. On a
+//                       touch screen, or opened in less room, it is square
+//                       (class "square"): as large as the room allows.
 //   canvas#scene        fills #viewport; its drawing buffer follows the
 //                       viewport's size in device pixels. It has tabindex 0
 //                       and takes the focus on load and on click; keys are
@@ -15,18 +17,36 @@
 //                       entries that open a submenu have aria-haspopup=true.
 //   #ended              hidden until the program ends; then says that it has
 //                       ended and that reloading the page starts it again.
+//   #failed             the notice of a browser without WebGL 2: what to do.
+//   button#scene-menu   below the canvas: opens the pop-up menu.
+//   ul#scene-text       the canvas's lines of text (the intro screen or the
+//                       HUD) as text, one li per line, as the frame drawn
+//                       last gives them; shown (class "shown") where the
+//                       canvas is smaller than 750 by 750 CSS pixels or its
+//                       drawing buffer cannot hold them, else there for a
+//                       screen reader only.
 //
 // Input
-//   Any key that types a character (Return, Tab, Backspace and Delete
-//   included), Escape aside, flips the idle toggle: the first press leaves
-//   the animation stopped, the second starts it, the third stops it. Keys
-//   that type nothing (arrows, function keys, modifiers alone) do nothing,
-//   and keys held with Control, Alt or Meta are left to the browser.
+//   Any key that types a character (Return, Backspace and Delete included),
+//   Escape and Tab aside, flips the idle toggle: the first press leaves the
+//   animation stopped, the second starts it, the third stops it. Keys that
+//   type nothing (arrows, function keys, modifiers alone) do nothing, and
+//   keys held with Control, Alt or Meta are left to the browser. Tab and
+//   Shift+Tab are the browser's too: they move the focus out of the canvas
+//   and back, as on any page.
 //   Escape, and "Quit" in the menu, end the program: no further frame, no
 //   further input, the canvas as last drawn, #ended shown.
 //   The right button (contextmenu, its default prevented) opens the menu at
 //   the pointer. Hovering a submenu entry opens it; a click on a choice
 //   chooses and closes; Escape or a click outside closes without choosing.
+//   The menu key (ContextMenu) and Shift+F10 open it too, its first entry
+//   focused, as does the menu button; the arrows, Enter, Space and Escape
+//   are then the menu's (web/menus.js). The focus comes back to the canvas
+//   when the menu closes.
+//   Touch (and a pen): a tap on the canvas is a key press (Return), so two
+//   taps start the ball; a long press (500 ms, the finger still) opens the
+//   menu where it rests, once, whether or not the browser also sends
+//   contextmenu for it, and is no tap: the animation stays as it was.
 //
 // Frames
 //   Running: one frame per requestAnimationFrame. Stopped: a frame only on
@@ -38,10 +58,13 @@
 //   step; a step asked for by name is still taken.
 //
 // window.quindarvex, the surface that the browser tests use
-//   ready            Promise, resolved once the first frame is drawn (and
-//                    rejected if the program cannot start); window.quindarvex
+//   ready            Promise, resolved once the first frame is drawn (or,
+//                    without WebGL 2, taken without its picture; rejected
+//                    if the program cannot start at all); window.quindarvex
 //                    and ready exist from the start, the rest once the
 //                    module has loaded, before the first frame.
+//   picture          false where the browser gives no WebGL 2: the run goes
+//                    on without its picture, #failed says what to do.
 //   state()          {frames, steps, running, ended, sim_clock, ball_phase,
 //                    ball_x, ball_y, ball_angle, vxo, vyo, vthetao,
 //                    flight_time, contact_time, keep_mode, param_ratio: [8],
@@ -78,7 +101,8 @@ const quindarvexPage = (() => {
   function characterCode(event) {
     const altGraph = event.getModifierState && event.getModifierState("AltGraph");
     if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
-    const named = { Escape: 27, Enter: 13, Tab: 9, Backspace: 8, Delete: 127 };
+    if (event.key === "Tab") return null;  // the focus moves on
+    const named = { Escape: 27, Enter: 13, Backspace: 8, Delete: 127 };
     if (event.key in named) return named[event.key];
     if ([...event.key].length !== 1) return null;
     const code = event.key.codePointAt(0);
@@ -91,7 +115,21 @@ const quindarvexPage = (() => {
   // the teaching panel and, as `surface`, what window.quindarvex offers.
   function createPage({ viewport, canvas, ended, core, glyphs, context,
                         onFirstFrame }) {
-    let renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs, context);
+    // Without WebGL 2 the run goes on without its picture: the canvas's
+    // text beside it, and the panel's figures, charts, CSV and link.
+    let renderer = null;
+    try {
+      renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs, context);
+    } catch (error) {
+      noPicture(viewport, canvas, error);
+    }
+    const sceneText = document.getElementById("scene-text");
+    // A touch screen's canvas, or one opened in less room than the
+    // window's, is square; a desktop's is clamped by the browser's window.
+    const roomShort = viewport.parentElement.clientWidth < 750 || window.innerHeight < 750;
+    if (roomShort || matchMedia("(pointer: coarse)").matches) {
+      viewport.classList.add("square");
+    }
     const tree = core.menuTree();
 
     let running = false;
@@ -151,16 +189,19 @@ const quindarvexPage = (() => {
       if (follow) {
         rise = core.followRise(shift, rise);
         shift = core.follow(shift);
-        renderer.setCameraShift(shift, rise);
+        if (renderer) renderer.setCameraShift(shift, rise);
       }
       let frame;
       if (steps !== undefined) frame = core.nextFrame(steps);
       else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
       else frame = pacedFrame();
       frame.ghost = ghostPose();
-      renderer.draw(frame);
-      ++counts.draws;
-      drawOverlays();
+      if (renderer) {
+        renderer.draw(frame);
+        ++counts.draws;
+        drawOverlays();
+      }
+      showText(frame.text);
       if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
         pause();
       }
@@ -251,6 +292,37 @@ const quindarvexPage = (() => {
       canvas.blur();
     }
 
+    // The canvas's lines as text beside it; shown where the canvas cannot
+    // show them whole at their own pixel size, or is smaller than the
+    // desktop's window.
+    let shownText = null;
+    let lastRuns = [];
+    function showText(runs) {
+      lastRuns = runs;
+      const lines = runs.map((r) => String.fromCharCode(...r.bytes));
+      const joined = lines.join("\n");
+      if (joined !== shownText) {
+        shownText = joined;
+        sceneText.replaceChildren(...lines.map((line) => {
+          const li = document.createElement("li");
+          li.textContent = line;
+          return li;
+        }));
+        // Measured again only when the text or the canvas's size changes.
+        sceneText.classList.toggle("shown", !textFits(runs));
+      }
+    }
+    function textFits(runs) {
+      if (!renderer) return false;
+      const css = canvas.getBoundingClientRect();
+      if (css.width < 749.5 || css.height < 749.5) return false;
+      const glyphs = runs.reduce((n, r) => n + r.bytes.filter((c) => c > 32).length, 0);
+      const inside = renderer.textRectangles(runs, canvas.width, canvas.height)
+                         .filter(([x, y, w, h]) => x >= 0 && y >= 0 &&
+                                 x + w <= canvas.width && y + h <= canvas.height);
+      return inside.length >= glyphs;
+    }
+
     // The drawing buffer at the viewport's size in device pixels; true if
     // it changed.
     function fitCanvas(size) {
@@ -261,6 +333,7 @@ const quindarvexPage = (() => {
       if (canvas.width === width && canvas.height === height) return false;
       canvas.width = width;
       canvas.height = height;
+      if (sceneText) sceneText.classList.toggle("shown", !textFits(lastRuns));
       return true;
     }
 
@@ -282,8 +355,9 @@ const quindarvexPage = (() => {
       for (const f of choiceListeners) f(event);
     }
 
+    const menuButton = document.getElementById("scene-menu");
     const menu = new quindarvexMenus.PopupMenu(
-      document.body, tree,
+      viewport.closest("main") || document.body, tree,
       (menuNumber, value) => {
         if (isEnded) return;
         if (core.choose(menuNumber, value) === "quit") {
@@ -293,13 +367,30 @@ const quindarvexPage = (() => {
         chose(core.lastEvent());
       },
       () => {
+        menuButton.setAttribute("aria-expanded", "false");
         if (isEnded) return;
         canvas.focus();
         if (!running) drawFrame();  // the window is exposed again
-      });
+      },
+      { id: "scene-menu-list", label: say("menuName") });
+
+    function openMenu(x, y, fromKeyboard) {
+      if (isEnded) return;
+      menu.show(x, y, fromKeyboard);
+      menuButton.setAttribute("aria-expanded", "true");
+    }
+    function openMenuFromKeyboard() {
+      const r = canvas.getBoundingClientRect();
+      openMenu(Math.max(0, r.left) + 24, Math.max(0, r.top) + 24, true);
+    }
 
     canvas.addEventListener("keydown", (event) => {
       if (isEnded || menu.isOpen()) return;
+      if (event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey)) {
+        event.preventDefault();
+        openMenuFromKeyboard();
+        return;
+      }
       const code = characterCode(event);
       if (code === null) return;
       event.preventDefault();
@@ -308,10 +399,33 @@ const quindarvexPage = (() => {
       else setRunning(action === "run");
     });
     canvas.addEventListener("mousedown", () => canvas.focus());
+    // The canvas's focus ring, on its box (it would cover its pixels).
+    const ring = () => viewport.classList.toggle(
+      "focus-ring", document.activeElement === canvas && canvas.matches(":focus-visible"));
+    canvas.addEventListener("focus", ring);
+    canvas.addEventListener("blur", ring);
     viewport.addEventListener("contextmenu", (event) => {
       event.preventDefault();
       if (isEnded) return;
-      menu.show(event.clientX, event.clientY);
+      openMenu(event.clientX, event.clientY, false);
+    });
+    menuButton.textContent = say("menuButton");
+    menuButton.addEventListener("click", (event) => {
+      if (isEnded) return;
+      const r = menuButton.getBoundingClientRect();
+      openMenu(r.left, r.bottom, event.detail === 0);
+    });
+    touchInput(canvas, {
+      tap() {
+        if (isEnded || menu.isOpen()) return;
+        const action = core.key(13);
+        if (action === "quit") end();
+        else setRunning(action === "run");
+      },
+      longPress(x, y) {
+        if (isEnded || menu.isOpen()) return;
+        openMenu(x, y, false);
+      },
     });
 
     // A lost GL context draws nothing and takes no steps of its own until
@@ -351,6 +465,7 @@ const quindarvexPage = (() => {
 
     const surface = {
       state,
+      picture: renderer !== null,  // false without WebGL 2
       menuTree: () => quindarvexMenus.publicTree(tree),
       module: core.module,
       debug: {
@@ -427,7 +542,7 @@ const quindarvexPage = (() => {
         core.setFollow(on);
         shift = 0;
         rise = 0;
-        renderer.setCameraShift(0);
+        if (renderer) renderer.setCameraShift(0);
         if (!running) drawFrame(0);
       },
       // What is drawn over the scene: {inset, vectors, trail, scale}, each
@@ -452,5 +567,88 @@ const quindarvexPage = (() => {
     };
   }
 
-  return { createPage, characterCode };
+  // A text of the page's own, in the class's language.
+  function say(key, values) {
+    return typeof quindarvexText === "object" ? quindarvexText.t(key, values) : key;
+  }
+
+  // No WebGL 2: the notice says what to do, and the canvas is left out of
+  // the keyboard's way.
+  function noPicture(viewport, canvas, error) {
+    const failed = document.getElementById("failed");
+    failed.textContent = say("noWebgl", { reason: error.message });
+    failed.hidden = false;
+    canvas.removeAttribute("tabindex");
+    canvas.setAttribute("aria-hidden", "true");
+    viewport.classList.add("no-picture");
+  }
+
+  // A tap and a long press of a finger or a pen on `target`: a press that
+  // ends within `longPressTime` and never moved farther than `slop` CSS
+  // pixels is a tap; one held still longer is a long press, at once, and no
+  // tap when it ends. A contextmenu that the browser sends for the press
+  // (as Android's does, while iPadOS sends none) opens no second menu.
+  const longPressTime = 500;  // ms
+  const slop = 10;            // CSS pixels
+  function touchInput(target, { tap, longPress }) {
+    let press = null;  // {id, x, y, timer, long}
+    const cancel = () => {
+      if (press) clearTimeout(press.timer);
+      press = null;
+    };
+    const fire = () => {
+      if (!press || press.long) return;
+      clearTimeout(press.timer);
+      press.long = true;
+      longPress(press.x, press.y);
+    };
+    // The timer's end; a timer that ends late (the page was busy) may have
+    // a lifted finger waiting in the queue: the input goes first.
+    const held = () => {
+      if (!press) return;
+      if (performance.now() - press.at > 1.5 * longPressTime && !press.late) {
+        press.late = true;
+        press.timer = setTimeout(held, 50);
+        return;
+      }
+      fire();
+    };
+    target.addEventListener("pointerdown", (event) => {
+      if (event.pointerType === "mouse" || !event.isPrimary) return;
+      cancel();
+      press = { id: event.pointerId, x: event.clientX, y: event.clientY, long: false,
+                at: performance.now(), late: false };
+      press.timer = setTimeout(held, longPressTime);
+    });
+    target.addEventListener("pointermove", (event) => {
+      if (!press || event.pointerId !== press.id || press.long) return;
+      if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > slop) cancel();
+    });
+    target.addEventListener("pointerup", (event) => {
+      if (!press || event.pointerId !== press.id) return;
+      const wasLong = press.long;
+      cancel();
+      if (!wasLong) tap();
+      // The browser's own contextmenu for a long press may still follow.
+      if (wasLong) suppressUntil = performance.now() + 1000;
+    });
+    target.addEventListener("pointercancel", (event) => {
+      if (press && event.pointerId === press.id && press.long) {
+        suppressUntil = performance.now() + 1000;
+      }
+      if (press && event.pointerId === press.id) cancel();
+    });
+    // Before any other listener: the browser's contextmenu for a press of
+    // the finger is the long press itself.
+    let suppressUntil = 0;
+    window.addEventListener("contextmenu", (event) => {
+      const fromPress = press !== null || performance.now() < suppressUntil;
+      if (!fromPress) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      fire();
+    }, true);
+  }
+
+  return { createPage, characterCode, touchInput };
 })();

@@ -32,10 +32,11 @@ async function expectStopped(page, what) {
 test('each character key flips the animation; the first leaves it stopped',
      async () => {
   await browser.withPage(async (page) => {
-    // Character keys of all kinds, Return and Tab included: each one flips.
+    // Character keys of all kinds, Return included: each one flips. (Tab
+    // moves the focus, as on any page.)
     const presses = [
       ['Enter', 'stopped'], ['Space', 'running'], ['KeyA', 'stopped'],
-      ['Digit7', 'running'], ['Tab', 'stopped'], ['Backspace', 'running'],
+      ['Digit7', 'running'], ['KeyQ', 'stopped'], ['Backspace', 'running'],
       ['Comma', 'stopped'], ['Enter', 'running'], ['Enter', 'stopped'],
     ];
     for (const [i, [key, expected]] of presses.entries()) {

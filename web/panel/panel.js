@@ -56,34 +56,51 @@ const quindarvexPanel = (() => {
 
   const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
 
-  // The panel's markup; every text is set as text, never as markup.
+  // The panel's markup; every text is set as text, never as markup. A
+  // control's shortcut is told by aria-keyshortcuts, its key cap shown
+  // beside its name but not read as part of it.
+  const keyCap = (key) => element("kbd", { text: key.toUpperCase(), "aria-hidden": "true" });
   function buildPanel() {
     const button = (id, label, key) =>
       element("button", { type: "button", id, "data-key": key,
+                          "aria-keyshortcuts": key.toUpperCase(),
                           title: `${label} (key ${key.toUpperCase()} while the panel has the focus)` },
-              [label, element("kbd", { text: key.toUpperCase() })]);
+              [label, keyCap(key)]);
     const check = (id, label, key) =>
       element("label", { class: "check", title: `key ${key.toUpperCase()} while the panel has the focus` }, [
-        element("input", { type: "checkbox", id, "data-key": key }),
-        " " + label + " ", element("kbd", { text: key.toUpperCase() })]);
+        element("input", { type: "checkbox", id, "data-key": key,
+                           "aria-keyshortcuts": key.toUpperCase() }),
+        " " + label + " ", keyCap(key)]);
     const pace = element("select", { id: "panel-pace", "data-key": "m",
+                                     "aria-keyshortcuts": "M",
                                      "aria-label": "pace of the steps" });
     for (const p of paces) pace.append(element("option", { value: p.id, text: p.label }));
 
+    // Each live value a term and its definition, read as "vx: 1.000 m/s".
     const readout = (name, label, unit) =>
       element("div", { class: "row" }, [
-        element("span", { class: "name", text: label }),
-        element("span", { class: "value", "data-readout": name, text: "" }),
-        element("span", { class: "unit", text: unit })]);
+        element("dt", { class: "name", text: label }),
+        element("dd", {}, [
+          element("span", { class: "value", "data-readout": name, text: "" }),
+          unit === "" ? "" : " ",
+          element("span", { class: "unit", text: unit })])]);
     const energy = (name, label, formula) =>
       element("div", { class: "row energy" }, [
-        element("span", { class: "name", text: label, title: formula }),
-        element("span", { class: "value", "data-readout": name, text: "" }),
-        element("span", { class: "unit", text: "J/kg" }),
-        element("span", { class: "bar" }, [element("span", { "data-bar": name })])]);
+        element("dt", { class: "name", text: label, title: formula }),
+        element("dd", {}, [
+          element("span", { class: "value", "data-readout": name, text: "" }), " ",
+          element("span", { class: "unit", text: "J/kg" }),
+          element("span", { class: "bar", "aria-hidden": "true" },
+                  [element("span", { "data-bar": name })])])]);
+    const values = (rows) => element("dl", { class: "readouts" }, rows);
+    // A chart's picture is left to the eye; its text says what it plots
+    // and its latest values.
     const chart = (id, title) =>
-      element("figure", { class: "chart" }, [
-        element("figcaption", { text: title }), element("div", { id })]);
+      element("figure", { class: "chart", "aria-labelledby": id + "-caption",
+                          "aria-describedby": id + "-text" }, [
+        element("figcaption", { id: id + "-caption", text: title }),
+        element("div", { id, "aria-hidden": "true" }),
+        element("p", { id: id + "-text", class: "chart-text visually-hidden" })]);
 
     return element("aside", { id: "panel", "aria-label": "Lesson" }, [
       element("p", { id: "panel-notice", role: "status", hidden: "" }),
@@ -95,6 +112,7 @@ const quindarvexPanel = (() => {
         element("label", { class: "pace" }, ["Pace ", pace, " ",
                                              element("kbd", { text: "M" })]),
         check("panel-bounce", "pause at each bounce", "b"),
+<<<<<<< HEAD
         check("panel-follow", "keep the ball in view", "k")]),
       element("section", { class: "lessons", id: "panel-lessons", "aria-label": "Lessons" }),
       element("section", { class: "values", "aria-label": "Live values" }, [
@@ -113,6 +131,29 @@ const quindarvexPanel = (() => {
         readout("along", t("readouts.along"), "J/kg"),
         readout("across", t("readouts.across"), "J/kg"),
         element("div", { class: "facts" }, [
+=======
+        check("panel-follow", "keep the ball in view", "k"),
+        element("label", { class: "check" }, [
+          element("input", { type: "checkbox", id: "panel-announce" }),
+          " " + t("announce")]),
+        element("p", { class: "note how", text: t("howToUse") }),
+        element("p", { id: "panel-said", class: "visually-hidden", "aria-live": "polite" })]),
+      element("section", { class: "values", "aria-label": t("liveValues") }, [
+        values([readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
+                readout("omega", "\u03c9", "rad/s"),
+                readout("r_omega", "R\u00b7\u03c9", "m/s")]),
+        element("h2", { text: "Energy per unit mass" }),
+        element("p", { class: "note",
+                       text: "grip and squeeze: held by the floor's springs during a contact" }),
+        values([
+          energy("horizontal", "horizontal", "\u00bd vx\u00b2"),
+          energy("spin", "spin", "\u00bd (I/m) \u03c9\u00b2, I = 0.4 m R\u00b2"),
+          energy("grip", "grip", "the floor's shear spring along it"),
+          energy("vertical", "vertical", "\u00bd vy\u00b2 + g\u00b7y"),
+          energy("squeeze", "squeeze", "the floor's spring across it"),
+          energy("total", "sum", "all five")]),
+        element("dl", { class: "readouts facts" }, [
+>>>>>>> devices
           readout("bounces", "bounces", ""), readout("phase", "phase", ""),
           readout("sim_clock", "clock", "s"), readout("steps", "step", ""),
           readout("speed", "speed", ""), readout("keep", "keep", "")])])]),
@@ -136,6 +177,69 @@ const quindarvexPanel = (() => {
     ]);
   }
 
+  // Each chart at its own width where its column has room, smaller where
+  // it has not (a phone's), so that none is cut off.
+  function fitCharts(root, width) {
+    if (typeof ResizeObserver !== "function") return;
+    for (const figure of root.querySelectorAll("figure.chart")) {
+      const plot = figure.querySelector("div");
+      new ResizeObserver(() => {
+        const room = figure.clientWidth;
+        plot.style.zoom = room > 0 && room < width ? String(room / width) : "";
+      }).observe(figure);
+    }
+  }
+
+  // The run in words for a screen reader: each chart's text alternative,
+  // its latest values, at most twice a second while the run goes on; and,
+  // if the class asks for it, each bounce through a polite live region.
+  function toldInWords(root) {
+    const $ = (id) => root.querySelector("#" + id);
+    const signed = (value, digits) => fixed(value, digits).replace("-", "\u2212");
+    const said = $("panel-said");
+    const announce = $("panel-announce");
+    let takeOffs = 0;
+    let last = null;     // the last take-off
+    let told = -Infinity;
+    const set = (id, text) => {
+      const p = $(id + "-text");
+      if (p && p.textContent !== text) p.textContent = text;
+    };
+    return {
+      update(r, fresh, state) {
+        if (fresh.length > 0) {
+          takeOffs += fresh.length;
+          last = fresh[fresh.length - 1];
+          const bounce = fresh.filter((b) => b.bounce > 0).at(-1);
+          if (bounce && announce.checked) {
+            said.textContent = t("bounceSaid", {
+              bounce: bounce.bounce, vx: signed(bounce.vx, 3),
+              r_omega: signed(bounce.r_omega, 3) });
+          }
+        }
+        const now = performance.now();
+        if (state.running && now - told < 500) return;
+        told = now;
+        const t3 = (v) => signed(v, 3);
+        set("panel-chart-path", t("chartPath", { x: t3(r.ball_x), y: t3(r.ball_y) }));
+        set("panel-chart-x", t("chartX", { x: t3(r.ball_x), t: fixed(r.sim_clock, 4) }));
+        set("panel-chart-takeoff", last === null ? t("chartTakeOffNone")
+          : t("chartTakeOff", { count: takeOffs, bounce: last.bounce,
+                                vx: t3(last.vx), r_omega: t3(last.r_omega) }));
+        set("panel-chart-energy", t("chartEnergy", {
+          t: fixed(r.sim_clock, 4), horizontal: t3(r.horizontal), spin: t3(r.spin),
+          grip: t3(r.grip), vertical: t3(r.vertical), squeeze: t3(r.squeeze),
+          total: t3(r.total) }));
+      },
+      // A run replayed from its start: its take-offs counted afresh.
+      reset() {
+        takeOffs = 0;
+        last = null;
+        told = -Infinity;
+      },
+    };
+  }
+
   // The panel over `page` (what createPage returns), put into `program`
   // beside the canvas. Returns the panel's surface for the tests.
   function createPanel(page, program) {
@@ -152,6 +256,7 @@ const quindarvexPanel = (() => {
     for (const e of root.querySelectorAll("[data-readout]")) readoutFields[e.dataset.readout] = e;
     const bars = {};
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
+<<<<<<< HEAD
     // The charts rest on a library: where they cannot start, or later
     // fail, the rest of the panel goes on without them, and one line says
     // what is missing.
@@ -168,6 +273,12 @@ const quindarvexPanel = (() => {
     });
     const views = quindarvexViews.createViews(page, root);
     for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
+=======
+    const chartWidth = 500;
+    const charts = new Charts(root, chartWidth);
+    const told = toldInWords(root);
+    fitCharts(root, chartWidth);
+>>>>>>> devices
 
     let params = null;       // the parameter controls, once made
     let takeOffsSeen = 0;
@@ -269,6 +380,7 @@ const quindarvexPanel = (() => {
         charts.add(r);
       }
       charts.draw(performance.now());
+      told.update(r, fresh, state);
     }
 
     page.onFrame((state) => update(state));
@@ -280,6 +392,7 @@ const quindarvexPanel = (() => {
     // at the end, the ball still where it was.
     function replay(steps, events) {
       charts.reset();
+      told.reset();
       takeOffsSeen = 0;
       lastSampled = -1;
       const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
