@@ -112,34 +112,16 @@ const quindarvexPanel = (() => {
         element("label", { class: "pace" }, ["Pace ", pace, " ",
                                              element("kbd", { text: "M" })]),
         check("panel-bounce", "pause at each bounce", "b"),
-<<<<<<< HEAD
-        check("panel-follow", "keep the ball in view", "k")]),
-      element("section", { class: "lessons", id: "panel-lessons", "aria-label": "Lessons" }),
-      element("section", { class: "values", "aria-label": "Live values" }, [
-        readout("x", t("readouts.x"), "m"),
-        readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
-        readout("omega", "\u03c9", "rad/s"), readout("r_omega", "R\u00b7\u03c9", "m/s"),
-        element("h2", { text: "Energy per unit mass" }),
-        element("p", { class: "note",
-                       text: "grip and squeeze: held by the floor's springs during a contact" }),
-        energy("horizontal", "horizontal", "\u00bd vx\u00b2"),
-        energy("spin", "spin", "\u00bd (I/m) \u03c9\u00b2, I = 0.4 m R\u00b2"),
-        energy("grip", "grip", "the floor's shear spring along it"),
-        energy("vertical", "vertical", "\u00bd vy\u00b2 + g\u00b7y"),
-        energy("squeeze", "squeeze", "the floor's spring across it"),
-        energy("total", "sum", "all five"),
-        readout("along", t("readouts.along"), "J/kg"),
-        readout("across", t("readouts.across"), "J/kg"),
-        element("div", { class: "facts" }, [
-=======
         check("panel-follow", "keep the ball in view", "k"),
         element("label", { class: "check" }, [
           element("input", { type: "checkbox", id: "panel-announce" }),
           " " + t("announce")]),
         element("p", { class: "note how", text: t("howToUse") }),
         element("p", { id: "panel-said", class: "visually-hidden", "aria-live": "polite" })]),
+      element("section", { class: "lessons", id: "panel-lessons", "aria-label": "Lessons" }),
       element("section", { class: "values", "aria-label": t("liveValues") }, [
-        values([readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
+        values([readout("x", t("readouts.x"), "m"),
+                readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
                 readout("omega", "\u03c9", "rad/s"),
                 readout("r_omega", "R\u00b7\u03c9", "m/s")]),
         element("h2", { text: "Energy per unit mass" }),
@@ -152,8 +134,9 @@ const quindarvexPanel = (() => {
           energy("vertical", "vertical", "\u00bd vy\u00b2 + g\u00b7y"),
           energy("squeeze", "squeeze", "the floor's spring across it"),
           energy("total", "sum", "all five")]),
+        values([readout("along", t("readouts.along"), "J/kg"),
+                readout("across", t("readouts.across"), "J/kg")]),
         element("dl", { class: "readouts facts" }, [
->>>>>>> devices
           readout("bounces", "bounces", ""), readout("phase", "phase", ""),
           readout("sim_clock", "clock", "s"), readout("steps", "step", ""),
           readout("speed", "speed", ""), readout("keep", "keep", "")])])]),
@@ -256,12 +239,12 @@ const quindarvexPanel = (() => {
     for (const e of root.querySelectorAll("[data-readout]")) readoutFields[e.dataset.readout] = e;
     const bars = {};
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
-<<<<<<< HEAD
     // The charts rest on a library: where they cannot start, or later
     // fail, the rest of the panel goes on without them, and one line says
     // what is missing.
+    const chartWidth = 500;
     const missing = [];
-    const charts = quindarvexLibraries.optional("the charts", () => new Charts(root, 500),
+    const charts = quindarvexLibraries.optional("the charts", () => new Charts(root, chartWidth),
                                                 (what, why) => {
       missing.push(`${what} (${why})`);
       let line = $("panel-missing");
@@ -271,14 +254,10 @@ const quindarvexPanel = (() => {
       }
       line.textContent = `Missing: ${missing.join("; ")}.`;
     });
-    const views = quindarvexViews.createViews(page, root);
-    for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
-=======
-    const chartWidth = 500;
-    const charts = new Charts(root, chartWidth);
     const told = toldInWords(root);
     fitCharts(root, chartWidth);
->>>>>>> devices
+    const views = quindarvexViews.createViews(page, root);
+    for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
 
     let params = null;       // the parameter controls, once made
     let takeOffsSeen = 0;
