@@ -320,6 +320,7 @@ const quindarvexPanel = (() => {
       const fresh = core.takeOffs(takeOffsSeen);
       takeOffsSeen += fresh.length;
       charts.addTakeOffs(fresh);
+      return fresh;
     }
 
     // The figures while the ball runs at full pace: written at a pace the
@@ -352,7 +353,7 @@ const quindarvexPanel = (() => {
       } else if (trailing === 0) {
         trailing = setTimeout(showNow, readoutInterval - (now - lastShown));
       }
-      syncTakeOffs();
+      const fresh = syncTakeOffs();
       // One sample a frame that took steps; none for a step shown again.
       if (r.steps !== lastSampled && !timeline.viewing()) {
         lastSampled = r.steps;
