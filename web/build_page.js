@@ -49,8 +49,9 @@ const style = [read("page.css"), readUplot("uPlot.min.css"),
                read("panel/panel.css")].join("\n");
 // Three scripts, in the order in which the page needs them: the module,
 // whose compilation starts as soon as its script has run; the page, which
-// draws the first frame; then the teaching panel and its library, read
-// while the module compiles and the first frame is drawn.
+// draws the first frame, with the texts that it and the panel show; then
+// the teaching panel and its library, read while the module compiles and
+// the first frame is drawn.
 const bundle = (files, what) => inlineSafe(
   files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what);
 const moduleScript = bundle(
@@ -59,6 +60,8 @@ const moduleScript = bundle(
   "the module's script");
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
+   ["panel/text.js", read("panel/text.js")],
+   ["panel/lang/en.js", read("panel/lang/en.js")],
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
    ["page.js", read("page.js")],
    ["locale.js", read("locale.js")], ["libraries.js", read("libraries.js")],
@@ -66,8 +69,6 @@ const pageScript = bundle(
   "the page's scripts");
 const panelScript = bundle(
   [["uPlot.iife.min.js", startedAlone("uPlot", readUplot("uPlot.iife.min.js"))],
-   ["panel/text.js", read("panel/text.js")],
-   ["panel/lang/en.js", read("panel/lang/en.js")],
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/views.js", read("panel/views.js")],
    ["panel/timeline.js", read("panel/timeline.js")],

@@ -110,7 +110,7 @@ describe('the accessibility tree', () => {
       const expected = {
         vx: /^1\.000 m\/s$/, vy: /^\d+\.\d{3} m\/s$/, '\u03c9': /^\d+\.\d{2} rad\/s$/,
         'R\u00b7\u03c9': /^2\.500 m\/s$/, horizontal: /^0\.500 J\/kg$/,
-        sum: /^\d+\.\d{3} J\/kg$/, clock: /^0\.0070 s$/, bounces: /^0$/,
+        sum: /^\d+\.\d{2} J\/kg$/, clock: /^0\.0070 s$/, bounces: /^0$/,
       };
       for (const [label, pattern] of Object.entries(expected)) {
         assert.match(read[label] ?? '(none)', pattern, `the value of ${label}`);
