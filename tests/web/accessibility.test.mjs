@@ -204,11 +204,13 @@ describe('the accessibility tree', () => {
         await page.focusCanvas();
         await page.press('Enter');
         await page.press('Enter');
-        // The ball off the floor again after its first bounce.
+        // The ball off the floor again after its first bounce: the launch's
+        // take-off and the bounce's. (The printed phase may lag behind
+        // while the ball runs: the figures are written a few times a second.)
         const deadline = Date.now() + 30_000;
         while (!(await page.tab.evaluate(() =>
           window.quindarvexPanel.readouts().bounces >= 1 &&
-          document.querySelector('[data-readout=phase]').textContent === 'flight'))) {
+          window.quindarvex.module._web_take_off_count() >= 2))) {
           assert.ok(Date.now() < deadline, 'no bounce');
           await page.animationFrames(1);
         }

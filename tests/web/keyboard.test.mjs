@@ -151,10 +151,13 @@ describe('the keyboard alone', () => {
       const cdp = await page.tab.browser().target().createCDPSession();
       await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
       const value = (expression) => page.tab.evaluate(expression);
-      // Tab from the canvas until `id` has the focus.
+      // Tab from the canvas until `id` has the focus: at most once round
+      // every control of the page.
       const tabTo = async (id) => {
         await page.focusCanvas();
-        for (let i = 0; i < 20; ++i) {
+        const controls = await value(() => document.querySelectorAll(
+            'button, input, select, a[href], [tabindex="0"]').length);
+        for (let i = 0; i <= controls; ++i) {
           await page.press('Tab');
           if ((await focused(page)).id === id) return;
         }

@@ -33,8 +33,9 @@ const quindarvexViews = (() => {
       element("h2", { text: t("views.heading") }),
       ...options.map((o) =>
         element("label", { class: "check", title: t("views.key", { key: o.key.toUpperCase() }) }, [
-          element("input", { type: "checkbox", id: o.id, "data-key": o.key }),
-          " " + t(o.text) + " ", element("kbd", { text: o.key.toUpperCase() })])),
+          element("input", { type: "checkbox", id: o.id, "data-key": o.key,
+                             "aria-keyshortcuts": o.key.toUpperCase() }),
+          " " + t(o.text) + " ", element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })])),
       element("p", { class: "note", text: t("views.note") }),
     ]);
     const controls = root.querySelector("section.controls");
