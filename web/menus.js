@@ -224,14 +224,19 @@ const quindarvexMenus = (() => {
     }
 
     // Keeps a menu inside the page's visible area. A submenu that has no
-    // room to the right of its entry goes below the entry instead, or above
-    // it, so that the entry stays in sight.
+    // room to the right of its menu opens to the left of it; with no room
+    // there either, it goes below its entry, or above it, so that the entry
+    // stays in sight.
     place(menu, x, y, opener) {
       const r = menu.getBoundingClientRect();
       const width = document.documentElement.clientWidth;
       const maxX = Math.max(0, width - r.width);
       const maxY = Math.max(0, document.documentElement.clientHeight - r.height);
-      if (opener && x > maxX) {
+      const parent = opener && opener.closest('[role="menu"]');
+      const left = parent ? parent.getBoundingClientRect().left - r.width : -1;
+      if (opener && x > maxX && left >= 0) {
+        x = left;
+      } else if (opener && x > maxX) {
         const o = opener.getBoundingClientRect();
         x = o.left + 24;
         y = o.bottom <= maxY || o.top - r.height < 0 ? o.bottom : o.top - r.height;

@@ -29,6 +29,9 @@ export const chromiumPath = '/usr/bin/chromium';
 export const chromiumArgs = [
   '--use-angle=swiftshader',
   '--enable-unsafe-swiftshader',
+  // Keys and wheels scroll the page at once: a scroll that went on animating
+  // would move the canvas under a test's pointer between two of its calls.
+  '--disable-smooth-scrolling',
   // A page that is not shown still gets its animation frames and timers.
   '--disable-background-timer-throttling',
   '--disable-renderer-backgrounding',
@@ -278,23 +281,26 @@ export class PageUnderTest {
   // Points at the entry `label` of `menu`: returns the submenu that opened
   // for a submenu entry, the entry itself for a choice.
   async hover(menu, label) {
-    const item = menu.items.find((i) => i.label === label);
+    let item = menu.items.find((i) => i.label === label);
     assert.ok(item, `no entry "${label}" in the menu [` +
                     menu.items.map((i) => `"${i.label}"`).join(', ') + ']');
-    await this.expectReachable(item);
     let shown = await this.visibleMenus();
-    if (item.submenu && shown.length > 1) {
+    if ((item.submenu || item.covered) && shown.length > 1) {
       // A submenu is open already (the pointer may even rest on this very
-      // entry): pass over a plain entry first, which closes it, as a hand
+      // entry, and in a small window the submenu may lie over the entry
+      // wanted): pass over a plain entry first, which closes it, as a hand
       // does on its way.
       const plain = menu.items.find((i) => !i.submenu && !i.covered);
       if (plain !== undefined) {
         await this.tab.mouse.move(plain.x, plain.y);
-        shown = await this.waitForMenus((m) => m.length === 1,
+        // No menu left open beyond this one.
+        shown = await this.waitForMenus((m) => m.length > 0 && m.at(-1).id === menu.id,
                                         `pointing at "${plain.label}" left ` +
                                         'a submenu open');
+        item = shown.at(-1).items.find((i) => i.label === label) ?? item;
       }
     }
+    await this.expectReachable(item);
     const before = new Set(shown.map((m) => m.id));
     await this.tab.mouse.move(item.x, item.y);
     if (!item.submenu) return item;

@@ -72,14 +72,18 @@ async function memory(page, cdp) {
     allocated: window.quindarvex.module._web_heap_in_use(),
     choices: window.quindarvex.module._web_event_count(),
     steps: window.quindarvex.state().steps,
+    cached: quindarvexCore.createCore(window.quindarvex.module).timeline().cached_states,
   }));
   return { heap: usedSize, wasm };
 }
 
 // What the run may keep: 128 bytes a choice and a take-off (a bounce takes
-// at least 16 steps), and 64 kB for the vectors' doubling.
+// at least 16 steps); 2 kB for each state that the timeline caches (at
+// choices, take-offs and every 1,024 steps, about a kilobyte each); and
+// 64 kB for the vectors' doubling.
 const keptLimit = (start, end) =>
-  65536 + 128 * (end.choices - start.choices + (end.steps - start.steps) / 16);
+  65536 + 128 * (end.choices - start.choices + (end.steps - start.steps) / 16) +
+  2048 * Math.max(0, end.cached - start.cached);
 
 // Every leaf of the menu tree but Quit, as label paths.
 function leafPaths(tree, prefix = []) {
@@ -103,13 +107,18 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
     let windowNow = { ...windowSize };
 
     // A point of the canvas that the browser's window shows.
+    // A point of the canvas's part on the screen, in the canvas's own
+    // pixels: the page scrolls where it is taller than the window, and a
+    // point scrolled out of the window is no point a user can click.
     const canvasSpot = async () => {
       const r = await page.canvasRect();
+      const x0 = Math.max(0, Math.ceil(-r.left));
+      const y0 = Math.max(0, Math.ceil(-r.top));
       const w = Math.min(r.width, windowNow.width - r.left);
       const h = Math.min(r.height, windowNow.height - r.top);
-      if (w < 1 || h < 1) return null;
-      return { x: random.int(0, Math.floor(w) - 1),
-               y: random.int(0, Math.floor(h) - 1) };
+      if (Math.floor(w) - 1 < x0 || Math.floor(h) - 1 < y0) return null;
+      return { x: random.int(x0, Math.floor(w) - 1),
+               y: random.int(y0, Math.floor(h) - 1) };
     };
 
     const actions = [
@@ -252,8 +261,9 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
     const kept = end.wasm.allocated - start.wasm.allocated;
     if (kept > keptLimit(start.wasm, end.wasm)) {
       fail(`the WebAssembly allocations grew by ${kept} bytes over ` +
-           `${end.wasm.choices - start.wasm.choices} choices and ` +
-           `${end.wasm.steps - start.wasm.steps} steps`);
+           `${end.wasm.choices - start.wasm.choices} choices, ` +
+           `${end.wasm.steps - start.wasm.steps} steps and ` +
+           `${end.wasm.cached - start.wasm.cached} cached states`);
     }
 
     await page.press('Escape');
