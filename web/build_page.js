@@ -69,6 +69,7 @@ const pageScript = bundle(
   "the page's scripts");
 const panelScript = bundle(
   [["uPlot.iife.min.js", startedAlone("uPlot", readUplot("uPlot.iife.min.js"))],
+   ["panel/dom.js", read("panel/dom.js")],
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/views.js", read("panel/views.js")],
    ["panel/timeline.js", read("panel/timeline.js")],

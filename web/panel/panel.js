@@ -44,15 +44,7 @@ const quindarvexPanel = (() => {
     return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
   }
 
-  function element(tag, attributes = {}, children = []) {
-    const e = document.createElement(tag);
-    for (const [key, value] of Object.entries(attributes)) {
-      if (key === "text") e.textContent = value;
-      else e.setAttribute(key, value);
-    }
-    for (const child of children) e.append(child);
-    return e;
-  }
+  const { element } = quindarvexDom;
 
   const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
 

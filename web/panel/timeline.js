@@ -12,15 +12,7 @@
 const quindarvexTimeline = (() => {
   const t = (key, values) => quindarvexText.t(key, values);
 
-  function element(tag, attributes = {}, children = []) {
-    const e = document.createElement(tag);
-    for (const [key, value] of Object.entries(attributes)) {
-      if (key === "text") e.textContent = value;
-      else e.setAttribute(key, value);
-    }
-    for (const child of children) e.append(child);
-    return e;
-  }
+  const { element } = quindarvexDom;
 
   // The section's markup; every text is set as text.
   function build() {

@@ -15,15 +15,7 @@ const quindarvexViews = (() => {
     { name: "scale", id: "panel-scale", key: "g", text: "views.scale" },
   ];
 
-  function element(tag, attributes = {}, children = []) {
-    const e = document.createElement(tag);
-    for (const [key, value] of Object.entries(attributes)) {
-      if (key === "text") e.textContent = value;
-      else e.setAttribute(key, value);
-    }
-    for (const child of children) e.append(child);
-    return e;
-  }
+  const { element } = quindarvexDom;
 
   // The options' section, put into the panel `root` after its controls.
   // Returns the panel's shortcuts for them and their surface for the tests.
