@@ -55,6 +55,19 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   return parts;
 }
 
+// A language's tag as a link may name it: letters, digits and hyphens,
+// starting with a letter, neither empty nor too long to be a tag.
+bool language_tag(std::string_view text) {
+  if (text.empty() || text.size() > max_language_length) return false;
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  return letter(text[0]) &&
+         std::all_of(text.begin(), text.end(), [&](char c) {
+           return letter(c) || (c >= '0' && c <= '9') || c == '-';
+         });
+}
+
 void sort_by_step(std::vector<TraceEvent>& events) {
   std::stable_sort(
       events.begin(), events.end(),
@@ -93,31 +106,55 @@ std::string link_fragment(const RunRecord& record) {
   return text;
 }
 
+std::string link_fragment(const RunRecord& record, std::string_view language) {
+  std::string text = link_fragment(record);
+  if (!language.empty()) text += "&lang=" + std::string(language);
+  return text;
+}
+
 std::string read_link(std::string_view fragment, RunRecord& record) {
+  std::string language;
+  return read_link(fragment, record, language);
+}
+
+std::string read_link(std::string_view fragment, RunRecord& record,
+                      std::string& language) {
   if (fragment.size() > max_link_length) {
     return "link longer than " + std::to_string(max_link_length) +
            " characters";
   }
   bool have_steps = false;
   bool have_events = false;
+  bool have_language = false;
   std::string steps_text;
+  std::string language_text;
   std::vector<std::string> event_texts;
   for (std::string_view part : split(fragment, '&')) {
     const std::size_t equals = part.find('=');
     const std::string_view key = part.substr(0, equals);
     std::string value;
     if (equals == std::string_view::npos ||
-        (key != "steps" && key != "events")) {
+        (key != "steps" && key != "events" && key != "lang")) {
       return bad("unknown part", part);
     }
     if (!percent_decode(part.substr(equals + 1), value)) {
       return bad("malformed percent escape in", part);
     }
-    bool& seen = key == "steps" ? have_steps : have_events;
+    bool& seen = key == "steps"    ? have_steps
+                 : key == "events" ? have_events
+                                   : have_language;
     if (seen) return bad("repeated part", part);
     seen = true;
     if (key == "steps") {
       steps_text = value;
+    } else if (key == "lang") {
+      if (!language_tag(value)) {
+        return bad(("bad language (letters, digits and hyphens, at most " +
+                    std::to_string(max_language_length) + ") in")
+                       .c_str(),
+                   part);
+      }
+      language_text = value;
     } else if (!value.empty()) {
       for (std::string_view text : split(value, ',')) {
         event_texts.emplace_back(text);
@@ -145,6 +182,7 @@ std::string read_link(std::string_view fragment, RunRecord& record) {
   sort_by_step(events);
   record.steps = steps;
   record.events = std::move(events);
+  language = std::move(language_text);
   return {};
 }
 

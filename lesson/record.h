@@ -41,6 +41,18 @@ std::string link_fragment(const RunRecord& record);
 // not read here.
 std::string read_link(std::string_view fragment, RunRecord& record);
 
+// A link may also name the language the panel speaks ("lang=de"): a tag of
+// letters, digits and hyphens, starting with a letter, at most
+// max_language_length characters. It is no part of the run.
+constexpr std::size_t max_language_length = 35;
+// The same reading, with the language the link names in `language` (empty
+// if it names none), set only if the whole link is good.
+std::string read_link(std::string_view fragment, RunRecord& record,
+                      std::string& language);
+// The fragment of a link to the run that also names `language`, unless it
+// is empty.
+std::string link_fragment(const RunRecord& record, std::string_view language);
+
 // What quindarvex-trace is asked for the CSV of the run so far, and the
 // same as a command line: "quindarvex-trace --steps N EVENT...", quoted for
 // a POSIX shell where needed. Choices after the last step are left out.

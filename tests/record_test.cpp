@@ -111,6 +111,73 @@ TEST(RunLink, OtherSpellingsOfGoodLinks) {
   }
 }
 
+// A link may name the panel's language; it is kept apart from the run, and
+// a link without one reads as before.
+TEST(RunLink, NamesALanguageBesideTheRun) {
+  RunRecord record;
+  record.steps = 2331;
+  record.events = {event("@1:vthetao*0.30")};
+  EXPECT_EQ(link_fragment(record, ""), link_fragment(record));
+  EXPECT_EQ(link_fragment(record, "de"), "steps=2331&events=@1:vthetao*0.30&lang=de");
+
+  struct Case {
+    const char* fragment;
+    const char* language;
+  };
+  const Case good[] = {
+      {"steps=2331&events=@1:vthetao*0.30&lang=de", "de"},
+      {"lang=pt-BR&steps=2331&events=@1:vthetao*0.30", "pt-BR"},
+      {"steps=2331&lang=es-419&events=%401%3Avthetao*0.30", "es-419"},
+      {"steps=2331&events=@1:vthetao*0.30&lang=zh%2DHant%2DTW", "zh-Hant-TW"},
+  };
+  for (const Case& c : good) {
+    SCOPED_TRACE(c.fragment);
+    RunRecord read;
+    std::string language = "before";
+    ASSERT_EQ(read_link(c.fragment, read, language), "");
+    EXPECT_EQ(language, c.language);
+    EXPECT_EQ(read.steps, 2331u);
+    EXPECT_EQ(event_texts(read), event_texts(record));
+  }
+  // Read without asking for it, the language is left out.
+  RunRecord read;
+  ASSERT_EQ(read_link("steps=5&lang=fr", read), "");
+  EXPECT_EQ(read.steps, 5u);
+  // No language named: none.
+  std::string language = "before";
+  ASSERT_EQ(read_link("steps=5", read, language), "");
+  EXPECT_EQ(language, "");
+
+  const Case bad[] = {
+      {"steps=5&lang=", "bad language (letters, digits and hyphens, at most 35) in 'lang='"},
+      {"steps=5&lang=1de", "bad language (letters, digits and hyphens, at most 35) in 'lang=1de'"},
+      {"steps=5&lang=-de", "bad language (letters, digits and hyphens, at most 35) in 'lang=-de'"},
+      {"steps=5&lang=de_DE", "bad language (letters, digits and hyphens, at most 35) in 'lang=de_DE'"},
+      {"steps=5&lang=de%22%3E%3Cb%3E",
+       "bad language (letters, digits and hyphens, at most 35) in 'lang=de%22%3E%3Cb%3E'"},
+      {"steps=5&lang=de%0a", "bad language (letters, digits and hyphens, at most 35) in 'lang=de%0a'"},
+      {"steps=5&lang=abcdefghij-abcdefghij-abcdefghij-abc",
+       "bad language (letters, digits and hyphens, at most 35) in "
+       "'lang=abcdefghij-abcdefghij-abcdefghij-abc'"},
+      {"steps=5&lang=de&lang=fr", "repeated part 'lang=fr'"},
+      {"steps=5&lang=de&events=@9:vyo=1", "event step beyond the last step: '@9:vyo=1'"},
+      {"lang=de", "no step count (steps=N) in the link"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.fragment);
+    RunRecord untouched;
+    untouched.steps = 77;
+    std::string kept = "kept";
+    EXPECT_EQ(read_link(c.fragment, untouched, kept), c.language);
+    EXPECT_EQ(untouched.steps, 77u);
+    EXPECT_EQ(kept, "kept");
+  }
+  // The longest tag taken.
+  const std::string longest = "a" + std::string(max_language_length - 1, 'b');
+  ASSERT_EQ(read_link("steps=5&lang=" + longest, read, language), "");
+  EXPECT_EQ(language, longest);
+}
+
 // Every bad link is refused whole, with one line that names its bad part.
 TEST(RunLink, BadLinksAreRefusedWhole) {
   struct Case {

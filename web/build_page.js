@@ -45,6 +45,12 @@ function startedAlone(name, text) {
          `(navigator) => {\n${text}\n;return ${name};\n});`;
 }
 
+// The language tables, English first: it is the one that the others follow.
+const languageFiles = fs.readdirSync(path.join(here, "panel", "lang"))
+    .filter((name) => /^[A-Za-z][A-Za-z0-9-]*\.js$/.test(name))
+    .sort((a, b) => (a === "en.js" ? -1 : b === "en.js" ? 1 : a.localeCompare(b, "en")));
+if (languageFiles[0] !== "en.js") throw new Error("web/panel/lang/ has no en.js");
+
 const style = [read("page.css"), readUplot("uPlot.min.css"),
                read("panel/panel.css")].join("\n");
 // Three scripts, in the order in which the page needs them: the module,
@@ -61,7 +67,7 @@ const moduleScript = bundle(
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
    ["panel/text.js", read("panel/text.js")],
-   ["panel/lang/en.js", read("panel/lang/en.js")],
+   ...languageFiles.map((name) => [`panel/lang/${name}`, read(`panel/lang/${name}`)]),
    ["renderer.js", read("renderer.js")], ["menus.js", read("menus.js")],
    ["page.js", read("page.js")],
    ["locale.js", read("locale.js")], ["libraries.js", read("libraries.js")],

@@ -185,7 +185,8 @@ const quindarvexCore = (() => {
         list(module._web_take_off_count() - from,
              (i) => read("take_off", module._web_take_off(from + i))),
       events: () => list(module._web_event_count(), (i) => text(module._web_event(i))),
-      link: () => text(module._web_link()),
+      // The link's fragment, naming `language` unless it is "".
+      link: (language = "") => withText(language, (p) => text(module._web_link(p))),
       command: () => text(module._web_command()),
       // A link's notice ("" for a good link) and, if good, its run.
       readLink(fragment) {
@@ -194,6 +195,7 @@ const quindarvexCore = (() => {
         return {
           notice,
           steps: module._web_link_steps(),
+          language: text(module._web_link_language()),
           events: list(module._web_link_event_count(),
                        (i) => text(module._web_link_event(i))),
         };

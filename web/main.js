@@ -18,6 +18,9 @@
     }),
   };
   window.quindarvex = surface;
+  // The page's texts in the browser's language, where there is a table
+  // for it; a link or the panel's picker may choose another.
+  quindarvexText.setLanguage(quindarvexText.browserLanguage());
 
   const canvas = document.getElementById("scene");
   // Set up while the module compiles; the renderer takes it over.
@@ -55,7 +58,7 @@
     } catch (error) {
       const p = document.getElementById("panel-notice");
       if (p) {
-        p.textContent = "The panel could not start: " + error.message;
+        p.textContent = quindarvexText.t("panelFailed", { reason: error.message });
         p.hidden = false;
       }
       throw error;
@@ -64,7 +67,7 @@
 
   main().catch((error) => {
     const failed = document.getElementById("failed");
-    failed.textContent = "The program could not start: " + error.message;
+    failed.textContent = quindarvexText.t("programFailed", { reason: error.message });
     failed.hidden = false;
     rejectReady(error);
   });

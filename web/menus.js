@@ -101,7 +101,9 @@ const quindarvexMenus = (() => {
         opener.setAttribute("aria-expanded", "true");
       } else {
         if (this.options.id) menu.id = this.options.id;
-        if (this.options.label) menu.setAttribute("aria-label", this.options.label);
+        const label = typeof this.options.label === "function" ? this.options.label()
+                                                               : this.options.label;
+        if (label) menu.setAttribute("aria-label", label);
       }
       for (const entry of entries) {
         const item = document.createElement("div");

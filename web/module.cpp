@@ -47,6 +47,7 @@ struct Program {
   double frames = 0;
   bool stopped_at_bounce = false;
   RunRecord link;  // the link read last
+  std::string link_language;  // the language it names, or ""
   Trail trail;     // the ball's path since the last relaunch
 
   // Every step of the page's run goes through here or through the pacer;
@@ -537,8 +538,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_menu_tree() {
   return json.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* web_link() {
-  return hand_over(link_fragment(program->recorded.record()));
+// The link to the run, naming `language` unless it is empty.
+EMSCRIPTEN_KEEPALIVE const char* web_link(const char* language) {
+  return hand_over(link_fragment(program->recorded.record(), language));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_command() {
@@ -614,9 +616,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_event(const char* text) {
 // line that says what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* web_read_link(const char* fragment) {
   RunRecord record;
-  std::string notice = read_link(fragment, record);
-  if (notice.empty()) program->link = std::move(record);
+  std::string language;
+  std::string notice = read_link(fragment, record, language);
+  if (notice.empty()) {
+    program->link = std::move(record);
+    program->link_language = std::move(language);
+  }
   return hand_over(std::move(notice));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_link_language() {
+  return program->link_language.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double web_link_steps() {

@@ -372,7 +372,7 @@ const quindarvexPage = (() => {
         canvas.focus();
         if (!running) drawFrame();  // the window is exposed again
       },
-      { id: "scene-menu-list", label: say("menuName") });
+      { id: "scene-menu-list", label: () => say("menuName") });
 
     function openMenu(x, y, fromKeyboard) {
       if (isEnded) return;
@@ -409,7 +409,7 @@ const quindarvexPage = (() => {
       if (isEnded) return;
       openMenu(event.clientX, event.clientY, false);
     });
-    menuButton.textContent = say("menuButton");
+    quindarvexText.put(menuButton, "text", quindarvexText.tx("menuButton"));
     menuButton.addEventListener("click", (event) => {
       if (isEnded) return;
       const r = menuButton.getBoundingClientRect();
@@ -568,15 +568,13 @@ const quindarvexPage = (() => {
   }
 
   // A text of the page's own, in the class's language.
-  function say(key, values) {
-    return typeof quindarvexText === "object" ? quindarvexText.t(key, values) : key;
-  }
+  const say = (key, values) => quindarvexText.t(key, values);
 
   // No WebGL 2: the notice says what to do, and the canvas is left out of
   // the keyboard's way.
   function noPicture(viewport, canvas, error) {
     const failed = document.getElementById("failed");
-    failed.textContent = say("noWebgl", { reason: error.message });
+    quindarvexText.put(failed, "text", quindarvexText.tx("noWebgl", { reason: error.message }));
     failed.hidden = false;
     canvas.removeAttribute("tabindex");
     canvas.setAttribute("aria-hidden", "true");

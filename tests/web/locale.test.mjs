@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { PageUnderTest, launchBrowser, pageUrl, repoRoot } from './browser.mjs';
 import { hostileLanguages, lessonLink } from './hostile_languages.mjs';
-import { panel, panelWindow } from './panel_fixture.mjs';
+import { english, panel, panelWindow } from './panel_fixture.mjs';
 
 const localeSource = fs.readFileSync(path.join(repoRoot, 'web', 'locale.js'), 'utf8');
 
@@ -211,7 +211,7 @@ describe('a charting library that fails leaves the rest of the page at work', ()
       // Its controls work: one step from the panel.
       await panel.click(page, 'panel-step');
       await page.waitForState((s) => s.steps === lessonLink.steps + 1, 'the step');
-      assert.equal((await panel.printed(page)).steps, String(lessonLink.steps + 1));
+      assert.equal((await panel.printed(page)).steps, english(lessonLink.steps + 1));
       // The canvas's keys work: two keys run the ball.
       await page.focusCanvas();
       await page.press('Enter');
@@ -220,7 +220,8 @@ describe('a charting library that fails leaves the rest of the page at work', ()
                                         'the ball does not run');
       assert.equal(s.ended, false);
       await page.tab.waitForFunction(
-          (steps) => Number(document.querySelector('[data-readout="steps"]').textContent) > steps,
+          (steps) => Number(document.querySelector('[data-readout="steps"]').textContent
+                                .replaceAll(',', '')) > steps,
           { timeout: 10_000 }, lessonLink.steps + 20);
       assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.charts()), undefined,
                    'the charts were not dropped');

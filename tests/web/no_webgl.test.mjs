@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import { chromiumPath } from './browser.mjs';
-import { downloadCsv, openPanelPage, panel, traceOutput } from './panel_fixture.mjs';
+import { downloadCsv, english, openPanelPage, panel, traceOutput } from './panel_fixture.mjs';
 
 let browser;
 before(async () => {
@@ -38,7 +38,7 @@ test('without WebGL 2 the notice says what to do, and the panel works', async ()
     await page.waitForState((s) => s.running && s.steps > 100, 'Run from the panel');
     await panel.click(page, 'panel-run');
     const s = await page.waitForState((x) => !x.running, 'Pause from the panel');
-    assert.equal((await panel.printed(page)).steps, String(s.steps));
+    assert.equal((await panel.printed(page)).steps, english(s.steps));
     // A choice from the menu button, its HUD line beside the canvas.
     await page.tab.click('#scene-menu');
     // (The pointer may rest on a submenu's entry of the menu that opens.)

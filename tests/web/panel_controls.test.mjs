@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import { decodePng } from './pictures.mjs';
 import {
-  frames, openPanelPage, panel, traceOutput, traceRows, waitHeld,
+  frames, fromEnglish, openPanelPage, panel, traceOutput, traceRows, waitHeld,
 } from './panel_fixture.mjs';
 
 let browser;
@@ -74,9 +74,9 @@ function expectPrinted(printed, expected, what) {
       continue;
     }
     const [value, digits] = want;
-    assert.match(printed[name], /^-?\d+(\.\d+)?$/, `${what}: ${name}`);
+    assert.match(printed[name], /^-?\d{1,3}(,\d{3})*(\.\d+)?$/, `${what}: ${name}`);
     assert.equal(printed[name].split('.')[1]?.length ?? 0, digits, `${what}: ${name} digits`);
-    const error = Math.abs(Number(printed[name]) - value);
+    const error = Math.abs(fromEnglish(printed[name]) - value);
     assert.ok(error <= 0.5 * 10 ** -digits * (1 + 1e-9) + 1e-12 * Math.abs(value),
               `${what}: ${name} printed ${printed[name]}, the trace gives ${value}`);
   }

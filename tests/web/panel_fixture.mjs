@@ -28,6 +28,11 @@ export async function openPanelPage(browser, suffix = '', size = panelWindow) {
   return page;
 }
 
+// A figure as the panel prints it in English, grouped by thousands, and
+// back.
+export const english = (n) => new Intl.NumberFormat('en', { maximumFractionDigits: 20 }).format(n);
+export const fromEnglish = (text) => Number(text.replaceAll(',', ''));
+
 export const panel = {
   click: (page, id) => page.tab.click('#' + id),
   readouts: (page) => page.tab.evaluate(() => window.quindarvexPanel.readouts()),
@@ -92,9 +97,10 @@ export async function downloadCsv(page) {
   }
 }
 
-// The native tool's CSV for a command line that the panel printed.
+// The native tool's CSV for a command line that the panel printed, its
+// quoted words ('@1:vthetao*0.30') read as a shell reads them.
 export function traceOutput(command) {
-  const words = command.split(' ');
+  const words = command.split(' ').map((w) => (/^'[^']*'$/.test(w) ? w.slice(1, -1) : w));
   assert.equal(words[0], 'quindarvex-trace');
   return execFileSync(path.join(buildDir, 'quindarvex-trace'), words.slice(1),
                       { maxBuffer: 1 << 30 });

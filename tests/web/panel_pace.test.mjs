@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser, shortWait } from './browser.mjs';
-import { openPanelPage, panel } from './panel_fixture.mjs';
+import { fromEnglish, openPanelPage, panel } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -39,7 +39,7 @@ async function printedStepIsTheState(page, what) {
   const deadline = Date.now() + shortWait;
   for (;;) {
     const [printed, s] = [await panel.printed(page), await page.state()];
-    if (Number(printed.steps) === s.steps) return;
+    if (fromEnglish(printed.steps) === s.steps) return;
     if (Date.now() > deadline) {
       throw new Error(`${what}: the panel prints step ${printed.steps}, the page is at ${s.steps}`);
     }

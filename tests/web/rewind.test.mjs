@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { downloadCsv, openPanelPage, panel, traceOutput, traceRows } from './panel_fixture.mjs';
+import {
+  downloadCsv, english, openPanelPage, panel, traceOutput, traceRows,
+} from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -110,7 +112,7 @@ describe('rewind to any step', () => {
                 'one step forward and back');
       assert.match(await page.tab.evaluate(
         () => document.getElementById('panel-timeline-label').textContent),
-        new RegExp(`step ${middle} of ${lastStep} shown again`));
+        new RegExp(`step ${english(middle)} of ${english(lastStep)} shown again`));
       await page.close();
     });
   }

@@ -5,7 +5,12 @@
 "use strict";
 
 const quindarvexCharts = (() => {
-  const { t } = quindarvexText;
+  const { t, tx, tick } = quindarvexText;
+  const { element } = quindarvexDom;
+  // A legend's label, kept with its key so that a change of language
+  // rewrites it.
+  const legend = (key) => element("span", { text: tx(key) });
+  const labelText = (label) => (typeof label === "string" ? label : label.textContent);
   const maxChartPoints = 1500;
   // ms between chart redraws: a pace the eye follows, and no faster, since
   // each redraw paints four canvases.
@@ -60,8 +65,9 @@ const quindarvexCharts = (() => {
       ctx.fillRect(x, y - 3 * scale, 18 * scale, 6 * scale);
       x += 24 * scale;
       ctx.fillStyle = "#ddd";
-      ctx.fillText(s.label, x, y);
-      x += ctx.measureText(s.label).width + 18 * scale;
+      const label = labelText(s.label);
+      ctx.fillText(label, x, y);
+      x += ctx.measureText(label).width + 18 * scale;
     }
     return picture;
   }
@@ -83,25 +89,27 @@ const quindarvexCharts = (() => {
       this.lastDraw = 0;
       this.pending = 0;  // the timer of a draw that waits
       const size = { width, height: 170 };
-      const axis = (label, extra = {}) =>
-        ({ label, stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
+      // An axis's label and ticks, in the language in force when drawn.
+      const axis = (key, extra = {}) =>
+        ({ label: () => t(key), values: (u, splits) => splits.map((v) => (v == null ? "" : tick(v))),
+           stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
            labelSize: 22, size: 60, space: 24, ...extra });
       const line = (key, extra = {}) =>
-        ({ label: t("charts." + key), stroke: colours[key], width: 2, ...extra });
+        ({ label: legend("charts." + key), stroke: colours[key], width: 2, ...extra });
       const common = { ...size, legend: { show: true, live: false }, cursor: { show: false } };
       const place = (id) => root.querySelector("#" + id);
       this.plots = {};
       this.plots.path = new uPlot({
         ...common, mode: 2,
         scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
-        axes: [axis(t("charts.axis.x")), axis(t("charts.axis.height"))],
+        axes: [axis("charts.axis.x"), axis("charts.axis.height")],
         series: [{}, line("path", { paths: uPlot.paths.linear(), points: { show: false },
                                     facets: [{ scale: "x", auto: true },
                                              { scale: "y", auto: true }] }),
-                 { label: t("charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)", width: 2,
+                 { label: legend("charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)", width: 2,
                    dash: [6, 4], paths: uPlot.paths.linear(), points: { show: false },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
-                 { label: t("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
+                 { label: legend("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
                    points: { show: true, size: 9, fill: "#ffffff" },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
       }, [null, [[], []], [[], []], [[], []]], place("panel-chart-path"));
@@ -125,7 +133,7 @@ const quindarvexCharts = (() => {
       this.plots.x = new uPlot({
         ...common, scales: { x: { time: false, range: readableRange },
                              y: { range: readableRange } },
-        axes: [axis(t("charts.axis.t")), axis(t("charts.axis.x"))],
+        axes: [axis("charts.axis.t"), axis("charts.axis.x")],
         hooks: { draw: [cursorLine] },
         series: [{ label: t("charts.axis.t") }, line("x")],
       }, [[], []], place("panel-chart-x"));
@@ -133,8 +141,8 @@ const quindarvexCharts = (() => {
         ...common,
         scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
                   y: { range: readableRange } },
-        axes: [axis(t("charts.axis.takeoff"), { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
-               axis(t("charts.axis.velocity"))],
+        axes: [axis("charts.axis.takeoff", { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
+               axis("charts.axis.velocity")],
         series: [{ label: t("charts.axis.takeoff") },
                  line("vx", { points: { size: 7 } }),
                  line("r_omega", { points: { size: 7 } })],
@@ -143,8 +151,8 @@ const quindarvexCharts = (() => {
         ...common, scales: { x: { time: false, range: readableRange },
                              along: { range: readableRange },
                              across: { range: readableRange } },
-        axes: [axis(t("charts.axis.t")), axis(t("charts.axis.along"), { scale: "along" }),
-               axis(t("charts.axis.across"), { scale: "across", side: 1, grid: { show: false } })],
+        axes: [axis("charts.axis.t"), axis("charts.axis.along", { scale: "along" }),
+               axis("charts.axis.across", { scale: "across", side: 1, grid: { show: false } })],
         hooks: { draw: [cursorLine] },
         series: [{ label: t("charts.axis.t") },
                  line("horizontal", { scale: "along" }),
@@ -154,22 +162,26 @@ const quindarvexCharts = (() => {
                  line("squeeze", { scale: "across", width: 1 }),
                  line("total", { scale: "across", width: 1, dash: [4, 4] })],
       }, [[], [], [], [], [], [], []], place("panel-chart-energy"));
-      this.titles = {};
+      // Each chart's title, the first text of its caption.
+      this.captions = {};
       for (const [name, plot] of Object.entries(this.plots)) {
         const figure = plot.root.closest("figure");
         const caption = figure && figure.querySelector("figcaption");
-        this.titles[name] = caption ? caption.textContent : name;
+        this.captions[name] = caption;
         if (caption) {
-          const button = document.createElement("button");
-          button.type = "button";
-          button.className = "chart-png";
-          button.dataset.chart = name;
-          button.title = t("charts.png.title");
-          button.textContent = t("charts.png");
+          const button = element("button", { type: "button", class: "chart-png",
+                                             "data-chart": name, title: tx("charts.png.title"),
+                                             text: tx("charts.png") });
           button.addEventListener("click", () => this.savePng(name));
           caption.append(" ", button);
         }
       }
+    }
+
+    // The axes drawn again in the language in force (the legends and
+    // captions keep their keys).
+    relabel() {
+      for (const plot of Object.values(this.plots)) plot.batch(() => plot.redraw(false, true));
     }
 
     // Every series emptied.
@@ -228,17 +240,21 @@ const quindarvexCharts = (() => {
       const s = this.samples;
       const p = this.plots;
       const c = this.cursor;
-      p.path.setData([null, [s.x.slice(), s.y.slice()],
-                      [this.pinned.x.slice(), this.pinned.y.slice()],
-                      c ? [[c.ball_x], [c.ball_y]] : [[], []]]);
-      p.x.setData([s.t.slice(), s.x.slice()]);
+      // Each chart drawn at once rather than at the end of the task, so
+      // that its picture, taken next, shows what it was just given.
+      p.path.batch(() => p.path.setData([null, [s.x.slice(), s.y.slice()],
+                                         [this.pinned.x.slice(), this.pinned.y.slice()],
+                                         c ? [[c.ball_x], [c.ball_y]] : [[], []]]));
+      p.x.batch(() => p.x.setData([s.t.slice(), s.x.slice()]));
       const o = this.takeOffs;
-      p.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
       const lastBounce = o.bounce.length > 0 ? o.bounce[o.bounce.length - 1] : 0;
-      p.takeOff.setScale("x", { min: -0.5, max: Math.max(lastBounce, 4) + 0.5 });
-      p.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
-                        s.grip.slice(), s.vertical.slice(), s.squeeze.slice(),
-                        s.total.slice()]);
+      p.takeOff.batch(() => {
+        p.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
+        p.takeOff.setScale("x", { min: -0.5, max: Math.max(lastBounce, 4) + 0.5 });
+      });
+      p.energy.batch(() => p.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
+                                             s.grip.slice(), s.vertical.slice(),
+                                             s.squeeze.slice(), s.total.slice()]));
       this.dirty = false;
       this.lastDraw = now;
     }
@@ -285,7 +301,9 @@ const quindarvexCharts = (() => {
     picture(name) {
       this.draw(performance.now(), true);
       const plot = this.plots[name];
-      return chartPicture(this.titles[name], plot, plot.series.slice(1));
+      const caption = this.captions[name];
+      const title = caption && caption.firstElementChild ? caption.firstElementChild.textContent : name;
+      return chartPicture(title, plot, plot.series.slice(1));
     }
 
     savePng(name) {

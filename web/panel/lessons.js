@@ -9,7 +9,7 @@
 "use strict";
 
 const quindarvexLessons = (() => {
-  const { t } = quindarvexText;
+  const { tx } = quindarvexText;
 
   // Each opens paused on its first impact step, where the contact can be
   // watched one step at a time.
@@ -25,29 +25,29 @@ const quindarvexLessons = (() => {
   // The picker in `section`; open(fragment) opens a link's run.
   function createLessons(section, { element, open }) {
     const picker = element("div", { class: "lesson-picker", role: "group",
-                                    "aria-label": t("lessons.title") });
+                                    "aria-label": tx("lessons.title") });
     const detail = element("div", { class: "lesson-detail", hidden: "" });
-    section.append(element("h2", { text: t("lessons.title") }), picker, detail);
+    section.append(element("h2", { text: tx("lessons.title") }), picker, detail);
 
     function show(lesson) {
       for (const b of picker.querySelectorAll("button")) {
         b.setAttribute("aria-pressed", String(b.dataset.lesson === lesson.id));
       }
       detail.replaceChildren(
-        element("h3", { text: t(`lesson.${lesson.id}.title`) }),
-        element("p", { text: t(`lesson.${lesson.id}.watch`) }),
+        element("h3", { text: tx(`lesson.${lesson.id}.title`) }),
+        element("p", { text: tx(`lesson.${lesson.id}.watch`) }),
         element("p", { class: "question" }, [
-          element("strong", { text: t("lessons.question") }),
-          t(`lesson.${lesson.id}.question`)]),
+          element("strong", { text: tx("lessons.question") }), " ",
+          tx(`lesson.${lesson.id}.question`)]),
         element("p", { class: "lesson-link" }, [
-          t("lessons.link"), element("code", { text: "#" + lesson.link })]));
+          tx("lessons.link"), " ", element("code", { text: "#" + lesson.link })]));
       detail.hidden = false;
     }
 
     for (const lesson of lessons) {
       const button = element("button", { type: "button", "data-lesson": lesson.id,
                                          "aria-pressed": "false",
-                                         text: t(`lesson.${lesson.id}.title`) });
+                                         text: tx(`lesson.${lesson.id}.title`) });
       button.addEventListener("click", () => {
         open(lesson.link);
         show(lesson);
@@ -59,14 +59,16 @@ const quindarvexLessons = (() => {
     const opened = lessons.find((l) => "#" + l.link === location.hash);
     if (opened) show(opened);
 
-    return { lessons };
+    // Its texts are all kept with their keys: a change of language needs
+    // nothing more.
+    return { lessons, relabel() {} };
   }
 
   // The welcome, once, above the panel: how to start.
   function welcome(root, { element }) {
     const line = element("p", { id: "panel-welcome", role: "note" }, [
-      t("welcome") + " ",
-      element("button", { type: "button", text: t("welcome.close") })]);
+      tx("welcome"), " ",
+      element("button", { type: "button", text: tx("welcome.close") })]);
     line.querySelector("button").addEventListener("click", () => line.remove());
     root.prepend(line);
     return line;

@@ -26,62 +26,62 @@
 
 const quindarvexPanel = (() => {
   const { Charts, maxChartPoints, colours } = quindarvexCharts;
-  const { t } = quindarvexText;
+  const { t, tx, number: fixed, significant } = quindarvexText;
   const readoutInterval = 200;  // ms between the figures' updates while running
   const paces = [
-    { id: "2/1", label: "2 steps/frame, as the window", steps: 2, frames: 1 },
-    { id: "1/1", label: "1 step per frame", steps: 1, frames: 1 },
-    { id: "1/2", label: "1 step every 2 frames", steps: 1, frames: 2 },
-    { id: "1/5", label: "1 step every 5 frames", steps: 1, frames: 5 },
-    { id: "1/10", label: "1 step every 10 frames", steps: 1, frames: 10 },
-    { id: "1/20", label: "1 step every 20 frames", steps: 1, frames: 20 },
-    { id: "real", label: "real time (wall clock)", real: true },
+    { id: "2/1", steps: 2, frames: 1 },
+    { id: "1/1", steps: 1, frames: 1 },
+    { id: "1/2", steps: 1, frames: 2 },
+    { id: "1/5", steps: 1, frames: 5 },
+    { id: "1/10", steps: 1, frames: 10 },
+    { id: "1/20", steps: 1, frames: 20 },
+    { id: "real", real: true },
   ];
-
-  // Numbers as the panel prints them: fixed decimals, no "-0".
-  function fixed(value, digits) {
-    const text = value.toFixed(digits);
-    return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
-  }
 
   const { element } = quindarvexDom;
 
   const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
 
-  // The panel's markup; every text is set as text, never as markup. A
-  // control's shortcut is told by aria-keyshortcuts, its key cap shown
-  // beside its name but not read as part of it.
+  // The panel's markup; every text is set as text, never as markup, and
+  // kept with its key. A control's shortcut is told by aria-keyshortcuts,
+  // its key cap shown beside its name but not read as part of it.
   const keyCap = (key) => element("kbd", { text: key.toUpperCase(), "aria-hidden": "true" });
   function buildPanel() {
     const button = (id, label, key) =>
       element("button", { type: "button", id, "data-key": key,
                           "aria-keyshortcuts": key.toUpperCase(),
-                          title: `${label} (key ${key.toUpperCase()} while the panel has the focus)` },
-              [label, keyCap(key)]);
+                          title: tx("key.button", { label: tx(label), key: key.toUpperCase() }) },
+              [tx(label), keyCap(key)]);
     const check = (id, label, key) =>
-      element("label", { class: "check", title: `key ${key.toUpperCase()} while the panel has the focus` }, [
+      element("label", { class: "check", title: tx("key.title", { key: key.toUpperCase() }) }, [
         element("input", { type: "checkbox", id, "data-key": key,
                            "aria-keyshortcuts": key.toUpperCase() }),
-        " " + label + " ", keyCap(key)]);
+        " ", tx(label), " ", keyCap(key)]);
     const pace = element("select", { id: "panel-pace", "data-key": "m",
                                      "aria-keyshortcuts": "M",
-                                     "aria-label": "pace of the steps" });
-    for (const p of paces) pace.append(element("option", { value: p.id, text: p.label }));
+                                     "aria-label": tx("controls.pace.label") });
+    for (const p of paces) pace.append(element("option", { value: p.id, text: tx("pace." + p.id) }));
+    const language = element("select", { id: "panel-language" });
+    for (const tag of quindarvexText.available()) {
+      language.append(element("option", { value: tag, lang: tag,
+                                           text: quindarvexText.nameOf(tag) }));
+    }
 
     // Each live value a term and its definition, read as "vx: 1.000 m/s".
     const readout = (name, label, unit) =>
       element("div", { class: "row" }, [
-        element("dt", { class: "name", text: label }),
+        element("dt", { class: "name", text: tx(label) }),
         element("dd", {}, [
           element("span", { class: "value", "data-readout": name, text: "" }),
           unit === "" ? "" : " ",
-          element("span", { class: "unit", text: unit })])]);
-    const energy = (name, label, formula) =>
+          unit === "" ? "" : element("span", { class: "unit", text: tx(unit) })])]);
+    const energy = (name) =>
       element("div", { class: "row energy" }, [
-        element("dt", { class: "name", text: label, title: formula }),
+        element("dt", { class: "name", text: tx("energy." + name),
+                        title: tx("energy." + name + ".title") }),
         element("dd", {}, [
           element("span", { class: "value", "data-readout": name, text: "" }), " ",
-          element("span", { class: "unit", text: "J/kg" }),
+          element("span", { class: "unit", text: tx("unit.J/kg") }),
           element("span", { class: "bar", "aria-hidden": "true" },
                   [element("span", { "data-bar": name })])])]);
     const values = (rows) => element("dl", { class: "readouts" }, rows);
@@ -90,65 +90,61 @@ const quindarvexPanel = (() => {
     const chart = (id, title) =>
       element("figure", { class: "chart", "aria-labelledby": id + "-caption",
                           "aria-describedby": id + "-text" }, [
-        element("figcaption", { id: id + "-caption", text: title }),
+        element("figcaption", { id: id + "-caption" }, [tx(title)]),
         element("div", { id, "aria-hidden": "true" }),
         element("p", { id: id + "-text", class: "chart-text visually-hidden" })]);
 
-    return element("aside", { id: "panel", "aria-label": "Lesson" }, [
+    return element("aside", { id: "panel", "aria-label": tx("panel.label") }, [
       element("p", { id: "panel-notice", role: "status", hidden: "" }),
       element("div", { class: "column" }, [
-      element("section", { class: "controls", "aria-label": "Controls" }, [
-        button("panel-run", "Run", "p"), button("panel-step", "Step", "s"),
-        button("panel-relaunch", "Relaunch", "r"),
-        button("panel-fullscreen", "Full screen", "f"),
-        element("label", { class: "pace" }, ["Pace ", pace, " ",
+      element("section", { class: "controls", "aria-label": tx("controls.label") }, [
+        button("panel-run", "controls.run", "p"), button("panel-step", "controls.step", "s"),
+        button("panel-relaunch", "controls.relaunch", "r"),
+        button("panel-fullscreen", "controls.fullscreen", "f"),
+        element("label", { class: "pace" }, [tx("controls.pace"), " ", pace, " ",
                                              element("kbd", { text: "M" })]),
-        check("panel-bounce", "pause at each bounce", "b"),
-        check("panel-follow", "keep the ball in view", "k"),
+        check("panel-bounce", "controls.bounce", "b"),
+        check("panel-follow", "controls.follow", "k"),
         element("label", { class: "check" }, [
           element("input", { type: "checkbox", id: "panel-announce" }),
-          " " + t("announce")]),
-        element("p", { class: "note how", text: t("howToUse") }),
+          " ", tx("announce")]),
+        element("label", { class: "language" }, [tx("controls.language"), " ", language]),
+        element("p", { class: "note how", text: tx("howToUse") }),
         element("p", { id: "panel-said", class: "visually-hidden", "aria-live": "polite" })]),
-      element("section", { class: "lessons", id: "panel-lessons", "aria-label": "Lessons" }),
-      element("section", { class: "values", "aria-label": t("liveValues") }, [
-        values([readout("x", t("readouts.x"), "m"),
-                readout("vx", "vx", "m/s"), readout("vy", "vy", "m/s"),
-                readout("omega", "\u03c9", "rad/s"),
-                readout("r_omega", "R\u00b7\u03c9", "m/s")]),
-        element("h2", { text: "Energy per unit mass" }),
-        element("p", { class: "note",
-                       text: "grip and squeeze: held by the floor's springs during a contact" }),
-        values([
-          energy("horizontal", "horizontal", "\u00bd vx\u00b2"),
-          energy("spin", "spin", "\u00bd (I/m) \u03c9\u00b2, I = 0.4 m R\u00b2"),
-          energy("grip", "grip", "the floor's shear spring along it"),
-          energy("vertical", "vertical", "\u00bd vy\u00b2 + g\u00b7y"),
-          energy("squeeze", "squeeze", "the floor's spring across it"),
-          energy("total", "sum", "all five")]),
-        values([readout("along", t("readouts.along"), "J/kg"),
-                readout("across", t("readouts.across"), "J/kg")]),
+      element("section", { class: "lessons", id: "panel-lessons",
+                           "aria-label": tx("lessons.title") }),
+      element("section", { class: "values", "aria-label": tx("liveValues") }, [
+        values([readout("x", "readouts.x", "unit.m"),
+                readout("vx", "readouts.vx", "unit.m/s"), readout("vy", "readouts.vy", "unit.m/s"),
+                readout("omega", "readouts.omega", "unit.rad/s"),
+                readout("r_omega", "readouts.r_omega", "unit.m/s")]),
+        element("h2", { text: tx("energy.title") }),
+        element("p", { class: "note", text: tx("energy.note") }),
+        values(["horizontal", "spin", "grip", "vertical", "squeeze", "total"].map(energy)),
+        values([readout("along", "readouts.along", "unit.J/kg"),
+                readout("across", "readouts.across", "unit.J/kg")]),
         element("dl", { class: "readouts facts" }, [
-          readout("bounces", "bounces", ""), readout("phase", "phase", ""),
-          readout("sim_clock", "clock", "s"), readout("steps", "step", ""),
-          readout("speed", "speed", ""), readout("keep", "keep", "")])])]),
+          readout("bounces", "readouts.bounces", ""), readout("phase", "readouts.phase", ""),
+          readout("sim_clock", "readouts.clock", "unit.s"), readout("steps", "readouts.step", ""),
+          readout("speed", "readouts.speed", ""), readout("keep", "readouts.keep", "")])])]),
       element("div", { class: "column" }, [
-      element("section", { class: "charts", "aria-label": "Charts" }, [
-        chart("panel-chart-path", "Path of the ball: height against x (m)"),
-        chart("panel-chart-x", "x (m) against time (s)"),
-        chart("panel-chart-takeoff", "vx and R\u00b7\u03c9 (m/s) at each take-off"),
-        chart("panel-chart-energy", "Energies (J/kg) against time (s)")]),
-      element("section", { class: "share", "aria-label": "Save and share" }, [
-        button("panel-csv", "Download CSV", "d"),
-        button("panel-copy", "Copy link", "l"),
+      element("section", { class: "charts", "aria-label": tx("charts.label") }, [
+        chart("panel-chart-path", "charts.path.title"),
+        chart("panel-chart-x", "charts.x.title"),
+        chart("panel-chart-takeoff", "charts.takeoff.title"),
+        chart("panel-chart-energy", "charts.energy.title")]),
+      element("section", { class: "share", "aria-label": tx("share.label") }, [
+        button("panel-csv", "share.csv", "d"),
+        button("panel-copy", "share.copy", "l"),
         element("label", { class: "check" }, [
-          element("input", { type: "checkbox", id: "panel-derived" }), " " + t("csv.derived")]),
-        element("p", { class: "label", text: "The same run from the trace tool:" }),
+          element("input", { type: "checkbox", id: "panel-derived" }), " ", tx("csv.derived")]),
+        element("p", { class: "label", text: tx("share.command") }),
         element("code", { id: "panel-command" }),
         element("input", { id: "panel-link", type: "text", readonly: "",
-                           "aria-label": "link to this run" })])]),
+                           "aria-label": tx("share.link") })])]),
       element("div", { class: "column" }, [
-        element("section", { class: "params", id: "panel-params", "aria-label": "Parameters" })]),
+        element("section", { class: "params", id: "panel-params",
+                             "aria-label": tx("params.label") })]),
     ]);
   }
 
@@ -206,6 +202,10 @@ const quindarvexPanel = (() => {
           grip: t3(r.grip), vertical: t3(r.vertical), squeeze: t3(r.squeeze),
           total: t3(r.total) }));
       },
+      // Its texts written again at the next update.
+      again() {
+        told = -Infinity;
+      },
       // A run replayed from its start: its take-offs counted afresh.
       reset() {
         takeOffs = 0;
@@ -236,15 +236,19 @@ const quindarvexPanel = (() => {
     // what is missing.
     const chartWidth = 500;
     const missing = [];
-    const charts = quindarvexLibraries.optional("the charts", () => new Charts(root, chartWidth),
+    const writeMissing = (line) => {
+      line.textContent = t("missing", { list: missing.map(({ what, why }) =>
+        t("missing.part", { what: t(what), why })).join("; ") });
+    };
+    const charts = quindarvexLibraries.optional("missing.charts", () => new Charts(root, chartWidth),
                                                 (what, why) => {
-      missing.push(`${what} (${why})`);
+      missing.push({ what, why });
       let line = $("panel-missing");
       if (line === null) {
         line = element("p", { id: "panel-missing", role: "status" });
         root.prepend(line);
       }
-      line.textContent = `Missing: ${missing.join("; ")}.`;
+      writeMissing(line);
     });
     const told = toldInWords(root);
     fitCharts(root, chartWidth);
@@ -252,15 +256,21 @@ const quindarvexPanel = (() => {
     for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
 
     let params = null;       // the parameter controls, once made
+    let lessons = null;      // the lessons' picker, once made
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
     const timeline = quindarvexTimeline.createTimeline(
       page, root.querySelectorAll(".column")[1],
       { charts, ranOn(takeOffs) { takeOffsSeen = takeOffs; lastSampled = -1; } });
 
+    // The one-line notice: a text (a tx, written again in another
+    // language), or "" for none.
     function notice(text) {
       const p = $("panel-notice");
-      p.textContent = text;
+      delete p.dataset.t;
+      delete p.dataset.tArgs;
+      if (text === "") p.textContent = "";
+      else quindarvexText.put(p, "text", text);
       p.hidden = text === "";
     }
 
@@ -293,15 +303,15 @@ const quindarvexPanel = (() => {
         const transform = `scaleX(${width.toFixed(3)})`;
         if (bars[name].style.transform !== transform) bars[name].style.transform = transform;
       }
-      set("bounces", String(r.bounces));
-      set("phase", r.phase === phases.contact ? "contact" : "flight");
+      set("bounces", fixed(r.bounces, 0));
+      set("phase", t(r.phase === phases.contact ? "phase.contact" : "phase.flight"));
       set("sim_clock", fixed(r.sim_clock, 4));
-      set("steps", String(r.steps));
-      set("speed", `${r.speed} (\u0394t ${Number(r.flight_dt.toPrecision(6))} s)`);
+      set("steps", fixed(r.steps, 0));
+      set("speed", t("readouts.speed.value", { label: r.speed,
+                                              dt: significant(r.flight_dt, 6) }));
       set("keep", r.keep);
-      const run = $("panel-run").firstChild;
-      const label = state.running ? "Pause" : "Run";
-      if (run.textContent !== label) run.textContent = label;
+      quindarvexText.put($("panel-run").firstChild, "text",
+                         tx(state.running ? "controls.pause" : "controls.run"));
       const command = core.commandWith($("panel-derived").checked);
       if ($("panel-command").textContent !== command) $("panel-command").textContent = command;
     }
@@ -398,16 +408,40 @@ const quindarvexPanel = (() => {
       }
     }
 
+    // The panel (and the page around the canvas) in language `tag`, if
+    // there is a table for it; whether there is.
+    function speak(tag) {
+      const spoken = quindarvexText.setLanguage(tag);
+      $("panel-language").value = quindarvexText.language();
+      return spoken;
+    }
+    // Every text that the panel writes as it goes written again.
+    quindarvexText.onLanguage(() => {
+      const line = $("panel-missing");
+      if (line !== null) writeMissing(line);
+      told.again();
+      charts.relabel();
+      if (params) params.relabel();
+      if (lessons) lessons.relabel();
+      showNow();
+      charts.draw(performance.now(), true);
+    });
+
     // A link's fragment read and its run replayed; the notice otherwise.
     function openFragment(fragment) {
       const link = fragment.length > maxLinkLength
-                       ? { notice: `link longer than ${maxLinkLength} characters` }
+                       ? { notice: t("link.long", { most: maxLinkLength }) }
                        : core.readLink(fragment);
       if (link.notice === "") {
         notice("");
         replay(link.steps, link.events);
+        // The language the link names, where this page has its table.
+        if (link.language !== "" && !speak(link.language)) {
+          notice(tx("language.missing", { tag: link.language,
+                                          name: quindarvexText.nameOf(quindarvexText.language()) }));
+        }
       } else {
-        notice(`This link was not opened: ${link.notice}. The run starts from the beginning.`);
+        notice(tx("link.refused", { reason: link.notice }));
       }
       return link.notice;
     }
@@ -455,7 +489,7 @@ const quindarvexPanel = (() => {
       },
       csv() {
         const { pieces, complete } = core.csv($("panel-derived").checked);
-        if (!complete) notice("The CSV could not be written whole.");
+        if (!complete) notice(tx("share.csv.partial"));
         const url = URL.createObjectURL(new Blob(pieces, { type: "text/csv" }));
         const a = element("a", { href: url, download: "quindarvex-run.csv", hidden: "" });
         document.body.append(a);
@@ -466,12 +500,14 @@ const quindarvexPanel = (() => {
       copy() {
         const steps = core.readouts().steps;
         if (steps > maxLinkSteps) {
-          notice(`This run is longer than a link replays (${maxLinkSteps} steps); download its CSV instead.`);
+          notice(tx("share.link.steps", { most: fixed(maxLinkSteps, 0) }));
           return;
         }
-        const fragment = core.link();
+        // The language only where the picker overrides the browser's.
+        const language = quindarvexText.language();
+        const fragment = core.link(language === quindarvexText.browserLanguage() ? "" : language);
         if (fragment.length > maxLinkLength) {
-          notice(`This run has too many choices for a link (over ${maxLinkLength} characters).`);
+          notice(tx("share.link.length", { most: fixed(maxLinkLength, 0) }));
           return;
         }
         history.replaceState(null, "", "#" + fragment);
@@ -480,10 +516,10 @@ const quindarvexPanel = (() => {
         field.value = link;
         const copied = navigator.clipboard && window.isSecureContext
                            ? navigator.clipboard.writeText(link) : Promise.reject();
-        copied.then(() => notice("Link copied; it is also in the address bar."),
+        copied.then(() => notice(tx("share.copied")),
                     () => {
                       field.select();
-                      notice("The link is in the address bar and selected below: copy it from there.");
+                      notice(tx("share.select"));
                     });
       },
     };
@@ -498,10 +534,12 @@ const quindarvexPanel = (() => {
     $("panel-csv").addEventListener("click", () => actions.csv());
     $("panel-copy").addEventListener("click", () => actions.copy());
     $("panel-derived").addEventListener("change", () => update(page.state()));
+    $("panel-language").addEventListener("change", (e) => speak(e.target.value));
     document.addEventListener("fullscreenchange", () => {
       const full = Boolean(document.fullscreenElement);
       program.classList.toggle("fullscreen", full);
-      $("panel-fullscreen").firstChild.textContent = full ? "Leave full screen" : "Full screen";
+      quindarvexText.put($("panel-fullscreen").firstChild, "text",
+                         tx(full ? "controls.fullscreen.leave" : "controls.fullscreen"));
     });
 
     // Shortcuts, only while the focus is in the panel: on the canvas every
@@ -523,13 +561,14 @@ const quindarvexPanel = (() => {
     });
 
     // A link's run, or the page's first frames.
+    $("panel-language").value = quindarvexText.language();
     const fragment = location.hash.slice(1);
     let linkNotice = "";
     if (fragment !== "") linkNotice = openFragment(fragment);
     else quindarvexLessons.welcome(root, { element });
     // The parameters and the lessons, each in its own section.
     params = quindarvexParams.createParams(page, $("panel-params"), { element, fixed, notice });
-    quindarvexLessons.createLessons($("panel-lessons"), {
+    lessons = quindarvexLessons.createLessons($("panel-lessons"), {
       element,
       open(lessonFragment) {
         if (ended()) return;

@@ -12,29 +12,27 @@
 "use strict";
 
 const quindarvexParams = (() => {
-  const { t } = quindarvexText;
+  const { t, tx, decimal, significant } = quindarvexText;
 
   // How each parameter is shown: its unit and its value in that unit.
   const shown = {
-    vxo: { unit: "m/s", text: (v, fixed) => fixed(v, 3) },
-    vyo: { unit: "m/s", text: (v, fixed) => fixed(v, 2) },
-    vthetao: { unit: "rad/s", text: (v, fixed) => fixed(v, 2) },
-    Y: { unit: "TPa", text: (v, fixed) => fixed(v / 1e12, 4) },
-    radius: { unit: "mm", text: (v, fixed) => fixed(v * 1e3, 3) },
-    mass: { unit: "g", text: (v, fixed) => fixed(v * 1e3, 4) },
+    vxo: { unit: "unit.m/s", text: (v, fixed) => fixed(v, 3) },
+    vyo: { unit: "unit.m/s", text: (v, fixed) => fixed(v, 2) },
+    vthetao: { unit: "unit.rad/s", text: (v, fixed) => fixed(v, 2) },
+    Y: { unit: "unit.TPa", text: (v, fixed) => fixed(v / 1e12, 4) },
+    radius: { unit: "unit.mm", text: (v, fixed) => fixed(v * 1e3, 3) },
+    mass: { unit: "unit.g", text: (v, fixed) => fixed(v * 1e3, 4) },
     nu: { unit: "", text: (v, fixed) => fixed(v, 3) },
-    gravity: { unit: "m/s\u00b2", text: (v, fixed) => fixed(v, 3) },
+    gravity: { unit: "unit.m/s2", text: (v, fixed) => fixed(v, 3) },
   };
   // The menu's labels of its factors, shortened for a button.
   const factorLabels = ["\u221250%", "\u221225%", "\u22125%", "+5%", "+25%", "+100%", "+200%"];
 
-  // The HUD's percentage, as its "%3g" prints it.
+  // The HUD's percentage, as its "%3g" prints it, in the language's
+  // digits.
   function percent(ratio) {
-    return String(Number((ratio * 100).toPrecision(6)));
+    return significant(Number((ratio * 100).toPrecision(6)), 6);
   }
-
-  const twoDecimals = (hundredths) =>
-    `${Math.floor(hundredths / 100)}.${String(hundredths % 100).padStart(2, "0")}`;
 
   // The controls in `section`, over `page`; `tools` are the panel's
   // `element` and `fixed`, `notice` its one-line notice.
@@ -47,21 +45,22 @@ const quindarvexParams = (() => {
     const choose = (event) => {
       const reason = core.checkEvent(event);
       if (reason !== "") {
-        notice(t("params.refused", { reason }));
+        notice(tx("params.refused", { reason }));
         return false;
       }
       notice("");
       return page.choose(event);
     };
 
-    section.append(element("h2", { text: t("params.title") }),
-                   element("p", { class: "note", text: t("params.note") }));
+    section.append(element("h2", { text: tx("params.title") }),
+                   element("p", { class: "note", text: tx("params.note") }));
     const grid = element("div", { class: "param-grid" });
     section.append(grid);
     table.params.forEach((p) => {
-      const range = { least: twoDecimals(p.least), most: twoDecimals(p.most) };
+      const range = { least: fixed(p.least / 100, 2), most: fixed(p.most / 100, 2) };
       const value = element("span", { class: "param-value", "data-param-value": p.name });
-      const unit = element("span", { class: "param-unit", text: shown[p.name].unit });
+      const unit = element("span", { class: "param-unit" },
+                           shown[p.name].unit === "" ? [] : [tx(shown[p.name].unit)]);
       const hud = element("span", { class: "param-percent", "data-param-percent": p.name });
       const warn = element("span", { class: "param-warn", "data-param-warn": p.name });
       const buttons = element("span", { class: "param-factors" });
@@ -69,39 +68,44 @@ const quindarvexParams = (() => {
         const event = `${p.name}=${i + 1}`;
         buttons.append(element("button", {
           type: "button", "data-event": event,
-          title: `${event}: ${factor} \u00d7 the reference value`,
+          title: tx("params.factor.title", { event, factor: fixed(factor, 2) }),
           text: factorLabels[i],
         }));
       });
       const slider = element("input", {
         type: "range", min: p.least / 100, max: p.most / 100, step: "0.01", value: "1",
-        "data-param-slider": p.name, "aria-label": `${t("params." + p.name)}: ${t("params.free")}`,
-        title: t("params.free.title", range),
+        "data-param-slider": p.name,
+        "aria-label": tx("params.free.label", { name: tx("params." + p.name) }),
+        title: tx("params.free.title", range),
       });
       const field = element("input", {
         type: "text", inputmode: "decimal", size: "5", value: "1.00",
-        "data-param-field": p.name, "aria-label": `${t("params." + p.name)}: ${t("params.free")}`,
-        title: t("params.free.title", range),
+        "data-param-field": p.name,
+        "aria-label": tx("params.free.label", { name: tx("params." + p.name) }),
+        title: tx("params.free.title", range),
       });
       const set = element("button", { type: "button", "data-param-set": p.name,
-                                      text: t("params.free.set") });
+                                      text: tx("params.free.set") });
       const row = element("div", { class: "param-row", "data-param": p.name }, [
         element("div", { class: "param-head" }, [
-          element("span", { class: "param-name", text: t("params." + p.name) }),
+          element("span", { class: "param-name", text: tx("params." + p.name) }),
           value, unit, hud, warn]),
         buttons,
         element("div", { class: "param-free" }, [
-          t("params.free") + " ", slider, " ", field, " ", set, " ",
-          element("span", { class: "param-range", text: t("params.range", range) })]),
+          tx("params.free"), " ", slider, " ", field, " ", set, " ",
+          element("span", { class: "param-range", text: tx("params.range", range) })]),
       ]);
       grid.append(row);
       rows[p.name] = { value, hud, warn, slider, field };
       // The slider shows its factor in the field as it moves and chooses
       // when let go; the field chooses on Enter or with Set.
-      slider.addEventListener("input", () => { field.value = Number(slider.value).toFixed(2); });
+      // The field is written in the language's way and read in either.
+      slider.addEventListener("input", () => { field.value = fixed(Number(slider.value), 2); });
       slider.addEventListener("change", () => choose(`${p.name}*${Number(slider.value).toFixed(2)}`));
-      const fromField = () => choose(`${p.name}*${field.value.trim()}`);
+      const fromField = () => choose(`${p.name}*${decimal(field.value)}`);
       set.addEventListener("click", fromField);
+      // Left, the field shows the factor in force again, in the panel's way.
+      field.addEventListener("blur", () => relabel());
       field.addEventListener("keydown", (e) => {
         if (e.key === "Enter") fromField();
         e.stopPropagation();  // the panel's shortcuts are not for the field
@@ -119,17 +123,17 @@ const quindarvexParams = (() => {
     section.append(
       element("div", { class: "param-row" }, [
         element("div", { class: "param-head" }, [
-          element("span", { class: "param-name", text: t("params.speed") }), speedValue]),
+          element("span", { class: "param-name", text: tx("params.speed") }), speedValue]),
         speedButtons]),
       element("div", { class: "param-row" }, [
         element("div", { class: "param-head" }, [
-          element("span", { class: "param-name", text: t("params.keep") }), keepValue]),
+          element("span", { class: "param-name", text: tx("params.keep") }), keepValue]),
         element("span", { class: "param-factors" }, [
           element("button", { type: "button", "data-event": "keep-original",
-                              text: t("params.keep.original") }),
+                              text: tx("params.keep.original") }),
           element("button", { type: "button", "data-event": "keep-modified",
-                              text: t("params.keep.modified") }),
-          element("button", { type: "button", id: "panel-reset", text: t("params.reset") })])]),
+                              text: tx("params.keep.modified") }),
+          element("button", { type: "button", id: "panel-reset", text: tx("params.reset") })])]),
       contact);
 
     section.addEventListener("click", (e) => {
@@ -158,17 +162,23 @@ const quindarvexParams = (() => {
         const ratio = Math.min(p.most / 100, Math.max(p.least / 100, next.ratios[k]));
         if (document.activeElement !== row.field && document.activeElement !== row.slider) {
           row.slider.value = ratio.toFixed(2);
-          row.field.value = next.ratios[k].toFixed(2);
+          row.field.value = fixed(next.ratios[k], 2);
         }
       });
-      speedValue.textContent = `\u0394t ${Number(next.flight_dt.toPrecision(6))} s`;
+      speedValue.textContent = t("params.speed.value", { dt: significant(next.flight_dt, 6) });
       keepValue.textContent = next.keep_mode === core.enums.keep_mode.modified ? t("params.keep.modified") : t("params.keep.original");
       contact.textContent = next.contact_duration > 0
         ? t("params.contact", { ns: fixed(next.contact_duration * 1e9, 1) })
         : t("params.contact.none");
     }
 
-    return { update };
+    // Written again in another language.
+    function relabel() {
+      last = "";
+      update();
+    }
+
+    return { update, relabel };
   }
 
   return { createParams, percent };

@@ -1,7 +1,17 @@
-// The panel's texts in the class's language: every text that the panel
-// shows is looked up here by its key, in the table of the language in force,
-// with English where that table has no entry. The canvas's texts and the
-// pop-up menu's labels are the desktop's own and never pass through here.
+// The page's texts in the class's language: every text that the panel and
+// the page around the canvas show is looked up here by its key, in the table
+// of the language in force, with English where that table has no entry. The
+// canvas's texts and the pop-up menu's labels are the desktop's own and
+// never pass through here; nor do the trace command, the link and the CSV.
+//
+// A text set through `tx` keeps its key on its element (data-t for the
+// text, data-t-NAME for attribute NAME, data-t-args for the values of its
+// placeholders), so that a change of language rewrites it in place;
+// the texts that the panel writes as it goes are written again by those
+// who listen to `onLanguage`.
+//
+// Numbers are written in the language's way (its decimal mark, its
+// grouping); a field reads either decimal mark.
 
 "use strict";
 
@@ -9,22 +19,132 @@ const quindarvexText = (() => {
   // Tables by language tag, filled by the files in web/panel/lang/.
   const languages = {};
   let current = "en";
+  const listeners = [];
 
-  // Text `key`, with each "{name}" replaced by values[name].
-  function t(key, values = {}) {
-    const table = languages[current] || {};
-    const text = key in table ? table[key] : languages.en[key];
-    if (text === undefined) throw new Error(`no text for "${key}"`);
-    return text.replace(/\{(\w+)\}/g, (all, name) =>
-      (name in values ? String(values[name]) : all));
+  // A text to be set on an element with its key (see quindarvexDom.element);
+  // a value of its placeholders may be such a text too.
+  const tx = (key, values) => Object.freeze({ textKey: key, values: values || {} });
+  const isText = (value) => value !== null && typeof value === "object" && "textKey" in value;
+
+  // Text `key` in `language`, with each "{name}" replaced by values[name].
+  function textIn(language, key, values = {}) {
+    const table = Object.prototype.hasOwnProperty.call(languages, language)
+                      ? languages[language] : {};
+    const own = Object.prototype.hasOwnProperty.call(table, key);
+    const text = own ? table[key] : languages.en[key];
+    if (typeof text !== "string") throw new Error(`no text for "${key}"`);
+    return text.replace(/\{(\w+)\}/g, (all, name) => {
+      if (!Object.prototype.hasOwnProperty.call(values, name)) return all;
+      const value = values[name];
+      return isText(value) ? textIn(language, value.textKey, value.values) : String(value);
+    });
   }
+  const t = (key, values) => textIn(current, key, values);
+
+  // `text` (a tx) set on `node`: as its text where `name` is "text", else as
+  // its attribute `name`.
+  function put(node, name, text) {
+    const value = t(text.textKey, text.values);
+    if (name === "text") {
+      node.dataset.t = text.textKey;
+      if (node.textContent !== value) node.textContent = value;
+    } else {
+      node.setAttribute("data-t-" + name, text.textKey);
+      if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+    }
+    const args = argsOf(node);
+    if (Object.keys(text.values).length > 0) args[name] = text.values;
+    else delete args[name];
+    if (Object.keys(args).length > 0) node.dataset.tArgs = JSON.stringify(args);
+    else delete node.dataset.tArgs;
+  }
+  // The values of a node's keyed texts, by "text" or attribute name.
+  const argsOf = (node) => JSON.parse(node.dataset.tArgs || "{}");
+
+  // The keyed texts of `node`: [name, key, values] for its text ("text")
+  // and each keyed attribute.
+  function keyed(node) {
+    const args = argsOf(node);
+    const out = [];
+    for (const attribute of Array.from(node.attributes)) {
+      const name = attribute.name === "data-t" ? "text"
+                 : attribute.name.startsWith("data-t-") && attribute.name !== "data-t-args"
+                   ? attribute.name.slice(7) : null;
+      if (name !== null) out.push([name, attribute.value, args[name] || {}]);
+    }
+    return out;
+  }
+
+  // Every keyed text in `root` written again in the language in force.
+  function relabel(root) {
+    for (const node of root.querySelectorAll("*")) {
+      for (const [name, key, values] of keyed(node)) put(node, name, tx(key, values));
+    }
+  }
+
+  // ---- numbers in the language in force
+  const formats = new Map();
+  function format(options) {
+    const key = current + JSON.stringify(options);
+    let f = formats.get(key);
+    if (f === undefined) {
+      f = quindarvexLocale.numberFormat(current, options);
+      formats.set(key, f);
+    }
+    return f;
+  }
+  // `value` with `digits` decimals; a value that rounds to zero is written
+  // without a sign.
+  function number(value, digits) {
+    if (!Number.isFinite(value)) return String(value);
+    return format({ minimumFractionDigits: digits, maximumFractionDigits: digits })
+        .format(Number(value.toFixed(digits)) || 0);
+  }
+  // `value` to `digits` significant digits at most (a time step).
+  function significant(value, digits) {
+    if (!Number.isFinite(value)) return String(value);
+    return format({ maximumSignificantDigits: digits }).format(value);
+  }
+  // A chart's tick, as the charting library would write it.
+  const tick = (value) => format({}).format(value);
+  // A number typed in a field, with the decimal point: a decimal comma, or
+  // a point, taken alike; anything else is left as it is for the reader to
+  // refuse.
+  const decimal = (typed) =>
+    String(typed).trim().replace(/^([+-]?\d*),(\d*)$/, "$1.$2");
+
+  // The first of the tables that matches the browser's preferences, or
+  // English.
+  const browserLanguage = () => quindarvexLocale.pick(Object.keys(languages)) ?? "en";
 
   return {
     t,
+    tx,
+    isText,
+    put,
+    keyed,
     languages,
     language: () => current,
+    available: () => Object.keys(languages),
+    // A language's own name for itself, for the picker.
+    nameOf: (tag) => textIn(tag, "language.name"),
+    browserLanguage,
+    // The language in force made `tag`, if there is a table for it: every
+    // keyed text of the page written again, and the listeners told.
+    // Returns whether there is one.
     setLanguage(tag) {
-      if (tag in languages) current = tag;
+      if (!Object.prototype.hasOwnProperty.call(languages, tag)) return false;
+      if (tag === current) return true;
+      current = tag;
+      document.documentElement.lang = tag;
+      relabel(document);
+      for (const listener of listeners) listener(tag);
+      return true;
     },
+    onLanguage: (listener) => listeners.push(listener),
+    number,
+    significant,
+    tick,
+    decimal,
   };
 })();

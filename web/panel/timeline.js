@@ -11,28 +11,30 @@
 
 const quindarvexTimeline = (() => {
   const t = (key, values) => quindarvexText.t(key, values);
+  const tx = (key, values) => quindarvexText.tx(key, values);
+  const whole = (n) => quindarvexText.number(n, 0);
 
   const { element } = quindarvexDom;
 
   // The section's markup; every text is set as text.
   function build() {
-    return element("section", { class: "timeline", "aria-label": t("timeline.section") }, [
-      element("h2", { text: t("timeline.title") }),
+    return element("section", { class: "timeline", "aria-label": tx("timeline.section") }, [
+      element("h2", { text: tx("timeline.title") }),
       element("div", { class: "timeline-row" }, [
-        element("button", { type: "button", id: "panel-back", title: t("timeline.back.title") },
-                [t("timeline.back")]),
+        element("button", { type: "button", id: "panel-back", title: tx("timeline.back.title") },
+                [tx("timeline.back")]),
         element("input", { type: "range", id: "panel-timeline", min: "0", max: "0",
-                           step: "1", value: "0", "aria-label": t("timeline.slider") }),
-        element("button", { type: "button", id: "panel-forward", title: t("timeline.forward.title") },
-                [t("timeline.forward")])]),
+                           step: "1", value: "0", "aria-label": tx("timeline.slider") }),
+        element("button", { type: "button", id: "panel-forward", title: tx("timeline.forward.title") },
+                [tx("timeline.forward")])]),
       element("p", { id: "panel-timeline-label", class: "note", text: "" }),
       element("div", { class: "timeline-row" }, [
-        element("button", { type: "button", id: "panel-pin", title: t("pin.title") }, [t("pin")]),
-        element("button", { type: "button", id: "panel-unpin", hidden: "" }, [t("pin.remove")]),
+        element("button", { type: "button", id: "panel-pin", title: tx("pin.title") }, [tx("pin")]),
+        element("button", { type: "button", id: "panel-unpin", hidden: "" }, [tx("pin.remove")]),
         element("label", { class: "check" }, [
           element("input", { type: "checkbox", id: "panel-ghost", checked: "" }),
-          " " + t("pin.show")])]),
-      element("p", { id: "panel-pinned", class: "note", text: t("pin.none") }),
+          " ", tx("pin.show")])]),
+      element("p", { id: "panel-pinned", class: "note" }),
     ]);
   }
 
@@ -53,7 +55,7 @@ const quindarvexTimeline = (() => {
       const when = g.shown
         ? (g.by_time ? t("pin.by_time") : t("pin.by_steps"))
         : t("pin.waiting");
-      return t("pin.pinned", { steps: g.pinned_steps, launch: g.launch_steps }) + " " + when;
+      return t("pin.pinned", { steps: whole(g.pinned_steps), launch: whole(g.launch_steps) }) + " " + when;
     }
 
     // After every frame and choice: the slider's range and place, the
@@ -70,8 +72,8 @@ const quindarvexTimeline = (() => {
       slider.max = String(tl.last_step);
       if (Number(slider.value) !== tl.step_shown) slider.value = String(tl.step_shown);
       const label = tl.step_shown === tl.last_step
-        ? t("timeline.at_end", { step: tl.step_shown })
-        : t("timeline.shown", { step: tl.step_shown, last: tl.last_step });
+        ? t("timeline.at_end", { step: whole(tl.step_shown) })
+        : t("timeline.shown", { step: whole(tl.step_shown), last: whole(tl.last_step) });
       if ($("panel-timeline-label").textContent !== label) $("panel-timeline-label").textContent = label;
       const pinned = pinnedText();
       if ($("panel-pinned").textContent !== pinned) $("panel-pinned").textContent = pinned;

@@ -20,15 +20,16 @@ const quindarvexViews = (() => {
   // The options' section, put into the panel `root` after its controls.
   // Returns the panel's shortcuts for them and their surface for the tests.
   function createViews(page, root) {
-    const t = (key, values) => quindarvexText.t(key, values);
-    const section = element("section", { class: "views", "aria-label": t("views.heading") }, [
-      element("h2", { text: t("views.heading") }),
+    const { tx } = quindarvexText;
+    const section = element("section", { class: "views", "aria-label": tx("views.heading") }, [
+      element("h2", { text: tx("views.heading") }),
       ...options.map((o) =>
-        element("label", { class: "check", title: t("views.key", { key: o.key.toUpperCase() }) }, [
+        element("label", { class: "check", title: tx("key.title", { key: o.key.toUpperCase() }) }, [
           element("input", { type: "checkbox", id: o.id, "data-key": o.key,
                              "aria-keyshortcuts": o.key.toUpperCase() }),
-          " " + t(o.text) + " ", element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })])),
-      element("p", { class: "note", text: t("views.note") }),
+          " ", tx(o.text), " ",
+          element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })])),
+      element("p", { class: "note", text: tx("views.note") }),
     ]);
     const controls = root.querySelector("section.controls");
     if (controls) controls.after(section);

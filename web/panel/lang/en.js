@@ -1,14 +1,118 @@
-// The panel's texts in English: the table that every other language
-// follows, key for key. Each part of the panel has its own section.
+// The page's texts in English: the table that every other language
+// follows, key for key, placeholder for placeholder. Each part of the page
+// has its own section. A language is one more file like this one in this
+// folder, named by its tag, with every key.
 
 "use strict";
 
 quindarvexText.languages.en = {
+  // ---- the language itself, as its speakers name it in the picker
+  "language.name": "English",
+
+  // ---- the page around the canvas
+  "page.heading": "Quindarvex: an elastic, rough ball bouncing on a floor",
+  "page.canvas": "The bouncing ball. Any key but Escape and Tab starts or stops it; Escape ends the program; the right mouse button, Shift+F10 or the menu key opens the menu.",
+  "page.ended": "The program has ended.",
+  "page.reload": "To start it again, reload this page (F5 or Ctrl+R; on a Mac, Cmd+R).",
+  "programFailed": "The program could not start: {reason}",
+  "panelFailed": "The panel could not start: {reason}",
+  "menuName": "Menu",
+  "menuButton": "Menu",
+  "noWebgl": "This browser shows no picture of the ball ({reason}). Open this page in another browser (a recent Firefox, Chrome, Edge or Safari), or turn on graphics acceleration (or hardware acceleration) in this browser's settings and reload the page, or install the desktop program. The panel's figures, charts, CSV and link still work below.",
+
   // ---- the welcome and the notices
   "welcome": "To start: press Run, or click the picture and press any key twice. Or open one of the lessons below.",
   "welcome.close": "OK",
+  "missing": "Missing: {list}.",
+  "missing.part": "{what} ({why})",
+  "missing.charts": "the charts",
+  "link.long": "link longer than {most} characters",
+  "link.refused": "This link was not opened: {reason}. The run starts from the beginning.",
+  "language.missing": "This link asks for the language \u201c{tag}\u201d, which this page does not have; the panel stays in {name}.",
+
+  // ---- the controls
+  "panel.label": "Lesson",
+  "controls.label": "Controls",
+  "controls.run": "Run",
+  "controls.pause": "Pause",
+  "controls.step": "Step",
+  "controls.relaunch": "Relaunch",
+  "controls.fullscreen": "Full screen",
+  "controls.fullscreen.leave": "Leave full screen",
+  "controls.pace": "Pace",
+  "controls.pace.label": "pace of the steps",
+  "controls.bounce": "pause at each bounce",
+  "controls.follow": "keep the ball in view",
+  "controls.language": "Language",
+  "key.button": "{label} (key {key} while the panel has the focus)",
+  "key.title": "key {key} while the panel has the focus",
+  "pace.2/1": "2 steps/frame (window)",
+  "pace.1/1": "1 step per frame",
+  "pace.1/2": "1 step every 2 frames",
+  "pace.1/5": "1 step every 5 frames",
+  "pace.1/10": "1 step every 10 frames",
+  "pace.1/20": "1 step every 20 frames",
+  "pace.real": "real time (wall clock)",
+  "announce": "announce each bounce",
+  "howToUse": "By touch: tap the picture twice to start the ball, once more to stop it; press and hold it, or press Menu, for the menu. From the keyboard: Shift+F10 or the menu key on the picture opens the menu; Tab leaves the picture.",
+
+  // ---- the live values
+  "liveValues": "Live values",
+  "unit.m": "m",
+  "unit.m/s": "m/s",
+  "unit.rad/s": "rad/s",
+  "unit.s": "s",
+  "unit.J/kg": "J/kg",
+  "unit.TPa": "TPa",
+  "unit.mm": "mm",
+  "unit.g": "g",
+  "unit.m/s2": "m/s\u00b2",
+  "readouts.x": "x",
+  "readouts.vx": "vx",
+  "readouts.vy": "vy",
+  "readouts.omega": "\u03c9",
+  "readouts.r_omega": "R\u00b7\u03c9",
+  "readouts.along": "along the floor",
+  "readouts.across": "across the floor",
+  "readouts.bounces": "bounces",
+  "readouts.phase": "phase",
+  "readouts.clock": "clock",
+  "readouts.step": "step",
+  "readouts.speed": "speed",
+  "readouts.keep": "keep",
+  "readouts.speed.value": "{label} (\u0394t {dt} s)",
+  "phase.contact": "contact",
+  "phase.flight": "flight",
+  "energy.title": "Energy per unit mass",
+  "energy.note": "grip and squeeze: held by the floor's springs during a contact",
+  "energy.horizontal": "horizontal",
+  "energy.horizontal.title": "\u00bd vx\u00b2",
+  "energy.spin": "spin",
+  "energy.spin.title": "\u00bd (I/m) \u03c9\u00b2, I = 0.4 m R\u00b2",
+  "energy.grip": "grip",
+  "energy.grip.title": "the floor's shear spring along it",
+  "energy.vertical": "vertical",
+  "energy.vertical.title": "\u00bd vy\u00b2 + g\u00b7y",
+  "energy.squeeze": "squeeze",
+  "energy.squeeze.title": "the floor's spring across it",
+  "energy.total": "sum",
+  "energy.total.title": "all five",
+
+  // ---- saving and sharing
+  "share.label": "Save and share",
+  "share.csv": "Download CSV",
+  "share.copy": "Copy link",
+  "share.command": "The same run from the trace tool:",
+  "share.link": "link to this run",
+  "share.csv.partial": "The CSV could not be written whole.",
+  "share.link.steps": "This run is longer than a link replays ({most} steps); download its CSV instead.",
+  "share.link.length": "This run has too many choices for a link (over {most} characters).",
+  "share.copied": "Link copied; it is also in the address bar.",
+  "share.select": "The link is in the address bar and selected below: copy it from there.",
+  "csv.derived": "with vx, vy, \u03c9, R\u00b7\u03c9, the energies and the bounces",
 
   // ---- parameters and free values
+  "params.label": "Parameters",
   "params.title": "Parameters of the next launch",
   "params.note": "Each value is what the next relaunch takes; the percentage is the HUD's. Every choice is from the reference value, never from the current one.",
   "params.vxo": "horizontal launch velocity vx",
@@ -20,13 +124,16 @@ quindarvexText.languages.en = {
   "params.nu": "Poisson's ratio \u03bd",
   "params.gravity": "gravity g",
   "params.percent": "{percent}%",
+  "params.factor.title": "{event}: {factor} \u00d7 the reference value",
   "params.free": "factor",
+  "params.free.label": "{name}: factor",
   "params.free.set": "Set",
   "params.range": "{least} to {most} \u00d7",
   "params.free.title": "any factor of the reference value from {least} to {most}, in steps of 0.01",
   "params.unphysical": "not physical: \u03bd > 0.5",
   "params.refused": "Not taken: {reason}.",
   "params.speed": "speed",
+  "params.speed.value": "\u0394t {dt} s",
   "params.keep": "keep mode",
   "params.keep.original": "keep original",
   "params.keep.modified": "keep modified",
@@ -36,9 +143,8 @@ quindarvexText.languages.en = {
 
   // ---- lessons
   "lessons.title": "Lessons",
-  "lessons.open": "Open",
-  "lessons.question": "Question for the class: ",
-  "lessons.link": "Link: ",
+  "lessons.question": "Question for the class:",
+  "lessons.link": "Link:",
   "lesson.shuttle.title": "1. The reference shuttle",
   "lesson.shuttle.watch": "Over the fifteen contact steps vx turns from 1 to \u22121 m/s and R\u00b7\u03c9 from 2.5 to \u22122.5 m/s, both through zero halfway. The ball shuttles between x = 0 and 8.15 m, and the sum stays at 801.75 J/kg.",
   "lesson.shuttle.question": "Why does this one ball come back along the same arc, bounce after bounce?",
@@ -59,6 +165,11 @@ quindarvexText.languages.en = {
   "lesson.gravity.question": "Why does the gravity change the flight but not the trade between motion and spin?",
 
   // ---- charts
+  "charts.label": "Charts",
+  "charts.path.title": "Path of the ball: height against x (m)",
+  "charts.x.title": "x (m) against time (s)",
+  "charts.takeoff.title": "vx and R\u00b7\u03c9 (m/s) at each take-off",
+  "charts.energy.title": "Energies (J/kg) against time (s)",
   "charts.pinned": "pinned run",
   "charts.shown": "step shown",
   "charts.png": "PNG",
@@ -80,20 +191,19 @@ quindarvexText.languages.en = {
   "charts.axis.velocity": "m/s",
   "charts.axis.along": "along (J/kg)",
   "charts.axis.across": "across (J/kg)",
-  "readouts.x": "x",
-  "readouts.along": "along the floor",
-  "readouts.across": "across the floor",
-  "readouts.along.title": "horizontal + spin + grip",
-  "readouts.across.title": "vertical + squeeze",
-  "csv.derived": "with vx, vy, \u03c9, R\u00b7\u03c9, the energies and the bounces",
+  "chartPath": "Path of the ball, height against x; now x {x} m, height {y} m.",
+  "chartX": "x against time; now x {x} m at {t} s.",
+  "chartTakeOffNone": "vx and R\u00b7\u03c9 at each take-off; no take-off yet.",
+  "chartTakeOff": "vx and R\u00b7\u03c9 at each take-off; {count} so far, the last (bounce {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
+  "chartEnergy": "Energies per unit mass against time; at {t} s: horizontal {horizontal}, spin {spin}, grip {grip}, vertical {vertical}, squeeze {squeeze}, sum {total} J/kg.",
+  "bounceSaid": "bounce {bounce}: vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s",
 
-  // ---- the contact magnified, vectors, trail and scale
+  // ---- what is drawn over the ball
   "views.heading": "Drawn over the ball",
   "views.inset": "show the contact magnified",
   "views.vectors": "velocity and spin arrows",
   "views.trail": "trail",
   "views.scale": "scale",
-  "views.key": "key {key} while the panel has the focus",
   "views.note": "During a contact the inset shows the floor's grip and squeeze, one magnification for both; the arrows there are each scaled to their largest in that contact.",
 
   // ---- the pinned run and the timeline
@@ -115,30 +225,4 @@ quindarvexText.languages.en = {
   "pin.waiting": "Its ghost appears at the next relaunch.",
   "pin.by_steps": "The ghost takes one step for each step of the ball.",
   "pin.by_time": "Another speed: the two are aligned by the time since each run's relaunch, summed from the steps and their time steps (the clock never restarts and stands still during a contact); the ghost's contact shows its steps as they come.",
-
-  // ---- phones, tablets, the keyboard and screen readers
-  menuName: "Menu",
-  menuButton: "Menu",
-  noWebgl: "This browser shows no picture of the ball ({reason}). Open this " +
-           "page in another browser (a recent Firefox, " +
-           "Chrome, Edge or Safari), or turn on graphics acceleration (or " +
-           "hardware acceleration) in this browser's settings and reload the " +
-           "page, or install the desktop program. The panel's figures, " +
-           "charts, CSV and link still work below.",
-  howToUse: "By touch: tap the picture twice to start the ball, once more to " +
-            "stop it; press and hold it, or press Menu, for the menu. From " +
-            "the keyboard: Shift+F10 or the menu key on the picture opens the " +
-            "menu; Tab leaves the picture.",
-  liveValues: "Live values",
-  announce: "announce each bounce",
-  bounceSaid: "bounce {bounce}: vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s",
-  chartPath: "Path of the ball, height against x; now x {x} m, height {y} m.",
-  chartX: "x against time; now x {x} m at {t} s.",
-  chartTakeOffNone: "vx and R\u00b7\u03c9 at each take-off; no take-off yet.",
-  chartTakeOff: "vx and R\u00b7\u03c9 at each take-off; {count} so far, " +
-                "the last (bounce {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
-  chartEnergy: "Energies per unit mass against time; at {t} s: horizontal " +
-               "{horizontal}, spin {spin}, grip {grip}, vertical {vertical}, " +
-               "squeeze {squeeze}, sum {total} J/kg.",
-
 };

@@ -1,0 +1,257 @@
+// The panel in every language whose table is in web/panel/lang/, found
+// there rather than listed here, so that a language added is tested at
+// once: every English key in every table; no text cut off, no word broken
+// and no control over another, on a laptop and on a phone; the language's
+// decimal mark in the figures; and a pseudo-language, each text 40 % longer
+// in accented letters, which finds what a translation would break before a
+// translator does. Then the picker and the link, a German field's decimal
+// comma, and the German CSV, which is the trace tool's byte for byte.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import vm from 'node:vm';
+
+import { launchBrowser, PageUnderTest, pageUrl, repoRoot } from './browser.mjs';
+import { controls, openDevice, phone } from './devices.mjs';
+import { brokenWords, clippedText, overlaps } from './layout_checks.mjs';
+import { downloadCsv, panel, traceOutput } from './panel_fixture.mjs';
+
+// The tables as the page holds them, each file read on its own.
+const langDir = path.join(repoRoot, 'web', 'panel', 'lang');
+function readTables() {
+  const languages = {};
+  for (const file of fs.readdirSync(langDir).filter((f) => f.endsWith('.js')).sort()) {
+    const context = vm.createContext({ quindarvexText: { languages: {} } });
+    vm.runInContext(fs.readFileSync(path.join(langDir, file), 'utf8'), context, { filename: file });
+    const tags = Object.keys(context.quindarvexText.languages);
+    assert.deepEqual(tags, [path.basename(file, '.js')], `${file} fills the table of its own name`);
+    languages[tags[0]] = context.quindarvexText.languages[tags[0]];
+  }
+  return languages;
+}
+const tables = readTables();
+const tags = Object.keys(tables);
+const english = tables.en;
+const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+
+// Each text 40 % longer, every word lengthened in accented letters (so that
+// it may still break between words), its placeholders left alone.
+const accents = { a: 'á', e: 'é', i: 'î', o: 'ö', u: 'ü', c: 'ç', n: 'ñ', s: 'š', y: 'ý', z: 'ž',
+                  A: 'Å', E: 'É', I: 'Î', O: 'Ö', U: 'Ü', C: 'Ç', N: 'Ñ', S: 'Š', Y: 'Ý', Z: 'Ž' };
+function pseudo(text) {
+  return text.split(/(\{\w+\})/).map((part, i) => (i % 2 === 1 ? part
+    : part.replace(/[A-Za-z]+/g, (word) => {
+      const accented = word.replace(/[A-Za-z]/g, (c) => accents[c] ?? c);
+      return accented + 'ẍ'.repeat(Math.ceil(word.length * 0.4));
+    }))).join('');
+}
+const pseudoTag = 'en-XA';
+const pseudoTable = Object.fromEntries(Object.entries(english).map(([k, v]) => [k, pseudo(v)]));
+
+describe('the tables', () => {
+  test('every table has every English key, with the same placeholders, and no other', () => {
+    assert.ok(tags.length >= 4, `tables: ${tags}`);
+    for (const tag of tags) {
+      const table = tables[tag];
+      const missing = Object.keys(english).filter((k) => typeof table[k] !== 'string' ||
+                                                         table[k].trim() === '');
+      assert.deepEqual(missing, [], `${tag}: keys missing`);
+      assert.deepEqual(Object.keys(table).filter((k) => !(k in english)), [], `${tag}: keys unknown`);
+      for (const key of Object.keys(english)) {
+        assert.deepEqual(placeholders(table[key]), placeholders(english[key]),
+                         `${tag}: the placeholders of "${key}"`);
+      }
+    }
+  });
+
+  test('the pseudo-language keeps the placeholders and is 40 % longer', () => {
+    assert.equal(pseudo('Run {n} steps'), 'Rüñẍẍ {n} šté\u0070šẍẍ');
+    for (const [key, text] of Object.entries(english)) {
+      assert.deepEqual(placeholders(pseudoTable[key]), placeholders(text), key);
+    }
+  });
+});
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
+
+// The panel switched to `tag`: by the picker for a shipped language, by
+// its table handed in for the pseudo-language.
+async function speak(page, tag) {
+  if (tag === pseudoTag) {
+    await page.tab.evaluate((t, table) => {
+      quindarvexText.languages[t] = table;
+      quindarvexText.setLanguage(t);
+    }, tag, pseudoTable);
+  } else {
+    await page.tab.select('#panel-language', tag);
+  }
+  await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+}
+
+// Every text kept with its key is the table's, for the language in force.
+function textsNotInLanguage(page) {
+  return page.tab.evaluate(() => {
+    const out = [];
+    for (const node of document.querySelectorAll('*')) {
+      for (const [name, key, values] of quindarvexText.keyed(node)) {
+        const have = name === 'text' ? node.textContent : node.getAttribute(name);
+        if (have !== quindarvexText.t(key, values)) out.push(`${key}: ${JSON.stringify(have)}`);
+      }
+    }
+    return out;
+  });
+}
+
+const laptop = { name: 'laptop 1366x768', width: 1366, height: 768, touch: false, ratio: 1 };
+
+describe('every language, on a laptop and on a phone', () => {
+  for (const tag of [...tags, pseudoTag]) {
+    for (const profile of [laptop, phone]) {
+      test(`${tag} on the ${profile.name}`, async () => {
+        const page = await openDevice(browser, profile, { suffix: '#steps=2331' });
+        try {
+          await speak(page, tag);
+          assert.equal(await page.tab.evaluate(() => document.documentElement.lang), tag);
+          assert.deepEqual(await textsNotInLanguage(page), [], 'texts not in the language');
+          const width = await page.tab.evaluate(() => document.documentElement.clientWidth);
+          const boxes = await controls(page);
+          for (const b of boxes) {
+            assert.ok(b.left >= -0.5 && b.left + b.width <= width + 0.5,
+                      `${b.name} lies outside the page: ${JSON.stringify(b)}`);
+          }
+          assert.deepEqual(overlaps(boxes), [], 'controls that overlap');
+          assert.deepEqual(await clippedText(page), [], 'text cut off');
+          assert.deepEqual(await brokenWords(page), [], 'words broken across lines');
+
+          // The figures in the language's way: at the first impact vx is
+          // 1 m/s and x 8.151 m.
+          const mark = await page.tab.evaluate((t) => new Intl.NumberFormat(t)
+              .formatToParts(1.5).find((p) => p.type === 'decimal').value, tag);
+          const known = { en: '.', [pseudoTag]: '.', de: ',', fr: ',', es: ',' };
+          if (tag in known) assert.equal(mark, known[tag], `${tag}'s decimal mark`);
+          const printed = await panel.printed(page);
+          assert.equal(printed.vx, `1${mark}000`);
+          assert.equal(printed.x, `8${mark}151`);
+          assert.equal(printed.sim_clock, `8${mark}1549`);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  }
+});
+
+// A tab whose browser prefers `languages`, at the laptop's size.
+async function openPreferring(languages, suffix) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: laptop.width, height: laptop.height });
+  await tab.evaluateOnNewDocument((list) => {
+    Object.defineProperty(navigator, 'language', { get: () => list[0] });
+    Object.defineProperty(navigator, 'languages', { get: () => list });
+  }, languages);
+  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
+  await tab.evaluate(() => window.quindarvex.ready);
+  await tab.waitForFunction(() => window.quindarvexPanel !== undefined, { timeout: 30_000 });
+  return new PageUnderTest(tab);
+}
+
+const copiedLink = async (page) => {
+  await panel.click(page, 'panel-copy');
+  return page.tab.evaluate(() => document.getElementById('panel-link').value);
+};
+const language = (page) => page.tab.evaluate(() => ({
+  html: document.documentElement.lang, picker: document.getElementById('panel-language').value,
+  run: document.querySelector('#panel-run span').textContent,
+}));
+
+describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
+  test('the browser\'s language, unless the picker overrides it; only then in the link', async () => {
+    const page = await openPreferring(['de-AT', 'en'], '#steps=2331');
+    try {
+      assert.deepEqual(await language(page), { html: 'de', picker: 'de', run: tables.de['controls.run'] });
+      assert.match(await copiedLink(page), /#steps=2331$/);
+      await page.tab.select('#panel-language', 'fr');
+      assert.deepEqual(await language(page), { html: 'fr', picker: 'fr', run: tables.fr['controls.run'] });
+      assert.match(await copiedLink(page), /#steps=2331&lang=fr$/);
+      // Back to the browser's: the link names none again.
+      await page.tab.select('#panel-language', 'de');
+      assert.match(await copiedLink(page), /#steps=2331$/);
+      assert.deepEqual(await textsNotInLanguage(page), []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a link\'s language opens the panel in it; one without a table leaves it as it is', async () => {
+    const german = await openPreferring(['en-US'], '#steps=2331&events=@1:vthetao=1&lang=de');
+    try {
+      assert.deepEqual(await language(german), { html: 'de', picker: 'de', run: tables.de['controls.run'] });
+      assert.equal((await german.state()).steps, 2331);
+      assert.equal((await panel.printed(german)).r_omega, '1,250');
+      assert.equal(await panel.notice(german), '');
+      // Copied again, the link keeps the language, which is not the browser's.
+      assert.match(await copiedLink(german), /#steps=2331&events=@1:vthetao=1&lang=de$/);
+    } finally {
+      await german.close();
+    }
+    const unknown = await openPreferring(['en-US'], '#steps=2331&lang=pt-BR');
+    try {
+      assert.equal((await unknown.state()).steps, 2331);
+      assert.deepEqual(await language(unknown), { html: 'en', picker: 'en', run: 'Run' });
+      assert.equal(await panel.notice(unknown),
+                   'This link asks for the language \u201cpt-BR\u201d, which this page does not ' +
+                   'have; the panel stays in English.');
+    } finally {
+      await unknown.close();
+    }
+    const bad = await openPreferring(['en-US'], '#steps=2331&lang=de%3Cb%3E');
+    try {
+      assert.ok((await bad.state()).steps < 2331, 'the run starts from the beginning');
+      assert.match(await panel.notice(bad), /bad language .* in 'lang=de%3Cb%3E'/);
+    } finally {
+      await bad.close();
+    }
+  });
+
+  test('a German field takes a decimal comma, and a point; the event and the CSV stay the tool\'s', async () => {
+    const page = await openPreferring(['de-DE'], '#steps=2400');
+    try {
+      const typeFactor = async (name, text) => {
+        await page.tab.evaluate((n, t) => {
+          const field = document.querySelector(`[data-param-field="${n}"]`);
+          field.focus();
+          field.value = t;
+        }, name, text);
+        await page.tab.keyboard.press('Enter');
+        return page.tab.evaluate(() => window.quindarvexPanel.events().at(-1) ?? '');
+      };
+      assert.equal(await typeFactor('vthetao', '0,3'), '@2401:vthetao*0.30');
+      // Shown in the German way once the field is left.
+      await page.tab.evaluate(() => document.activeElement.blur());
+      await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+      assert.equal(await page.tab.evaluate(
+          () => document.querySelector('[data-param-field="vthetao"]').value), '0,30');
+      assert.equal(await typeFactor('mass', '1.5'), '@2401:mass*1.50');
+      assert.equal(await typeFactor('radius', ' 2,25 '), '@2401:radius*2.25');
+      // Not a number in either way: refused, with the tool's words.
+      assert.equal(await typeFactor('radius', '1,2,3'), '@2401:radius*2.25');
+      assert.match(await panel.notice(page), /'radius\*1,2,3'/);
+
+      // Three steps under the choices, then the CSV.
+      for (let i = 0; i < 3; ++i) await panel.click(page, 'panel-step');
+      await page.waitForState((s) => s.steps === 2403, 'three steps');
+      await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+      const command = await panel.command(page);
+      assert.equal(command, 'quindarvex-trace --steps 2403 ' +
+                            "'@2401:vthetao*0.30' '@2401:mass*1.50' '@2401:radius*2.25'");
+      const csv = await downloadCsv(page);
+      const tool = traceOutput(command);
+      assert.ok(csv.equals(tool), 'the German CSV is the trace tool\'s byte for byte');
+    } finally {
+      await page.close();
+    }
+  });
+});
