@@ -159,9 +159,17 @@ async function expectLessonReplayed(page) {
   assert.equal(await panel.notice(page), '');
   const s = await page.state();
   assert.deepEqual([s.steps, s.ball_phase, s.running], [lessonLink.steps, 2, false]);
+  // The figures in the language that the panel took from the browser (a
+  // long tag may well name German): its decimal mark, its word for the
+  // phase.
+  const { mark, contact } = await page.tab.evaluate(() => ({
+    mark: new Intl.NumberFormat(document.documentElement.lang).formatToParts(1.5)
+              .find((p) => p.type === 'decimal').value,
+    contact: quindarvexText.t('phase.contact'),
+  }));
   const printed = await panel.printed(page);
   for (const [name, text] of Object.entries(lessonLink.printed)) {
-    assert.equal(printed[name], text, name);
+    assert.equal(printed[name], text === 'contact' ? contact : text.replace('.', mark), name);
   }
   assert.equal(await panel.command(page), lessonLink.command);
 }
