@@ -55,11 +55,11 @@ export async function openDevice(browser, profile, { suffix = '', beforeLoad } =
 
 // The page's controls (the canvas, the menu button and the panel's), each
 // with its box in the page's coordinates.
+export const controlSelector = '#scene, #scene-menu, #panel button, #panel select, ' +
+                                '#panel input, #panel label.check';
 export function controls(page) {
-  return page.tab.evaluate(() => {
+  return page.tab.evaluate((selector) => {
     const out = [];
-    const selector = '#scene, #scene-menu, #panel button, #panel select, ' +
-                     '#panel input, #panel label.check';
     for (const el of document.querySelectorAll(selector)) {
       const r = el.getBoundingClientRect();
       const style = getComputedStyle(el);
@@ -70,7 +70,7 @@ export function controls(page) {
                  width: r.width, height: r.height });
     }
     return out;
-  });
+  }, controlSelector);
 }
 
 // The text of the canvas's lines as the page gives them beside it.

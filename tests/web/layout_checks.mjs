@@ -1,3 +1,5 @@
+import { controlSelector } from './devices.mjs';
+
 // What a page's layout must never do, checked in the page as it stands:
 // text cut off or a word broken across lines, a control out of reach of
 // the pointer, controls that overlap one another.
@@ -63,10 +65,8 @@ export function clippedText(page) {
 // Each control scrolled into view, and what the pointer meets at its
 // middle: the control itself (or, for a check box's label, what it holds).
 export function unreachable(page) {
-  return page.tab.evaluate(() => {
+  return page.tab.evaluate((selector) => {
     const out = [];
-    const selector = '#scene, #scene-menu, #panel button, #panel select, ' +
-                     '#panel input, #panel label.check';
     for (const el of document.querySelectorAll(selector)) {
       if (el.closest('[hidden]')) continue;
       el.scrollIntoView({ block: 'center', inline: 'center' });
@@ -82,7 +82,7 @@ export function unreachable(page) {
     }
     scrollTo(0, 0);
     return out;
-  });
+  }, controlSelector);
 }
 
 export function overlaps(boxes) {
