@@ -30,12 +30,12 @@ const quindarvexLibraries = (() => {
     }
   }
 
-  // Why a part is missing, in words: the libraries that did not start,
-  // else the error that the part threw.
+  // Why a part is missing, in words: the first library that did not start
+  // (as a text of the panel's), else the error that the part threw.
   function reason(error) {
     if (failed.length > 0) {
-      return failed.map((f) => `${f.name} did not start: ${f.message}`)
-                   .join("; ");
+      const [f] = failed;
+      return quindarvexText.tx("missing.library", { name: f.name, message: f.message });
     }
     return messageOf(error);
   }

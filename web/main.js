@@ -58,7 +58,7 @@
     } catch (error) {
       const p = document.getElementById("panel-notice");
       if (p) {
-        p.textContent = quindarvexText.t("panelFailed", { reason: error.message });
+        quindarvexText.put(p, "text", quindarvexText.tx("panelFailed", { reason: error.message }));
         p.hidden = false;
       }
       throw error;
@@ -67,7 +67,7 @@
 
   main().catch((error) => {
     const failed = document.getElementById("failed");
-    failed.textContent = quindarvexText.t("programFailed", { reason: error.message });
+    quindarvexText.put(failed, "text", quindarvexText.tx("programFailed", { reason: error.message }));
     failed.hidden = false;
     rejectReady(error);
   });

@@ -158,6 +158,25 @@ async function openPreferring(languages, suffix) {
   return new PageUnderTest(tab);
 }
 
+// What the page says, as a reader meets it: each element's own text and
+// its titles and labels, with the language of the page and the picker.
+function whatItSays(page) {
+  return page.tab.evaluate(() => {
+    const out = [`lang ${document.documentElement.lang}`,
+                 `picker ${document.getElementById('panel-language').value}`];
+    for (const e of document.getElementById('program').querySelectorAll('*')) {
+      const own = [...e.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE)
+                                   .map((n) => n.textContent).join('').trim();
+      const where = `<${e.tagName.toLowerCase()} ${e.id}>`;
+      if (own !== '') out.push(`${where} ${own}`);
+      for (const name of ['title', 'aria-label', 'aria-description']) {
+        if (e.hasAttribute(name)) out.push(`${where} ${name}=${e.getAttribute(name)}`);
+      }
+    }
+    return out;
+  });
+}
+
 const copiedLink = async (page) => {
   await panel.click(page, 'panel-copy');
   return page.tab.evaluate(() => document.getElementById('panel-link').value);
@@ -185,8 +204,25 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
     }
   });
 
+  test('switched, the page says what it says when opened in that language', async () => {
+    for (const [hash, from, to] of [['#steps=2331', 'en', 'de'],
+                                    ['#steps=2331&lang=pt-BR', 'en', 'fr'],
+                                    ['#steps=2331&events=@1:vthetao=1', 'de', 'es']]) {
+      const switched = await openPreferring([from], hash);
+      const fresh = await openPreferring([to], hash);
+      try {
+        await switched.tab.select('#panel-language', to);
+        assert.deepEqual(await whatItSays(switched), await whatItSays(fresh),
+                         `${hash} switched from ${from} to ${to}`);
+      } finally {
+        await Promise.all([switched.close(), fresh.close()]);
+      }
+    }
+  });
+
   test('a link\'s language opens the panel in it; one without a table leaves it as it is', async () => {
-    const german = await openPreferring(['en-US'], '#steps=2331&events=@1:vthetao=1&lang=de');
+    // A region the page has no table for: the language's own table.
+    const german = await openPreferring(['en-US'], '#steps=2331&events=@1:vthetao=1&lang=de-AT');
     try {
       assert.deepEqual(await language(german), { html: 'de', picker: 'de', run: tables.de['controls.run'] });
       assert.equal((await german.state()).steps, 2331);
@@ -229,11 +265,15 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
         return page.tab.evaluate(() => window.quindarvexPanel.events().at(-1) ?? '');
       };
       assert.equal(await typeFactor('vthetao', '0,3'), '@2401:vthetao*0.30');
-      // Shown in the German way once the field is left.
-      await page.tab.evaluate(() => document.activeElement.blur());
-      await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+      // Shown in the German way once taken.
       assert.equal(await page.tab.evaluate(
           () => document.querySelector('[data-param-field="vthetao"]').value), '0,30');
+      // Typed as a user types it, and set with the mouse.
+      await page.tab.click('[data-param-field="nu"]', { clickCount: 3 });
+      await page.tab.keyboard.type('1,5');
+      await page.tab.click('[data-param-set="nu"]');
+      assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.events().at(-1)),
+                   '@2401:nu*1.50');
       assert.equal(await typeFactor('mass', '1.5'), '@2401:mass*1.50');
       assert.equal(await typeFactor('radius', ' 2,25 '), '@2401:radius*2.25');
       // Not a number in either way: refused, with the tool's words.
@@ -246,7 +286,7 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
       await page.tab.evaluate(() => window.quindarvexPanel.refresh());
       const command = await panel.command(page);
       assert.equal(command, 'quindarvex-trace --steps 2403 ' +
-                            "'@2401:vthetao*0.30' '@2401:mass*1.50' '@2401:radius*2.25'");
+                            "'@2401:vthetao*0.30' '@2401:nu*1.50' '@2401:mass*1.50' '@2401:radius*2.25'");
       const csv = await downloadCsv(page);
       const tool = traceOutput(command);
       assert.ok(csv.equals(tool), 'the German CSV is the trace tool\'s byte for byte');

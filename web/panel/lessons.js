@@ -55,8 +55,9 @@ const quindarvexLessons = (() => {
       picker.append(button);
     }
 
-    // The lesson whose link the page was opened with.
-    const opened = lessons.find((l) => "#" + l.link === location.hash);
+    // The lesson whose link the page was opened with, in whatever language.
+    const run = location.hash.slice(1).split("&").filter((part) => !part.startsWith("lang="));
+    const opened = lessons.find((l) => l.link === run.join("&"));
     if (opened) show(opened);
 
     // Its texts are all kept with their keys: a change of language needs

@@ -26,7 +26,7 @@
 
 const quindarvexPanel = (() => {
   const { Charts, maxChartPoints, colours } = quindarvexCharts;
-  const { t, tx, number: fixed, significant } = quindarvexText;
+  const { t, tx, nx, number: fixed, significant } = quindarvexText;
   const readoutInterval = 200;  // ms between the figures' updates while running
   const paces = [
     { id: "2/1", steps: 2, frames: 1 },
@@ -238,7 +238,7 @@ const quindarvexPanel = (() => {
     const missing = [];
     const writeMissing = (line) => {
       line.textContent = t("missing", { list: missing.map(({ what, why }) =>
-        t("missing.part", { what: t(what), why })).join("; ") });
+        t("missing.part", { what: tx(what), why })).join("; ") });
     };
     const charts = quindarvexLibraries.optional("missing.charts", () => new Charts(root, chartWidth),
                                                 (what, why) => {
@@ -408,10 +408,12 @@ const quindarvexPanel = (() => {
       }
     }
 
-    // The panel (and the page around the canvas) in language `tag`, if
-    // there is a table for it; whether there is.
+    // The panel (and the page around the canvas) in language `tag`, or the
+    // table nearest to it ("de" for "de-AT"), if there is one; whether
+    // there is.
     function speak(tag) {
-      const spoken = quindarvexText.setLanguage(tag);
+      const table = quindarvexLocale.pick(quindarvexText.available(), [tag]);
+      const spoken = table !== null && quindarvexText.setLanguage(table);
       $("panel-language").value = quindarvexText.language();
       return spoken;
     }
@@ -420,6 +422,7 @@ const quindarvexPanel = (() => {
       const line = $("panel-missing");
       if (line !== null) writeMissing(line);
       told.again();
+      told.update(core.readouts(), [], page.state());
       charts.relabel();
       if (params) params.relabel();
       if (lessons) lessons.relabel();
@@ -428,22 +431,22 @@ const quindarvexPanel = (() => {
     });
 
     // A link's fragment read and its run replayed; the notice otherwise.
+    // Returns what is wrong with it, "" if nothing.
     function openFragment(fragment) {
-      const link = fragment.length > maxLinkLength
-                       ? { notice: t("link.long", { most: maxLinkLength }) }
-                       : core.readLink(fragment);
+      const tooLong = tx("link.long", { most: nx(maxLinkLength) });
+      const link = fragment.length > maxLinkLength ? { notice: tooLong }
+                                                   : core.readLink(fragment);
       if (link.notice === "") {
         notice("");
         replay(link.steps, link.events);
         // The language the link names, where this page has its table.
         if (link.language !== "" && !speak(link.language)) {
-          notice(tx("language.missing", { tag: link.language,
-                                          name: quindarvexText.nameOf(quindarvexText.language()) }));
+          notice(tx("language.missing", { tag: link.language, name: tx("language.name") }));
         }
       } else {
         notice(tx("link.refused", { reason: link.notice }));
       }
-      return link.notice;
+      return link.notice === tooLong ? t("link.long", { most: nx(maxLinkLength) }) : link.notice;
     }
 
     // The controls. Once the program has ended, only the run's CSV and link
@@ -500,14 +503,14 @@ const quindarvexPanel = (() => {
       copy() {
         const steps = core.readouts().steps;
         if (steps > maxLinkSteps) {
-          notice(tx("share.link.steps", { most: fixed(maxLinkSteps, 0) }));
+          notice(tx("share.link.steps", { most: nx(maxLinkSteps) }));
           return;
         }
         // The language only where the picker overrides the browser's.
         const language = quindarvexText.language();
         const fragment = core.link(language === quindarvexText.browserLanguage() ? "" : language);
         if (fragment.length > maxLinkLength) {
-          notice(tx("share.link.length", { most: fixed(maxLinkLength, 0) }));
+          notice(tx("share.link.length", { most: nx(maxLinkLength) }));
           return;
         }
         history.replaceState(null, "", "#" + fragment);

@@ -12,7 +12,7 @@
 "use strict";
 
 const quindarvexParams = (() => {
-  const { t, tx, decimal, significant } = quindarvexText;
+  const { t, tx, nx, decimal, significant } = quindarvexText;
 
   // How each parameter is shown: its unit and its value in that unit.
   const shown = {
@@ -57,7 +57,7 @@ const quindarvexParams = (() => {
     const grid = element("div", { class: "param-grid" });
     section.append(grid);
     table.params.forEach((p) => {
-      const range = { least: fixed(p.least / 100, 2), most: fixed(p.most / 100, 2) };
+      const range = { least: nx(p.least / 100, 2), most: nx(p.most / 100, 2) };
       const value = element("span", { class: "param-value", "data-param-value": p.name });
       const unit = element("span", { class: "param-unit" },
                            shown[p.name].unit === "" ? [] : [tx(shown[p.name].unit)]);
@@ -68,7 +68,7 @@ const quindarvexParams = (() => {
         const event = `${p.name}=${i + 1}`;
         buttons.append(element("button", {
           type: "button", "data-event": event,
-          title: tx("params.factor.title", { event, factor: fixed(factor, 2) }),
+          title: tx("params.factor.title", { event, factor: nx(factor, 2) }),
           text: factorLabels[i],
         }));
       });
@@ -102,10 +102,12 @@ const quindarvexParams = (() => {
       // The field is written in the language's way and read in either.
       slider.addEventListener("input", () => { field.value = fixed(Number(slider.value), 2); });
       slider.addEventListener("change", () => choose(`${p.name}*${Number(slider.value).toFixed(2)}`));
-      const fromField = () => choose(`${p.name}*${decimal(field.value)}`);
+      // A factor taken is shown as the panel writes it ("0,3" as "0,30").
+      const fromField = () => {
+        const typed = decimal(field.value);
+        if (choose(`${p.name}*${typed}`)) field.value = fixed(Number(typed), 2);
+      };
       set.addEventListener("click", fromField);
-      // Left, the field shows the factor in force again, in the panel's way.
-      field.addEventListener("blur", () => relabel());
       field.addEventListener("keydown", (e) => {
         if (e.key === "Enter") fromField();
         e.stopPropagation();  // the panel's shortcuts are not for the field

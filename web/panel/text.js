@@ -25,6 +25,10 @@ const quindarvexText = (() => {
   // a value of its placeholders may be such a text too.
   const tx = (key, values) => Object.freeze({ textKey: key, values: values || {} });
   const isText = (value) => value !== null && typeof value === "object" && "textKey" in value;
+  // A number as a placeholder's value, written in the language in force
+  // each time its text is, with `digits` decimals.
+  const nx = (value, digits = 0) => Object.freeze({ numberValue: value, digits });
+  const isNumber = (value) => value !== null && typeof value === "object" && "numberValue" in value;
 
   // Text `key` in `language`, with each "{name}" replaced by values[name].
   function textIn(language, key, values = {}) {
@@ -36,7 +40,8 @@ const quindarvexText = (() => {
     return text.replace(/\{(\w+)\}/g, (all, name) => {
       if (!Object.prototype.hasOwnProperty.call(values, name)) return all;
       const value = values[name];
-      return isText(value) ? textIn(language, value.textKey, value.values) : String(value);
+      if (isText(value)) return textIn(language, value.textKey, value.values);
+      return isNumber(value) ? number(value.numberValue, value.digits) : String(value);
     });
   }
   const t = (key, values) => textIn(current, key, values);
@@ -120,6 +125,7 @@ const quindarvexText = (() => {
   return {
     t,
     tx,
+    nx,
     isText,
     put,
     keyed,
