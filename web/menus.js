@@ -91,6 +91,8 @@ const quindarvexMenus = (() => {
       const menu = document.createElement("div");
       menu.className = "menu";
       menu.setAttribute("role", "menu");
+      // The desktop's own labels, in English whatever the page's language.
+      menu.lang = "en";
       menu.tabIndex = -1;
       // Opened by a press that began outside it: that press chooses nothing
       // in it.

@@ -1,15 +1,27 @@
 // The page in WebKit (WebKitGTK's MiniBrowser through its WebDriver), as a
 // user of an iPad uses it: it loads from its file, the keys start and stop
 // the ball, a menu entry is chosen by its label, a lesson's link opens on
-// its step, and the CSV that the browser saves is the trace tool's. Its
+// its step, and the CSV that the browser saves is the trace tool's, also
+// from a page in German. Its
 // language comes from LANG, "C.UTF-8" here, a minimal system's default,
 // which WebKitGTK reports as "C"; then every hostile language in turn.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import vm from 'node:vm';
 
+import { repoRoot } from './browser.mjs';
 import { hostileLanguages, lessonLink } from './hostile_languages.mjs';
 import { traceOutput } from './panel_fixture.mjs';
 import { Key, WebKitBrowser } from './webkit.mjs';
+
+// The German table, as the page holds it.
+const german = (() => {
+  const context = vm.createContext({ quindarvexText: { languages: {} } });
+  vm.runInContext(fs.readFileSync(path.join(repoRoot, 'web/panel/lang/de.js'), 'utf8'), context);
+  return context.quindarvexText.languages.de;
+})();
 
 describe('WebKit, with LANG=C.UTF-8', () => {
   let browser;
@@ -94,6 +106,24 @@ describe('WebKit, with LANG=C.UTF-8', () => {
     const expected = traceOutput(command);
     assert.ok(csv.equals(expected),
               `the CSV (${csv.length} bytes) differs from the tool's (${expected.length} bytes)`);
+    await page.expectNoProblems();
+  });
+
+  test('a link in German: the panel in German with its decimal comma, the CSV the tool\'s', async () => {
+    const page = await browser.open('#steps=1606&events=@3:vthetao=1,@1405:speed=5&lang=de');
+    assert.equal(await page.notice(), '');
+    assert.deepEqual(await page.script(() => [document.documentElement.lang,
+                                              document.getElementById('panel-language').value]),
+                     ['de', 'de']);
+    assert.equal(await page.script(() => document.querySelector('#panel-run span').textContent),
+                 german['controls.run']);
+    const printed = await page.printed();
+    assert.match(printed.vx, /^-?\d,\d{3}$/);
+    assert.equal(printed.phase, german['phase.flight']);
+    const command = await page.command();
+    assert.equal(command, 'quindarvex-trace --steps 1606 @3:vthetao=1 @1405:speed=5');
+    const csv = await page.downloadCsv();
+    assert.ok(csv.equals(traceOutput(command)), 'the German CSV differs from the tool\'s');
     await page.expectNoProblems();
   });
 });

@@ -229,6 +229,8 @@ const quindarvexPanel = (() => {
     const $ = (id) => root.querySelector("#" + id);
     const readoutFields = {};
     for (const e of root.querySelectorAll("[data-readout]")) readoutFields[e.dataset.readout] = e;
+    // The keep mode is shown by the menu's own label.
+    readoutFields.keep.lang = "en";
     const bars = {};
     for (const e of root.querySelectorAll("[data-bar]")) bars[e.dataset.bar] = e;
     // The charts rest on a library: where they cannot start, or later
@@ -431,11 +433,10 @@ const quindarvexPanel = (() => {
     });
 
     // A link's fragment read and its run replayed; the notice otherwise.
-    // Returns what is wrong with it, "" if nothing.
+    // Returns what is wrong with it, "" if nothing. Of a fragment too long
+    // for a link the module is handed just enough to say so.
     function openFragment(fragment) {
-      const tooLong = tx("link.long", { most: nx(maxLinkLength) });
-      const link = fragment.length > maxLinkLength ? { notice: tooLong }
-                                                   : core.readLink(fragment);
+      const link = core.readLink(fragment.slice(0, maxLinkLength + 1));
       if (link.notice === "") {
         notice("");
         replay(link.steps, link.events);
@@ -446,7 +447,7 @@ const quindarvexPanel = (() => {
       } else {
         notice(tx("link.refused", { reason: link.notice }));
       }
-      return link.notice === tooLong ? t("link.long", { most: nx(maxLinkLength) }) : link.notice;
+      return link.notice;
     }
 
     // The controls. Once the program has ended, only the run's CSV and link

@@ -117,7 +117,7 @@ const quindarvexParams = (() => {
     const speedButtons = element("span", { class: "param-factors" });
     speedMenu.children.forEach((item) => {
       speedButtons.append(element("button", { type: "button", "data-event": `speed=${item.value}`,
-                                              text: item.label }));
+                                              lang: "en", text: item.label }));
     });
     const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
     const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });

@@ -24,7 +24,6 @@ quindarvexText.languages["de"] = {
   "missing.part": "{what} ({why})",
   "missing.charts": "die Diagramme",
   "missing.library": "{name} ist nicht gestartet: {message}",
-  "link.long": "Link länger als {most} Zeichen",
   "link.refused": "Dieser Link wurde nicht geöffnet: {reason}. Der Lauf beginnt von vorn.",
   "language.missing": "Dieser Link verlangt die Sprache „{tag}“, die diese Seite nicht hat; das Bedienfeld bleibt auf {name}.",
 

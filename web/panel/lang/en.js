@@ -27,7 +27,6 @@ quindarvexText.languages.en = {
   "missing.part": "{what} ({why})",
   "missing.charts": "the charts",
   "missing.library": "{name} did not start: {message}",
-  "link.long": "link longer than {most} characters",
   "link.refused": "This link was not opened: {reason}. The run starts from the beginning.",
   "language.missing": "This link asks for the language \u201c{tag}\u201d, which this page does not have; the panel stays in {name}.",
 

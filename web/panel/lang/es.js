@@ -24,7 +24,6 @@ quindarvexText.languages["es"] = {
   "missing.part": "{what} ({why})",
   "missing.charts": "las gráficas",
   "missing.library": "{name} no se inició: {message}",
-  "link.long": "enlace de más de {most} caracteres",
   "link.refused": "No se abrió este enlace: {reason}. La simulación comienza desde el principio.",
   "language.missing": "Este enlace pide el idioma «{tag}», que esta página no tiene; el panel sigue en este idioma: {name}.",
 

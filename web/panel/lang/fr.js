@@ -24,7 +24,6 @@ quindarvexText.languages["fr"] = {
   "missing.part": "{what} ({why})",
   "missing.charts": "les graphiques",
   "missing.library": "{name} n'a pas démarré : {message}",
-  "link.long": "lien de plus de {most} caractères",
   "link.refused": "Ce lien n'a pas été ouvert : {reason}. La simulation part du début.",
   "language.missing": "Ce lien demande la langue « {tag} », que cette page ne propose pas ; la langue du panneau reste : {name}.",
 
