@@ -47,21 +47,25 @@ const quindarvexText = (() => {
   const t = (key, values) => textIn(current, key, values);
 
   // `text` (a tx) set on `node`: as its text where `name` is "text", else as
-  // its attribute `name`.
+  // its attribute `name`. Nothing is written that is already there, so
+  // that a text set at every frame costs no change of the page.
   function put(node, name, text) {
     const value = t(text.textKey, text.values);
+    const keyAttribute = name === "text" ? "data-t" : "data-t-" + name;
+    if (node.getAttribute(keyAttribute) !== text.textKey) node.setAttribute(keyAttribute, text.textKey);
     if (name === "text") {
-      node.dataset.t = text.textKey;
       if (node.textContent !== value) node.textContent = value;
-    } else {
-      node.setAttribute("data-t-" + name, text.textKey);
-      if (node.getAttribute(name) !== value) node.setAttribute(name, value);
+    } else if (node.getAttribute(name) !== value) {
+      node.setAttribute(name, value);
     }
+    const hasValues = Object.keys(text.values).length > 0;
+    if (!hasValues && !node.hasAttribute("data-t-args")) return;
     const args = argsOf(node);
-    if (Object.keys(text.values).length > 0) args[name] = text.values;
+    if (hasValues) args[name] = text.values;
     else delete args[name];
-    if (Object.keys(args).length > 0) node.dataset.tArgs = JSON.stringify(args);
-    else delete node.dataset.tArgs;
+    const json = JSON.stringify(args);
+    if (json === "{}") node.removeAttribute("data-t-args");
+    else if (node.getAttribute("data-t-args") !== json) node.setAttribute("data-t-args", json);
   }
   // The values of a node's keyed texts, by "text" or attribute name.
   const argsOf = (node) => JSON.parse(node.dataset.tArgs || "{}");
@@ -87,10 +91,10 @@ const quindarvexText = (() => {
     }
   }
 
-  // ---- numbers in the language in force
-  const formats = new Map();
-  function format(options) {
-    const key = current + JSON.stringify(options);
+  // ---- numbers in the language in force, each format made once for it
+  let formats = new Map();
+  function format(kind, digits, options) {
+    const key = kind + digits;
     let f = formats.get(key);
     if (f === undefined) {
       f = quindarvexLocale.numberFormat(current, options);
@@ -102,16 +106,16 @@ const quindarvexText = (() => {
   // without a sign.
   function number(value, digits) {
     if (!Number.isFinite(value)) return String(value);
-    return format({ minimumFractionDigits: digits, maximumFractionDigits: digits })
+    return format("fixed", digits, { minimumFractionDigits: digits, maximumFractionDigits: digits })
         .format(Number(value.toFixed(digits)) || 0);
   }
   // `value` to `digits` significant digits at most (a time step).
   function significant(value, digits) {
     if (!Number.isFinite(value)) return String(value);
-    return format({ maximumSignificantDigits: digits }).format(value);
+    return format("significant", digits, { maximumSignificantDigits: digits }).format(value);
   }
   // A chart's tick, as the charting library would write it.
-  const tick = (value) => format({}).format(value);
+  const tick = (value) => format("tick", 0, {}).format(value);
   // A number typed in a field, with the decimal point: a decimal comma, or
   // a point, taken alike; anything else is left as it is for the reader to
   // refuse.
@@ -142,6 +146,7 @@ const quindarvexText = (() => {
       if (!Object.prototype.hasOwnProperty.call(languages, tag)) return false;
       if (tag === current) return true;
       current = tag;
+      formats = new Map();
       document.documentElement.lang = tag;
       relabel(document);
       for (const listener of listeners) listener(tag);
