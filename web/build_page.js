@@ -70,9 +70,29 @@ const style = [read("page.css"), readUplot("uPlot.min.css"),
 // the first frame is drawn.
 const bundle = (files, what) => inlineSafe(minified(
   files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what), what);
+// The module's WebAssembly, which Emscripten writes as a data: URL inside
+// its script, is taken out into a function of its own that the module's
+// script then calls: the module is handed its bytes decoded by the
+// browser's own base64 reader, many times faster than the module's loop
+// over the text, and reads them from the URL itself only in a browser that
+// has no such reader. (In a function, the URL's text is read only when it
+// is called, not while the script is compiled.)
+const moduleText = fs.readFileSync(moduleFile, "utf8");
+const wasmUrls = moduleText.match(/"data:application\/octet-stream;base64,[A-Za-z0-9+/=]+"/g);
+if (wasmUrls === null || wasmUrls.length !== 1) {
+  throw new Error(`${moduleFile} has no single data: URL of its WebAssembly`);
+}
+const boot = `
+const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule(
+    typeof Uint8Array.fromBase64 === "function"
+        ? { wasmBinary: Uint8Array.fromBase64(
+              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)) }
+        : {}));
+`;
 const moduleScript = bundle(
-  [[path.basename(moduleFile), fs.readFileSync(moduleFile, "utf8")],
-   ["boot", "const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule());\n"]],
+  [["the WebAssembly", `function quindarvexWasmUrl() { return ${wasmUrls[0]}; }\n`],
+   [path.basename(moduleFile), moduleText.replace(wasmUrls[0], () => "quindarvexWasmUrl()")],
+   ["boot", boot]],
   "the module's script");
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],
