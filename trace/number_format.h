@@ -23,7 +23,7 @@ constexpr int max_exact_power = 22;
 // range, the exact conversion decides.
 constexpr double doubt = 1e-6;
 
-// "00" to "99", two digits a time.
+// "00" to "99": the digits are written two at a time.
 struct DigitPairs {
   char text[200];
   constexpr DigitPairs() : text() {
