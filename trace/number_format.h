@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #if !defined(__cpp_lib_to_chars)
 #include <cstdio>  // snprintf alone, where to_chars has no floating point
 #endif
@@ -22,14 +23,37 @@ constexpr int max_exact_power = 22;
 // range, the exact conversion decides.
 constexpr double doubt = 1e-6;
 
+// "00" to "99": the digits are written two at a time.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs digit_pairs{};
+
+inline void put_pair(char* out, std::uint32_t pair) {
+  out[0] = digit_pairs.text[2 * pair];
+  out[1] = digit_pairs.text[2 * pair + 1];
+}
+
 // 0 < |value|; nine significant digits with the value scaled by a power of
 // ten that a double holds exactly. Returns nullptr where that cannot decide
 // the rounding.
 inline char* nine_digits(char* first, double value) {
-  double magnitude = std::fabs(value);
-  int exponent;  // of the leading digit
-  std::frexp(magnitude, &exponent);
-  int decimal = static_cast<int>(std::floor((exponent - 1) * 0.30102999566398120));
+  const double magnitude = std::fabs(value);
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  // A subnormal lies far beyond the exact powers' reach.
+  if (biased == 0) return nullptr;
+  const int exponent = biased - 1022;  // magnitude in [2^(exponent-1), 2^exponent)
+  // (exponent - 1) log10 2 rounded down (the shift an arithmetic one):
+  // the leading digit's exponent or one under it, which the loop settles.
+  int decimal = (exponent - 1) * 78913 >> 18;
   double scaled = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = 8 - decimal;
@@ -46,38 +70,42 @@ inline char* nine_digits(char* first, double value) {
     break;
   }
   if (!(scaled >= 1e8 + doubt && scaled < 1e9 - doubt)) return nullptr;
-  const double whole = std::floor(scaled);
+  const std::uint32_t whole = static_cast<std::uint32_t>(scaled);
   const double fraction = scaled - whole;
   if (std::fabs(fraction - 0.5) < doubt) return nullptr;
-  std::uint32_t digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5);
+  std::uint32_t digits = whole + (fraction > 0.5);
   if (digits == 1000000000u) {
     digits = 100000000u;
     ++decimal;
   }
-  // %g: the fixed form for decimal exponents -4 to 8, trailing zeros cut.
-  char text[9];
-  for (int i = 8; i >= 0; --i) {
-    text[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  // The nine digits, with room behind them for the fixed-size copies below.
+  char text[18] = {};
+  text[0] = static_cast<char>('0' + digits / 100000000u);
+  const std::uint32_t high = digits % 100000000u / 10000u;
+  const std::uint32_t low = digits % 10000u;
+  put_pair(text + 1, high / 100u);
+  put_pair(text + 3, high % 100u);
+  put_pair(text + 5, low / 100u);
+  put_pair(text + 7, low % 100u);
   int length = 9;
   while (length > 1 && text[length - 1] == '0') --length;
+  // %g: the fixed form for decimal exponents -4 to 8, trailing zeros cut.
+  // Whole runs of digits are copied at their fixed sizes; what lands past
+  // the number's end stays within the 32 bytes and is not counted.
   char* out = first;
   if (value < 0) *out++ = '-';
-  if (decimal >= -4 && decimal < 9) {
-    if (decimal < 0) {
-      *out++ = '0';
-      *out++ = '.';
-      for (int i = -1; i > decimal; --i) *out++ = '0';
-      for (int i = 0; i < length; ++i) *out++ = text[i];
-    } else {
-      for (int i = 0; i <= decimal; ++i) *out++ = i < length ? text[i] : '0';
-      if (length > decimal + 1) {
-        *out++ = '.';
-        for (int i = decimal + 1; i < length; ++i) *out++ = text[i];
-      }
-    }
-    return out;
+  if (decimal >= 0 && decimal < 9) {
+    std::memcpy(out, text, 9);
+    const int whole_digits = decimal + 1;
+    if (length <= whole_digits) return out + whole_digits;
+    out[whole_digits] = '.';
+    std::memcpy(out + whole_digits + 1, text + whole_digits, 8);
+    return out + length + 1;
+  }
+  if (decimal < 0 && decimal >= -4) {
+    std::memcpy(out, "0.0000", 6);
+    std::memcpy(out + 1 - decimal, text, 9);
+    return out + 1 - decimal + length;
   }
   *out++ = text[0];
   if (length > 1) {
@@ -97,7 +125,8 @@ inline char* nine_digits(char* first, double value) {
 
 // Writes `value` in the general format with `precision` significant digits
 // into [first, last) and returns the end of what was written. 32 bytes are
-// always enough for a precision of up to 17.
+// always enough for a precision of up to 17; [first, last) holds at least
+// that many, since bytes past the end may be written too.
 inline char* format_general(char* first, char* last, double value,
                             int precision) {
   if (value == 0) {

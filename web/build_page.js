@@ -3,6 +3,7 @@
 // the teaching panel's script and its charting library go into one
 // self-contained HTML file that needs no server and nothing from the
 // network, with the notices of what it bundles in a comment at its top.
+// The scripts are minified.
 // The inline scripts and style are allowed by their SHA-256 hashes in the
 // page's content security policy.
 //
@@ -21,6 +22,21 @@ if (!moduleFile || !outputFile) {
 
 const here = __dirname;
 const read = (name) => fs.readFileSync(path.join(here, name), "utf8");
+
+// The scripts without their comments and blanks and with their local names
+// shortened: a smaller page, read sooner. Names at a script's top level
+// (which the page's scripts share) and property names stay as they are; so
+// do the code's statements, which are not rewritten. The minifier comes from
+// the repository's npm packages, at its pinned version: the same sources
+// give the same page.
+const { minify_sync: minifySync } = require("terser");
+function minified(text, what) {
+  const result = minifySync(text, {
+    compress: false, mangle: true, format: { comments: "some" },
+  });
+  if (typeof result.code !== "string") throw new Error(`${what} could not be minified`);
+  return result.code;
+}
 
 // Script text may not close its element early.
 function inlineSafe(text, what) {
@@ -58,11 +74,31 @@ const style = [read("page.css"), readUplot("uPlot.min.css"),
 // draws the first frame, with the texts that it and the panel show; then
 // the teaching panel and its library, read while the module compiles and
 // the first frame is drawn.
-const bundle = (files, what) => inlineSafe(
-  files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what);
+const bundle = (files, what) => inlineSafe(minified(
+  files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what), what);
+// The module's WebAssembly, which Emscripten writes as a data: URL inside
+// its script, is taken out into a function of its own that the module's
+// script then calls: the module is handed its bytes decoded by the
+// browser's own base64 reader, many times faster than the module's loop
+// over the text, and reads them from the URL itself only in a browser that
+// has no such reader. (In a function, the URL's text is read only when it
+// is called, not while the script is compiled.)
+const moduleText = fs.readFileSync(moduleFile, "utf8");
+const wasmUrls = moduleText.match(/"data:application\/octet-stream;base64,[A-Za-z0-9+/=]+"/g);
+if (wasmUrls === null || wasmUrls.length !== 1) {
+  throw new Error(`${moduleFile} has no single data: URL of its WebAssembly`);
+}
+const boot = `
+const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule(
+    typeof Uint8Array.fromBase64 === "function"
+        ? { wasmBinary: Uint8Array.fromBase64(
+              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)) }
+        : {}));
+`;
 const moduleScript = bundle(
-  [[path.basename(moduleFile), fs.readFileSync(moduleFile, "utf8")],
-   ["boot", "const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule());\n"]],
+  [["the WebAssembly", `function quindarvexWasmUrl() { return ${wasmUrls[0]}; }\n`],
+   [path.basename(moduleFile), moduleText.replace(wasmUrls[0], () => "quindarvexWasmUrl()")],
+   ["boot", boot]],
   "the module's script");
 const pageScript = bundle(
   [["fonts/glyphs.js", read("fonts/glyphs.js")], ["core.js", read("core.js")],

@@ -653,10 +653,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
 
 namespace {
 
-// The CSV goes to the script in pieces of whole rows, each copied once,
-// straight out of the module's memory into a Blob of its own.
+// The CSV goes to the script in pieces of whole rows, each copied once
+// out of the module's memory into an array of its own. The script makes
+// one Blob of them all: a Blob made for each piece costs the browser
+// several times as much as the bytes themselves.
 EM_JS(void, csv_piece, (const char* data, int size), {
-  Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
+  Module.csvPieces.push(HEAPU8.slice(data, data + size));
 });
 
 class ScriptSink : public TraceSink {

@@ -303,13 +303,17 @@ const quindarvexPage = (() => {
       const joined = lines.join("\n");
       if (joined !== shownText) {
         shownText = joined;
+        // Measured again only when the text or the canvas's size changes,
+        // and before the lines change: the canvas's box is read from the
+        // layout as it stands, which a change of the lines would make the
+        // browser lay out anew at once.
+        const fits = textFits(runs);
         sceneText.replaceChildren(...lines.map((line) => {
           const li = document.createElement("li");
           li.textContent = line;
           return li;
         }));
-        // Measured again only when the text or the canvas's size changes.
-        sceneText.classList.toggle("shown", !textFits(runs));
+        sceneText.classList.toggle("shown", !fits);
       }
     }
     function textFits(runs) {

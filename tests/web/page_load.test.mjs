@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { BrowserFixture, canvasSize, pageFile, pageUrl } from './browser.mjs';
+import { BrowserFixture, PageUnderTest, canvasSize, pageFile, pageUrl,
+         windowSize } from './browser.mjs';
 
 const browser = new BrowserFixture();
 before(() => browser.setUp());
@@ -42,6 +43,24 @@ test('the first frame is drawn once, at 750 by 750, and stays', async () => {
     assert.equal(await page.tab.evaluate(() => document.activeElement?.id),
                  'scene', 'the canvas does not have the focus');
   });
+});
+
+test('the module starts from its own data: URL where the browser has no base64 reader', async () => {
+  // The page hands the module its WebAssembly decoded by
+  // Uint8Array.fromBase64 where there is one; without it the module reads
+  // the same bytes itself.
+  const tab = await browser.browser.newPage();
+  const page = new PageUnderTest(tab);
+  await tab.evaluateOnNewDocument(() => { delete Uint8Array.fromBase64; });
+  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  await tab.goto(pageUrl, { waitUntil: 'load' });
+  await tab.waitForFunction(() => window.quindarvex !== undefined);
+  await tab.evaluate(() => window.quindarvex.ready);
+  assert.equal(await tab.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+  const s = await page.state();
+  assert.equal(s.frames, 1, 'frames drawn at start-up');
+  assert.equal(s.steps, 2, 'model steps at start-up');
+  await page.close();
 });
 
 test('the menu tree offered to the panel is the one the menus show', async () => {
