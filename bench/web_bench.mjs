@@ -2,13 +2,13 @@
 // with its software WebGL renderer:
 // - the page's size in bytes, beside its target (500 kB);
 // - the time from the start of navigation to the first drawn frame (the
-//   page's `ready`), beside a bare WebGL 2 page's (bench/bare_webgl2.html),
-//   medians of alternating runs, each in a fresh tab; target: at most twice
-//   the bare page's;
+//   page's `ready`), beside a bare WebGL 2 page's that draws one triangle
+//   (bench/bare_webgl2.html), medians of alternating runs, each in a fresh
+//   tab; target: at most 1.5 times the bare page's;
 // - the CPU time per frame of the running animation: the renderer's main
 //   thread (the page's JavaScript and WebAssembly, and its WebGL calls) and
 //   every process of the browser together (its GPU process rasterizes),
-//   beside the bare page clearing one frame per animation frame, and beside
+//   beside the bare page drawing one frame per animation frame, and beside
 //   the desktop window's frame on a private X server (bench/
 //   desktop_frame_cpu: the program's threads and the X server's).
 // The page's first frame and its CPU per frame come out for a phone too

@@ -72,8 +72,9 @@ const style = [read("page.css"), readUplot("uPlot.min.css"),
 // Three scripts, in the order in which the page needs them: the module,
 // whose compilation starts as soon as its script has run; the page, which
 // draws the first frame, with the texts that it and the panel show; then
-// the teaching panel and its library, read while the module compiles and
-// the first frame is drawn.
+// the teaching panel and its library, inside one function that the page
+// calls once its first frame is on the screen, so that until then the
+// browser only reads it.
 const bundle = (files, what) => inlineSafe(minified(
   files.map(([name, text]) => `// ---- ${name}\n${text}`).join("\n"), what), what);
 // The module's WebAssembly, which Emscripten writes as a data: URL inside
@@ -110,14 +111,16 @@ const pageScript = bundle(
    ["main.js", read("main.js")]],
   "the page's scripts");
 const panelScript = bundle(
-  [["uPlot.iife.min.js", startedAlone("uPlot", readUplot("uPlot.iife.min.js"))],
+  [["the panel, started by the page", "function quindarvexPanelScript() {\n\"use strict\";\n"],
+   ["uPlot.iife.min.js", startedAlone("uPlot", readUplot("uPlot.iife.min.js"))],
    ["panel/dom.js", read("panel/dom.js")],
    ["panel/charts.js", read("panel/charts.js")],
    ["panel/views.js", read("panel/views.js")],
    ["panel/timeline.js", read("panel/timeline.js")],
    ["panel/params.js", read("panel/params.js")],
    ["panel/lessons.js", read("panel/lessons.js")],
-   ["panel/panel.js", read("panel/panel.js")]],
+   ["panel/panel.js", read("panel/panel.js")],
+   ["the panel's end", "return quindarvexPanel;\n}\n"]],
   "the panel's scripts");
 
 // The notices of the bundled parts, in an HTML comment.

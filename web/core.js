@@ -212,8 +212,8 @@ const quindarvexCore = (() => {
       // What the next relaunch takes: {values, ratios, flight_dt,
       // keep_mode, contact_duration}.
       nextLaunch: () => JSON.parse(text(module._web_next_launch())),
-      // The run's CSV, as byte arrays of whole rows, to be made into one
-      // Blob; with the derived columns when asked for.
+      // The run's CSV, as Blobs of whole rows; with the derived columns
+      // when asked for.
       csv(derived = false) {
         module.csvPieces = [];
         const complete = module._web_write_csv(derived ? 1 : 0) === 1;

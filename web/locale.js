@@ -99,14 +99,26 @@ const quindarvexLocale = (() => {
     return fallback;
   }
 
+  // A preference's language, script and region by pattern alone, in lower
+  // case ("de-at" for "de_AT.UTF-8"); null where it names no language.
+  // Intl is not asked: its first use costs the page a frame while it
+  // starts, and only a tag of `available` is ever returned.
+  function mainPartsByPattern(raw) {
+    if (typeof raw !== "string" || raw.length > longest) return null;
+    const text = raw.trim().replace(/[.@].*$/s, "").replace(/_/g, "-").toLowerCase();
+    if (/^(c|posix)$/.test(text)) return null;
+    const m = /^([a-z]{2,3}|[a-z]{5,8})(-[a-z]{4})?(-(?:[a-z]{2}|\d{3}))?(?:-|$)/.exec(text);
+    return m === null ? null : m.slice(1).filter(Boolean).join("");
+  }
+
   // The first of `available` (language tags, e.g. the panel's tables) that
   // matches the browser's preferences, by whole tag then by language; null
   // where none does.
   function pick(available, preferences = browserPreferences()) {
-    const tags = preferences.map(readTag).filter((tag) => tag !== null);
     const language = (tag) => tag.split("-")[0].toLowerCase();
-    for (const tag of tags) {
-      const whole = available.find((a) => a.toLowerCase() === tag.toLowerCase());
+    for (const tag of preferences.map(mainPartsByPattern)) {
+      if (tag === null) continue;
+      const whole = available.find((a) => a.toLowerCase() === tag);
       if (whole !== undefined) return whole;
       const same = available.find((a) => language(a) === language(tag));
       if (same !== undefined) return same;

@@ -54,7 +54,7 @@
     await scriptsRead();
     try {
       window.quindarvexPanel =
-        quindarvexPanel.createPanel(page, document.getElementById("program"));
+        quindarvexPanelScript().createPanel(page, document.getElementById("program"));
     } catch (error) {
       const p = document.getElementById("panel-notice");
       if (p) {

@@ -653,20 +653,35 @@ EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
 
 namespace {
 
-// The CSV goes to the script in pieces of whole rows, each copied once
-// out of the module's memory into an array of its own. The script makes
-// one Blob of them all: a Blob made for each piece costs the browser
-// several times as much as the bytes themselves.
+// The CSV goes to the script in pieces of whole rows, each copied once,
+// straight out of the module's memory into a Blob of its own. The pieces
+// are large: each Blob costs the browser far more than its bytes, so that
+// a million rows in the writer's own 64 kB pieces would cost it 1,700.
 EM_JS(void, csv_piece, (const char* data, int size), {
-  Module.csvPieces.push(HEAPU8.slice(data, data + size));
+  Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
 });
 
 class ScriptSink : public TraceSink {
  public:
+  static constexpr std::size_t piece_size = std::size_t{4} << 20;  // bytes
+
+  ScriptSink() { piece_.reserve(piece_size); }
+  ~ScriptSink() override { hand_over_piece(); }
+
   bool write(const char* data, std::size_t size) override {
-    csv_piece(data, static_cast<int>(size));
+    if (piece_.size() + size > piece_size) hand_over_piece();
+    piece_.insert(piece_.end(), data, data + size);
     return true;
   }
+
+ private:
+  void hand_over_piece() {
+    if (piece_.empty()) return;
+    csv_piece(piece_.data(), static_cast<int>(piece_.size()));
+    piece_.clear();
+  }
+
+  std::vector<char> piece_;
 };
 
 }  // namespace
@@ -683,9 +698,9 @@ EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
 // The CSV of the run so far, handed to Module.csvPieces, with the derived
 // columns if `derived` is nonzero; 1 if all of it was written.
 EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
-  ScriptSink sink;
   TraceOptions options = trace_options(program->recorded.record());
   options.derived = derived != 0;
+  ScriptSink sink;
   return write_trace_csv(options, sink) ? 1 : 0;
 }
 

@@ -450,18 +450,33 @@ const quindarvexPage = (() => {
     // the observer where the browser reports it, else from CSS pixels times
     // the pixel ratio.
     if (typeof ResizeObserver === "function") {
+      let reported = false;
       const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         const box = entry.devicePixelContentBoxSize &&
                     entry.devicePixelContentBoxSize[0];
-        resized(box ? { width: box.inlineSize, height: box.blockSize } : null);
+        const size = box ? { width: box.inlineSize, height: box.blockSize } : null;
+        // The first display came before the first report, at the size
+        // that the layout gave then; where the report's exact size differs
+        // (a pixel ratio that is no whole number), the same pose is drawn
+        // again at it, without a step.
+        if (!reported && shown) {
+          reported = true;
+          if (fitCanvas(size) && !isEnded) drawFrame(0);
+          return;
+        }
+        reported = true;
+        resized(size);
       });
       try {
         observer.observe(canvas, { box: "device-pixel-content-box" });
       } catch (error) {
         observer.observe(canvas);
       }
-      // Its first report brings the first display.
+      // The first display at once, before the browser's first rendering
+      // update, which then puts it on the screen: at that update the
+      // frame is there to be shown rather than yet to be drawn.
+      resized(null);
     } else {
       window.addEventListener("resize", () => resized(null));
       resized(null);

@@ -79,7 +79,9 @@ describe('the one function that reads the browser\'s language', () => {
     const cases = [
       [['de-AT'], 'de'], [['C', 'fr-CA'], 'fr'], [['pt-BR'], 'pt-BR'],
       [['pt-PT'], 'pt-BR'], [['it', 'es-MX'], 'es'], [['C', 'zz-ZZ', ''], null],
-      [[], null],
+      [[], null], [['de_AT.UTF-8@euro'], 'de'], [['PT_br'], 'pt-BR'], [['DE'], 'de'],
+      [['C.UTF-8', 'POSIX', 'x'.repeat(300), 'en_US.UTF-8'], 'en'],
+      [['de-DE-x-' + 'abcdefgh-'.repeat(50)], null],
     ];
     for (const [preferences, expected] of cases) {
       assert.equal(locale.pick(tables, preferences), expected, preferences.join(','));

@@ -189,7 +189,7 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
   const page = await openPanelPage(browser);
   assert.match(await page.tab.evaluate(
       () => document.getElementById('panel-welcome')?.textContent ?? ''), /Run/);
-  const lessons = await page.tab.evaluate(() => quindarvexLessons.lessons);
+  const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
   assert.ok(lessons.length >= 6);
   for (const lesson of lessons) {
     await page.tab.click(`[data-lesson="${lesson.id}"]`);
@@ -288,7 +288,7 @@ test('a launch starts the charts afresh, the take-offs numbered from it', async 
 
 test('over 2,400 steps of every lesson the sum shown keeps its digits', async () => {
   const page = await openPanelPage(browser);
-  const lessons = await page.tab.evaluate(() => quindarvexLessons.lessons);
+  const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
   for (const lesson of lessons) {
     await page.tab.click(`[data-lesson="${lesson.id}"]`);
     const sums = await page.tab.evaluate(() => {

@@ -592,6 +592,7 @@ const quindarvexPanel = (() => {
       command: () => core.command(),
       link: () => core.link(),
       linkNotice,
+      lessons: quindarvexLessons.lessons,
       held: () => page.isHeld(),
       charts: () => charts.counts(),
       chartContents: () => charts.contents(),
