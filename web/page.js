@@ -413,7 +413,6 @@ const quindarvexPage = (() => {
       if (isEnded) return;
       openMenu(event.clientX, event.clientY, false);
     });
-    quindarvexText.put(menuButton, "text", quindarvexText.tx("menuButton"));
     menuButton.addEventListener("click", (event) => {
       if (isEnded) return;
       const r = menuButton.getBoundingClientRect();

@@ -195,12 +195,14 @@ void main() { fragment = colour; }`;
       this.gl = gl;
       this.canvas = canvas;
       this.core = core;
-      this.scene = finishProgram(started.scene);
-      this.text = finishProgram(started.text);
+      // The floor, the glyph atlas and the camera first: the driver links
+      // the programs meanwhile, and is asked for them last.
       this.setUpFloor();
       this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
       this.setCameraShift(0);
+      this.scene = finishProgram(started.scene);
+      this.text = finishProgram(started.text);
     }
 
     // The camera moved along the floor, the floor and the light with it,
