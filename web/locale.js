@@ -99,16 +99,29 @@ const quindarvexLocale = (() => {
     return fallback;
   }
 
-  // A preference's language, script and region by pattern alone, in lower
-  // case ("de-at" for "de_AT.UTF-8"); null where it names no language.
-  // Intl is not asked: its first use costs the page a frame while it
-  // starts, and only a tag of `available` is ever returned.
+  // A preference's language, script and region by the grammar of tags
+  // alone, in lower case ("de-at" for "de_AT.UTF-8"); null where it is no
+  // well-formed tag. Intl is not asked but for a language of three letters
+  // ("deu"), which it turns into its two-letter name: its first use costs
+  // the page a frame while it starts. Only a tag of `available` is ever
+  // returned.
+  const wellFormed = new RegExp(
+    "^([a-z]{2,3}|[a-z]{5,8})(-[a-z]{4})?(-(?:[a-z]{2}|\\d{3}))?" +
+    "(?:-(?:[a-z\\d]{5,8}|\\d[a-z\\d]{3}))*" +          // variants
+    "(?:-[a-wyz\\d](?:-[a-z\\d]{2,8})+)*" +              // extensions
+    "(?:-x(?:-[a-z\\d]{1,8})+)?$");                       // private use
   function mainPartsByPattern(raw) {
     if (typeof raw !== "string" || raw.length > longest) return null;
     const text = raw.trim().replace(/[.@].*$/s, "").replace(/_/g, "-").toLowerCase();
-    if (/^(c|posix)$/.test(text)) return null;
-    const m = /^([a-z]{2,3}|[a-z]{5,8})(-[a-z]{4})?(-(?:[a-z]{2}|\d{3}))?(?:-|$)/.exec(text);
-    return m === null ? null : m.slice(1).filter(Boolean).join("");
+    const m = wellFormed.exec(text);
+    if (m === null) return null;
+    let language = m[1];
+    if (language.length === 3 && hasIntl()) {
+      try {
+        language = Intl.getCanonicalLocales(language)[0].toLowerCase();
+      } catch (error) { /* kept as it is */ }
+    }
+    return [language, m[2], m[3]].filter(Boolean).join("");
   }
 
   // The first of `available` (language tags, e.g. the panel's tables) that

@@ -657,8 +657,15 @@ namespace {
 // straight out of the module's memory into a Blob of its own. The pieces
 // are large: each Blob costs the browser far more than its bytes, so that
 // a million rows in the writer's own 64 kB pieces would cost it 1,700.
-EM_JS(void, csv_piece, (const char* data, int size), {
-  Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
+// A Blob that cannot be made (no memory left) is 0, not a throw, which
+// would leave the module's frames without freeing what they hold.
+EM_JS(int, csv_piece, (const char* data, int size), {
+  try {
+    Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
+    return 1;
+  } catch (error) {
+    return 0;
+  }
 });
 
 class ScriptSink : public TraceSink {
@@ -666,19 +673,22 @@ class ScriptSink : public TraceSink {
   static constexpr std::size_t piece_size = std::size_t{4} << 20;  // bytes
 
   ScriptSink() { piece_.reserve(piece_size); }
-  ~ScriptSink() override { hand_over_piece(); }
 
   bool write(const char* data, std::size_t size) override {
-    if (piece_.size() + size > piece_size) hand_over_piece();
+    if (piece_.size() + size > piece_size && !hand_over_piece()) return false;
     piece_.insert(piece_.end(), data, data + size);
     return true;
   }
 
+  // The last rows handed over; false if they could not be.
+  bool finish() { return hand_over_piece(); }
+
  private:
-  void hand_over_piece() {
-    if (piece_.empty()) return;
-    csv_piece(piece_.data(), static_cast<int>(piece_.size()));
+  bool hand_over_piece() {
+    if (piece_.empty()) return true;
+    const bool taken = csv_piece(piece_.data(), static_cast<int>(piece_.size())) == 1;
     piece_.clear();
+    return taken;
   }
 
   std::vector<char> piece_;
@@ -701,7 +711,8 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
   TraceOptions options = trace_options(program->recorded.record());
   options.derived = derived != 0;
   ScriptSink sink;
-  return write_trace_csv(options, sink) ? 1 : 0;
+  const bool written = write_trace_csv(options, sink);
+  return sink.finish() && written ? 1 : 0;
 }
 
 }  // extern "C"

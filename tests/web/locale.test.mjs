@@ -82,6 +82,11 @@ describe('the one function that reads the browser\'s language', () => {
       [[], null], [['de_AT.UTF-8@euro'], 'de'], [['PT_br'], 'pt-BR'], [['DE'], 'de'],
       [['C.UTF-8', 'POSIX', 'x'.repeat(300), 'en_US.UTF-8'], 'en'],
       [['de-DE-x-' + 'abcdefgh-'.repeat(50)], null],
+      // Three letters for two, and tags that are not well formed.
+      [['deu'], 'de'], [['fra'], 'fr'], [['spa'], 'es'],
+      [['de-'], null], [['de-!!'], null], [['de--DE'], null], [['de-DE-DE'], null],
+      [['de-1'], null], [['de-a-b'], null], [['en-US-x'], null],
+      [['de-DE-1996', 'fr'], 'de'], [['en-US-u-ca-gregory'], 'en'], [['es-419'], 'es'],
     ];
     for (const [preferences, expected] of cases) {
       assert.equal(locale.pick(tables, preferences), expected, preferences.join(','));

@@ -181,3 +181,24 @@ test('the lessons\' links open paused on the first impact', async () => {
     await page.close();
   }
 });
+
+// A browser that cannot make the CSV's Blobs (no memory left): the panel
+// says the CSV is not whole, and the module keeps nothing of it; once the
+// browser can again, the CSV is whole.
+test('a CSV whose pieces the browser cannot take leaves nothing behind', async () => {
+  const page = await openPanelPage(browser, '#steps=60000');
+  const heap = () => page.tab.evaluate(() => window.quindarvex.module._web_heap_in_use());
+  const before = await heap();
+  await page.tab.evaluate(() => {
+    window.realBlob = window.Blob;
+    window.Blob = class { constructor() { throw new RangeError('planted: out of memory'); } };
+  });
+  await page.tab.evaluate(() => document.getElementById('panel-csv').click());
+  assert.equal(await panel.notice(page), 'The CSV could not be written whole.');
+  assert.equal(await heap(), before, 'the module kept what it wrote');
+  await page.tab.evaluate(() => { window.Blob = window.realBlob; });
+  const csv = await downloadCsv(page);
+  assert.ok(csv.equals(traceOutput(await panel.command(page))), 'the CSV afterwards');
+  assert.equal(await heap(), before);
+  await page.close();
+});

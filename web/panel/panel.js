@@ -494,7 +494,15 @@ const quindarvexPanel = (() => {
       csv() {
         const { pieces, complete } = core.csv($("panel-derived").checked);
         if (!complete) notice(tx("share.csv.partial"));
-        const url = URL.createObjectURL(new Blob(pieces, { type: "text/csv" }));
+        let file;
+        try {
+          file = new Blob(pieces, { type: "text/csv" });
+        } catch (error) {
+          // No memory left for it: nothing to save.
+          notice(tx("share.csv.partial"));
+          return;
+        }
+        const url = URL.createObjectURL(file);
         const a = element("a", { href: url, download: "quindarvex-run.csv", hidden: "" });
         document.body.append(a);
         a.click();
