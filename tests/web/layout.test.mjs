@@ -36,15 +36,30 @@ after(() => browser?.close());
 describe('the layout on every device', () => {
   for (const profile of profiles) {
     test(profile.label, async () => {
-      const page = await openDevice(browser, profile);
+      // The page's width as the panel is made, before any observer of
+      // sizes has reported: no frame may show it wider than the screen.
+      const page = await openDevice(browser, profile, { beforeLoad: () => {
+        let surface;
+        Object.defineProperty(window, 'quindarvexPanel', {
+          configurable: true,
+          get: () => surface,
+          set(value) {
+            surface = value;
+            window.widthAsMade = document.documentElement.scrollWidth;
+          },
+        });
+      } });
       try {
         const pageBox = await page.tab.evaluate(() => ({
           width: document.documentElement.clientWidth,
           scrollWidth: document.documentElement.scrollWidth,
+          asMade: window.widthAsMade,
           height: document.documentElement.scrollHeight,
         }));
         assert.ok(pageBox.scrollWidth <= pageBox.width,
                   `the page is ${pageBox.scrollWidth} px wide in ${pageBox.width}`);
+        assert.ok(pageBox.asMade <= pageBox.width,
+                  `the page was ${pageBox.asMade} px wide in ${pageBox.width} as the panel was made`);
         const boxes = await controls(page);
         // Across, inside the page; down, wherever scrolling brings it
         // (below).

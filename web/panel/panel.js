@@ -150,14 +150,17 @@ const quindarvexPanel = (() => {
 
   // Each chart at its own width where its column has room, smaller where
   // it has not (a phone's), so that none is cut off.
+  // Fitted at once, so that no frame shows a chart wider than its column,
+  // and again whenever the column changes.
   function fitCharts(root, width) {
-    if (typeof ResizeObserver !== "function") return;
     for (const figure of root.querySelectorAll("figure.chart")) {
       const plot = figure.querySelector("div");
-      new ResizeObserver(() => {
+      const fit = () => {
         const room = figure.clientWidth;
         plot.style.zoom = room > 0 && room < width ? String(room / width) : "";
-      }).observe(figure);
+      };
+      fit();
+      if (typeof ResizeObserver === "function") new ResizeObserver(fit).observe(figure);
     }
   }
 
