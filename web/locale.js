@@ -31,8 +31,21 @@ const quindarvexLocale = (() => {
     }
   }
 
+  // The language, script and region of a well-formed BCP 47 tag in lower
+  // case (["de", undefined, "at"]), by the grammar of tags alone; null
+  // where the text is no such tag.
+  const wellFormed = new RegExp(
+    "^([a-z]{2,3}|[a-z]{5,8})(?:-([a-z]{4}))?(?:-([a-z]{2}|\\d{3}))?" +
+    "(?:-(?:[a-z\\d]{5,8}|\\d[a-z\\d]{3}))*" +          // variants
+    "(?:-[a-wyz\\d](?:-[a-z\\d]{2,8})+)*" +              // extensions
+    "(?:-x(?:-[a-z\\d]{1,8})+)?$");                       // private use
+  function tagParts(text) {
+    const m = wellFormed.exec(text.toLowerCase());
+    return m === null ? null : m.slice(1, 4);
+  }
+
   // Language, script and region of a BCP 47 tag, canonical; null where the
-  // text is no tag. Without Intl.Locale, the same three parts by pattern.
+  // text is no tag. Without Intl.Locale, the same three parts by grammar.
   function mainParts(text) {
     try {
       if (typeof Intl.Locale === "function") {
@@ -41,10 +54,9 @@ const quindarvexLocale = (() => {
         return [locale.language, locale.script, locale.region]
             .filter((part) => part !== undefined && part !== "").join("-");
       }
-      const m = /^([a-z]{2,3}|[a-z]{5,8})(?:-([a-z]{4}))?(?:-([a-z]{2}|\d{3}))?(?:-|$)/i
-                    .exec(text);
-      if (m === null) return null;
-      return Intl.getCanonicalLocales(m.slice(1).filter(Boolean).join("-"))[0];
+      const parts = tagParts(text);
+      if (parts === null) return null;
+      return Intl.getCanonicalLocales(parts.filter(Boolean).join("-"))[0];
     } catch (error) {
       return null;
     }
@@ -105,23 +117,16 @@ const quindarvexLocale = (() => {
   // ("deu"), which it turns into its two-letter name: its first use costs
   // the page a frame while it starts. Only a tag of `available` is ever
   // returned.
-  const wellFormed = new RegExp(
-    "^([a-z]{2,3}|[a-z]{5,8})(-[a-z]{4})?(-(?:[a-z]{2}|\\d{3}))?" +
-    "(?:-(?:[a-z\\d]{5,8}|\\d[a-z\\d]{3}))*" +          // variants
-    "(?:-[a-wyz\\d](?:-[a-z\\d]{2,8})+)*" +              // extensions
-    "(?:-x(?:-[a-z\\d]{1,8})+)?$");                       // private use
   function mainPartsByPattern(raw) {
     if (typeof raw !== "string" || raw.length > longest) return null;
-    const text = raw.trim().replace(/[.@].*$/s, "").replace(/_/g, "-").toLowerCase();
-    const m = wellFormed.exec(text);
-    if (m === null) return null;
-    let language = m[1];
-    if (language.length === 3 && hasIntl()) {
+    const parts = tagParts(raw.trim().replace(/[.@].*$/s, "").replace(/_/g, "-"));
+    if (parts === null) return null;
+    if (parts[0].length === 3 && hasIntl()) {
       try {
-        language = Intl.getCanonicalLocales(language)[0].toLowerCase();
+        parts[0] = Intl.getCanonicalLocales(parts[0])[0].toLowerCase();
       } catch (error) { /* kept as it is */ }
     }
-    return [language, m[2], m[3]].filter(Boolean).join("");
+    return parts.filter(Boolean).join("-");
   }
 
   // The first of `available` (language tags, e.g. the panel's tables) that

@@ -60,9 +60,9 @@ const quindarvexLessons = (() => {
     const opened = lessons.find((l) => l.link === run.join("&"));
     if (opened) show(opened);
 
-    // Its texts are all kept with their keys: a change of language needs
-    // nothing more.
-    return { lessons, relabel() {} };
+    // Its texts are all kept with their keys: a change of language
+    // rewrites them.
+    return { lessons };
   }
 
   // The welcome, once, above the panel: how to start.

@@ -261,7 +261,6 @@ const quindarvexPanel = (() => {
     for (const [name, bar] of Object.entries(bars)) bar.style.background = colours[name];
 
     let params = null;       // the parameter controls, once made
-    let lessons = null;      // the lessons' picker, once made
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
     const timeline = quindarvexTimeline.createTimeline(
@@ -430,9 +429,7 @@ const quindarvexPanel = (() => {
       told.update(core.readouts(), [], page.state());
       charts.relabel();
       if (params) params.relabel();
-      if (lessons) lessons.relabel();
       showNow();
-      charts.draw(performance.now(), true);
     });
 
     // A link's fragment read and its run replayed; the notice otherwise.
@@ -583,7 +580,7 @@ const quindarvexPanel = (() => {
     else quindarvexLessons.welcome(root, { element });
     // The parameters and the lessons, each in its own section.
     params = quindarvexParams.createParams(page, $("panel-params"), { element, fixed, notice });
-    lessons = quindarvexLessons.createLessons($("panel-lessons"), {
+    quindarvexLessons.createLessons($("panel-lessons"), {
       element,
       open(lessonFragment) {
         if (ended()) return;
