@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { Builder, Button, Key, Origin } from 'selenium-webdriver';
+import { Builder, Button, Key, Origin, error as driverErrors } from 'selenium-webdriver';
 
 import { pageUrl } from './browser.mjs';
 
@@ -250,9 +250,14 @@ export class WebKitPage {
   }
 
   // From now on, what the page throws and leaves uncaught is kept, for
-  // `problems()`.
+  // `problems()`, and the presses of buttons and keys that reach it are
+  // counted, for `input()`.
   watchErrors() {
     return this.script(() => {
+      window.__presses = 0;
+      for (const type of ['pointerdown', 'pointerup', 'keydown', 'keyup']) {
+        window.addEventListener(type, () => ++window.__presses, true);
+      }
       window.__problems = [];
       window.addEventListener('error', (e) => window.__problems.push(`uncaught: ${e.message}`));
       window.addEventListener('unhandledrejection',
@@ -303,9 +308,29 @@ export class WebKitPage {
     }, count);
   }
 
+  // The user's input that `actions(builder)` adds to a fresh sequence,
+  // performed. Now and then WebKit's driver refuses a sequence with an
+  // "unknown error" that says nothing, most often one that follows another
+  // at once. Such a refusal is tried again, but only while no press of a
+  // button or a key has reached the page: the pointer's moves go to fixed
+  // places, and may be made twice.
+  async input(actions) {
+    for (let attempt = 1; ; ++attempt) {
+      const before = await this.script(() => window.__presses);
+      try {
+        return await actions(this.driver.actions()).perform();
+      } catch (error) {
+        const mute = error.constructor === driverErrors.WebDriverError && error.message === '';
+        if (!mute || attempt >= 3 || await this.script(() => window.__presses) !== before) {
+          throw error;
+        }
+      }
+    }
+  }
+
   // A key pressed and released, to the element that has the focus.
   press(key) {
-    return this.driver.actions().keyDown(key).keyUp(key).perform();
+    return this.input((a) => a.keyDown(key).keyUp(key));
   }
 
   focusCanvas() { return this.script(() => document.getElementById('scene').focus()); }
@@ -371,21 +396,21 @@ export class WebKitPage {
       return { left: r.left, top: r.top };
     });
     const x = Math.round(canvas.left + at.x), y = Math.round(canvas.top + at.y);
-    await this.driver.actions().move({ x, y, origin: Origin.VIEWPORT })
-        .press(Button.RIGHT).release(Button.RIGHT).perform();
+    await this.input((a) => a.move({ x, y, origin: Origin.VIEWPORT })
+        .press(Button.RIGHT).release(Button.RIGHT));
     let depth = 1;
     for (const [i, label] of labels.entries()) {
       const menus = await this.waitForMenus((m) => m.length >= depth,
                                             `menu ${depth} did not open`);
       const item = menus[depth - 1].find((e) => e.label === label);
       assert.ok(item, `no entry "${label}" in [${menus[depth - 1].map((e) => e.label)}]`);
-      await this.driver.actions().move({ x: item.x, y: item.y, origin: Origin.VIEWPORT })
-          .perform();
+      const to = { x: item.x, y: item.y, origin: Origin.VIEWPORT };
       if (i === labels.length - 1) {
         assert.ok(!item.submenu, `"${label}" is no choice`);
-        await this.driver.actions().press(Button.LEFT).release(Button.LEFT).perform();
+        await this.input((a) => a.move(to).press(Button.LEFT).release(Button.LEFT));
       } else {
         assert.ok(item.submenu, `"${label}" opens no submenu`);
+        await this.input((a) => a.move(to));
         ++depth;
       }
     }
@@ -416,8 +441,8 @@ export class WebKitPage {
   async click(id) {
     const button = await this.driver.findElement({ id });
     await this.script((i) => document.getElementById(i).scrollIntoView({ block: 'center' }), id);
-    await this.driver.actions().move({ origin: button }).press(Button.LEFT)
-        .release(Button.LEFT).perform();
+    await this.input((a) => a.move({ origin: button }).press(Button.LEFT)
+        .release(Button.LEFT));
   }
 }
 
