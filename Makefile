@@ -40,6 +40,8 @@ test:
 	$(MAKE) test-web
 
 # Node's test runner, every tests/web/*.test.mjs; paths relative to the root.
+# The suite takes about 2 minutes on 15 cores and 11 on 2; its time limit
+# stops only a suite that hangs.
 WEB_TEST_ENV = QUINDARVEX_BUILD=$(BUILD) QUINDARVEX_SANITIZE_BUILD=$(SANITIZE_BUILD) \
                QUINDARVEX_WEB_BUILD=$(WEB_BUILD)
 test-web:
@@ -47,7 +49,7 @@ test-web:
 	$(CONFIGURE) $(WITH_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(MAKE) web
-	$(WEB_TEST_ENV) timeout 900 node --test tests/web/
+	$(WEB_TEST_ENV) timeout 1800 node --test tests/web/
 
 # The npm packages pinned by package-lock.json; npm ci again when it changes.
 node_modules/.package-lock.json: package.json package-lock.json
