@@ -15,6 +15,10 @@ BENCH_BUILD ?= build-bench
 WEB_BUILD ?= build-web
 # Debian's emscripten needs node to search Debian's module folder.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# What installs the packages a target needs. `make test` runs it once and
+# hands its sub-makes a no-op, so that a package manager busy elsewhere is
+# met once at most.
+INSTALL_DEPS ?= tools/install-deps.sh
 CTEST = ctest --output-on-failure --timeout 900 -j $(JOBS)
 # The tests and the benchmarks are off unless asked for. A build folder keeps
 # what it was once asked for: after `make test`, `make run` in the same
@@ -29,7 +33,7 @@ all:
 	cmake --build $(BUILD) -j $(JOBS)
 
 test:
-	tools/install-deps.sh test
+	$(INSTALL_DEPS) test
 	$(CONFIGURE) $(WITH_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(BUILD)
@@ -37,7 +41,7 @@ test:
 	  -DQUINDARVEX_SANITIZE=ON $(WITH_TESTS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(SANITIZE_BUILD)
-	$(MAKE) test-web
+	$(MAKE) test-web INSTALL_DEPS=:
 
 # Node's test runner, every tests/web/*.test.mjs; paths relative to the root.
 # The suite takes about 2 minutes on 15 cores and 11 on 2; its time limit
@@ -45,7 +49,7 @@ test:
 WEB_TEST_ENV = QUINDARVEX_BUILD=$(BUILD) QUINDARVEX_SANITIZE_BUILD=$(SANITIZE_BUILD) \
                QUINDARVEX_WEB_BUILD=$(WEB_BUILD)
 test-web:
-	tools/install-deps.sh test
+	$(INSTALL_DEPS) test
 	$(CONFIGURE) $(WITH_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(MAKE) web
@@ -92,7 +96,7 @@ docs:
 # The page bundles the teaching panel's charting library from the npm
 # packages.
 web:
-	tools/install-deps.sh web
+	$(INSTALL_DEPS) web
 	$(MAKE) node_modules/.package-lock.json
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -1,7 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, skipping those that
 # are there already. Usage: install-deps.sh run|test|bench|package|docs|web
+#
+# The package manager may be busy with another install (an unattended
+# upgrade takes its locks at times of its own): the script then waits for
+# its locks, saying so once, for at most QUINDARVEX_LOCK_WAIT seconds (600).
+# The commands and the locks can be stood in for, for the script's own test:
+# QUINDARVEX_APT_GET, QUINDARVEX_DPKG_QUERY and QUINDARVEX_PACKAGE_LOCKS.
 set -eu
+
+apt_get=${QUINDARVEX_APT_GET:-apt-get}
+dpkg_query=${QUINDARVEX_DPKG_QUERY:-dpkg-query}
+# dpkg's, its front end's, the package lists' and the downloads' locks.
+locks=${QUINDARVEX_PACKAGE_LOCKS:-"/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock
+  /var/lib/apt/lists/lock /var/cache/apt/archives/lock"}
+lock_wait=${QUINDARVEX_LOCK_WAIT:-600}
 
 build="g++ make cmake freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev"
 runtime="libglut3.12 libglu1-mesa libgl1 libgl1-mesa-dri"
@@ -38,19 +51,65 @@ case "${1:-test}" in
      exit 2 ;;
 esac
 
+# A package counts as there once it is unpacked and configured: one whose
+# triggers are still to run (as while another install is under way) works.
 missing=""
 for package in $wanted; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  status=$($dpkg_query -W -f='${Status}' "$package" 2>/dev/null || true)
   case "$status" in
-    *"install ok installed"*) ;;
+    *" ok installed" | *" ok triggers-pending" | *" ok triggers-awaited") ;;
     *) missing="$missing $package" ;;
   esac
 done
 [ -z "$missing" ] && exit 0
 
+# The holders of the package manager's locks, one "PID PATH" a line, from
+# the kernel's table of POSIX locks (apt and dpkg lock with fcntl).
+lock_holders() {
+  lslocks --noheadings --raw --output PID,PATH 2>/dev/null |
+    while read -r pid path; do
+      for lock in $locks; do
+        if [ "$path" = "$lock" ]; then echo "$pid $path"; fi
+      done
+    done
+}
+
+# Waits until no lock is held; fails once the deadline has passed.
+waited=0
+wait_for_locks() {
+  holders=$(lock_holders)
+  [ -z "$holders" ] && return 0
+  if [ "$waited" -eq 0 ]; then
+    echo "install-deps.sh: the package manager is busy ($(echo "$holders" |
+      head -n 1)); waiting up to $lock_wait s for its locks"
+  fi
+  while [ -n "$holders" ]; do
+    if [ "$waited" -ge "$lock_wait" ]; then
+      echo "install-deps.sh: the package manager's locks are still held" \
+           "after $lock_wait s: $(echo "$holders" | tr '\n' ' ')" >&2
+      return 1
+    fi
+    sleep 1
+    waited=$((waited + 1))
+    holders=$(lock_holders)
+  done
+}
+
+# apt-get with its arguments, waiting for the locks first, and again if it
+# failed because another process took them in between.
+apt() {
+  while :; do
+    wait_for_locks
+    # shellcheck disable=SC2086
+    if $sudo env DEBIAN_FRONTEND=noninteractive $apt_get "$@"; then
+      return 0
+    fi
+    [ -n "$(lock_holders)" ] || return 1
+  done
+}
+
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 echo "installing:$missing"
-$sudo apt-get update
+apt update
 # shellcheck disable=SC2086
-$sudo env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y --no-install-recommends $missing
+apt install -y --no-install-recommends $missing
