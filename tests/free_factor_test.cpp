@@ -341,4 +341,29 @@ TEST(DerivedColumns, FiguresOfThePoseShown) {
   }
 }
 
+// Every K-th row with the derived columns is the same row as without
+// --every, derived figures and bounces included: each row's figures are
+// of its own step's pose, however many steps lie between two rows.
+TEST(DerivedColumns, EveryKthRowIsTheRowOfItsStep) {
+  for (const std::vector<std::string>& events :
+       {std::vector<std::string>{}, {"keep-modified", "@2335:vyo*1.30", "@5001:nu*3.50"}}) {
+    std::vector<std::string> args = {"--steps", "7100", "--derived"};
+    args.insert(args.end(), events.begin(), events.end());
+    const std::vector<std::string> all = lines(trace(args).out);
+    ASSERT_EQ(all.size(), 7101u);
+    for (const int every : {2, 7, 1024}) {
+      std::vector<std::string> sparse_args = args;
+      sparse_args.insert(sparse_args.end(), {"--every", std::to_string(every)});
+      const TraceRun sparse = trace(sparse_args);
+      ASSERT_EQ(sparse.status, 0) << sparse.err;
+      const std::vector<std::string> rows = lines(sparse.out);
+      ASSERT_EQ(rows.size(), 1 + 7100 / every) << "every " << every;
+      EXPECT_EQ(rows[0], all[0]);
+      for (std::size_t r = 1; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r], all[r * every]) << "every " << every << ", row " << r;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -67,6 +67,16 @@ for column in ${header//,/ }; do
     fail "the quindarvex-trace page does not describe the column $column"
 done
 
+# The derived columns' headers, units and all, as the page gives them: the
+# lines after "per unit mass:", joined.
+derived=$("$trace" --steps 1 --derived | head -n 1)
+derived=${derived#"$header,"}
+documented=$(awk '/energies are per unit mass:/ { found = 1; next }
+  found && NF { gsub(/^ +| +$/, ""); printf "%s", $0; taken = 1; next }
+  taken { exit }' "$work/trace-page")
+[ "$derived" = "$documented" ] ||
+  fail "the derived columns are headed '$derived', the page says '$documented'"
+
 # The default number of steps, as the tool runs it and as the page says.
 default_steps=$(( $("$trace" | wc -l) - 1 ))
 grep -q "default $default_steps," "$work/usage" ||
