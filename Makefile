@@ -7,7 +7,8 @@
 # make docs: the README's plots and screenshot, and the package's icon.
 # make web:  the web page, $(WEB_BUILD)/quindarvex.html, built with em++.
 # make test-web: the page in headless Chromium against the desktop window
-#            (also part of make test).
+#            (also part of make test), with the suite's own module built
+#            in $(WEB_BUILD) beside the page.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
@@ -52,7 +53,7 @@ test-web:
 	$(INSTALL_DEPS) test
 	$(CONFIGURE) $(WITH_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
-	$(MAKE) web
+	$(MAKE) web WEB_TESTS=ON
 	$(WEB_TEST_ENV) timeout 1800 node --test tests/web/
 
 # The npm packages pinned by package-lock.json; npm ci again when it changes.
@@ -94,11 +95,14 @@ docs:
 	docs/make-screenshot.sh $(BUILD)
 
 # The page bundles the teaching panel's charting library from the npm
-# packages.
+# packages. The page alone compiles no test source; test-web asks for the
+# suite's module too (WEB_TESTS=ON), and each says so to the build folder.
+WEB_TESTS = OFF
 web:
 	$(INSTALL_DEPS) web
 	$(MAKE) node_modules/.package-lock.json
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUINDARVEX_TESTS=$(WEB_TESTS)
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 clean:

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/support/xvfb_server.h"
+#include "support/xvfb_server.h"
 
 // Starts a private X server, runs the program's start-up in it and waits
 // until the window is shown, then draws two frames, which put the clock past

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/x_driver.h"
-#include "tests/support/xvfb_server.h"
+#include "support/child_process.h"
+#include "support/x_driver.h"
+#include "support/xvfb_server.h"
 
 namespace {
 

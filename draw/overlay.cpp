@@ -165,8 +165,8 @@ void draw_scale(Builder& b, const PlaneToWindow& w) {
   }
 }
 
-void draw_trail(Overlay& out, const PlaneToWindow& w, const Trail& trail) {
-  const std::vector<double>& p = trail.points();
+void draw_trail(Overlay& out, const PlaneToWindow& w,
+                const std::vector<double>& p) {
   out.trail.reserve(p.size());
   for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
     out.trail.push_back(static_cast<float>(w.x(p[i])));
@@ -387,31 +387,6 @@ double PlaneToWindow::y(double scene_y) const {
   return view.height / 2.0 + (scene_y - view.rise) * pixels_per_unit_y;
 }
 
-void Trail::add(const BallPose& pose) {
-  const double x = pose.centre[0];
-  const double y = pose.centre[1];
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  if (!points_.empty()) {
-    const double dx = x - points_[points_.size() - 2];
-    const double dy = y - points_[points_.size() - 1];
-    if (std::hypot(dx, dy) < min_spacing) return;
-  }
-  if (size() >= max_points) {
-    // Every other point, the first and the last kept.
-    std::vector<double> kept;
-    kept.reserve(points_.size() / 2 + 4);
-    const std::size_t n = size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i % 2 != 0 && i + 1 != n) continue;
-      kept.push_back(points_[2 * i]);
-      kept.push_back(points_[2 * i + 1]);
-    }
-    points_ = std::move(kept);
-  }
-  points_.push_back(x);
-  points_.push_back(y);
-}
-
 double contact_metres_per_10_px(double greatest) {
   if (!(greatest > 0) || !std::isfinite(greatest)) return 0;
   // The displacement drawn at most inset_longest pixels: 10 px stand for
@@ -429,7 +404,7 @@ double contact_metres_per_10_px(double greatest) {
 
 Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
                    const ModelState& now, const BallMotion& motion,
-                   const Trail& trail) {
+                   const std::vector<double>& trail) {
   Overlay out;
   if (!options.any() || view.width <= 0 || view.height <= 0) return out;
   Builder b(out);

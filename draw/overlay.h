@@ -8,7 +8,6 @@
 // window's twin.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "draw/frame.h"
@@ -41,23 +40,6 @@ struct PlaneToWindow {
   double pixels_per_unit_x;  // window pixels per scene unit
   double pixels_per_unit_y;
   OverlayView view;
-};
-
-// The ball's centre in scene coordinates since the last relaunch, a point
-// whenever it has moved by min_spacing; past max_points every other point
-// is dropped, so that the whole path stays.
-class Trail {
- public:
-  static constexpr double min_spacing = 0.002;  // scene units: half a pixel
-  static constexpr std::size_t max_points = 16384;
-  void clear() { points_.clear(); }
-  void add(const BallPose& pose);
-  // x, y pairs.
-  const std::vector<double>& points() const { return points_; }
-  std::size_t size() const { return points_.size() / 2; }
-
- private:
-  std::vector<double> points_;
 };
 
 struct OverlayLine {
@@ -153,7 +135,8 @@ double contact_metres_per_10_px(double greatest_displacement);
 
 // The overlay of the pose drawn: `now` the model as the last step left it,
 // `motion` the motion that this pose shows (its springs used only while
-// in_contact), `trail` the path since the last relaunch.
+// in_contact), `trail` the path since the last relaunch as x, y pairs of
+// scene coordinates.
 Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
                    const ModelState& now, const BallMotion& motion,
-                   const Trail& trail);
+                   const std::vector<double>& trail);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "draw/follow.h"
 #include "draw/frame.h"
-#include "lesson/view.h"
 
 RunTimeline::RunTimeline(RecordedRun& recorded, GhostRun& ghost)
     : recorded_(recorded), run_(recorded.run()), ghost_(ghost) {

@@ -1,9 +1,11 @@
 // What a frame shows for the steps it takes, and the camera moved along the
-// floor: the rules that the window and the web page share.
+// floor: the rules that the window and the web page share; and the rule by
+// which the web page's camera follows the ball.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "draw/follow.h"
 #include "draw/frame.h"
 #include "draw/scene_transform.h"
 
@@ -125,6 +127,20 @@ TEST(ShiftedView, TheFloorAndTheLightGoAlongWithTheCamera) {
     project(camera_projection(camera), at, still);
     project(camera_projection(view.camera), moved, shifted);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(shifted[i], still[i], 1e-5);
+  }
+}
+
+TEST(FollowBall, CameraFollowsTheBallOutsideTheMiddle) {
+  struct Case {
+    double shift, ball_x, expected;
+  };
+  const Case cases[] = {{0, -0.4, 0},   {0, 0.85, 0},   {0, 1.5, 0.6},
+                        {0, -2.0, -1.1}, {10, 0, 0.9},   {0.6, 1.2, 0.6},
+                        {0.6, 1.6, 0.7}};
+  for (const Case& c : cases) {
+    BallPose pose{{static_cast<float>(c.ball_x), -0.9f, 0}, 0, 0.1};
+    EXPECT_NEAR(follow_ball(c.shift, pose), c.expected, 1e-6)
+        << "shift " << c.shift << ", ball at " << c.ball_x;
   }
 }
 

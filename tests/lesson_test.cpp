@@ -1,6 +1,5 @@
 // The lesson beside the animation: its readouts from the model's answers, the
-// run's bounces, take-offs and frames, the pace of the steps, and the camera
-// that keeps the ball in view.
+// run's bounces, take-offs and frames, and the pace of the steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "draw/frame.h"
 #include "lesson/pace.h"
 #include "lesson/readouts.h"
 #include "lesson/run.h"
-#include "lesson/view.h"
 #include "tests/model_fixture.h"
 
 namespace {
@@ -416,20 +415,6 @@ TEST(LessonPace, RealTimeKeepsTheClock) {
   slow.set_real_time(true);
   slow.run_frame(waited, 30.0);
   EXPECT_NEAR(b.model.sim_clock, Pacer::max_wall_seconds, 0.0035);
-}
-
-TEST(LessonView, CameraFollowsTheBallOutsideTheMiddle) {
-  struct Case {
-    double shift, ball_x, expected;
-  };
-  const Case cases[] = {{0, -0.4, 0},   {0, 0.85, 0},   {0, 1.5, 0.6},
-                        {0, -2.0, -1.1}, {10, 0, 0.9},   {0.6, 1.2, 0.6},
-                        {0.6, 1.6, 0.7}};
-  for (const Case& c : cases) {
-    BallPose pose{{static_cast<float>(c.ball_x), -0.9f, 0}, 0, 0.1};
-    EXPECT_NEAR(follow_ball(c.shift, pose), c.expected, 1e-6)
-        << "shift " << c.shift << ", ball at " << c.ball_x;
-  }
 }
 
 }  // namespace

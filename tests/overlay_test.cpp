@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "draw/follow.h"
 #include "draw/overlay.h"
 #include "lesson/run.h"
+#include "lesson/trail.h"
 #include "lesson/view.h"
 #include "menus/menu_logic.h"
 
@@ -52,7 +54,8 @@ struct Lesson {
   }
   Overlay overlay(const OverlayOptions& options = every_option,
                   OverlayView view = window_view) const {
-    return overlay_of(options, view, animation.model, drawn_motion(run), trail);
+    return overlay_of(options, view, animation.model, drawn_motion(run),
+                      trail.points());
   }
 };
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "draw/follow.h"
 #include "draw/frame.h"
 #include "lesson/ghost.h"
 #include "lesson/record.h"
 #include "lesson/rewind.h"
-#include "lesson/view.h"
 #include "tests/trace_fixture.h"
 #include "trace/replay.h"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/keyboard.h"
+#include "draw/follow.h"
 #include "draw/frame.h"
 #include "draw/overlay.h"
 #include "draw/scene_transform.h"
@@ -25,6 +26,7 @@
 #include "lesson/record.h"
 #include "lesson/rewind.h"
 #include "lesson/run.h"
+#include "lesson/trail.h"
 #include "lesson/view.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
@@ -430,7 +432,7 @@ EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
                                                       double rise) {
   overlay = overlay_of(overlay_options, {width, height, shift, rise},
                        program->animation.model, drawn_motion(program->run),
-                       program->trail);
+                       program->trail.points());
   OverlayRecord& r = overlay_record;
   static_assert(sizeof(OverlayLineRecord) == sizeof(OverlayLine));
   static_assert(sizeof(OverlayRectRecord) == sizeof(OverlayRect));

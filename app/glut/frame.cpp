@@ -10,6 +10,7 @@
 #include "draw/gl/scene.h"
 #include "draw/gl/text.h"
 
+Animation animation;
 int idle_toggle = start_idle_toggle;
 
 void init_scene() {

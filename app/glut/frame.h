@@ -1,8 +1,12 @@
-// The window's callbacks: camera, frame cycle and keyboard.
+// The window's state and callbacks: camera, frame cycle and keyboard.
 #pragma once
 
-// The desktop program's model and keep mode, shared with the menu callbacks.
-#include "menus/desktop_animation.h"
+#include "menus/menu_logic.h"
+
+// The desktop program's one model and keep mode: stepped by the frame, and
+// handed at start-up to the menu tree, whose callbacks GLUT calls with
+// nothing but an entry value.
+extern Animation animation;
 
 // 1 at start-up although no idle callback is installed, so the animation
 // starts at the second key press.

@@ -37,6 +37,6 @@ void start_up(int* argc, char** argv) {
   glutReshapeFunc(on_reshape);
   animation = Animation{};  // derives the contact stiffness from Y and nu
   init_scene();
-  build_menus();
+  build_menus(animation);
   keep_loaded_libraries();  // the sanitizer build only
 }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
-#include "tests/support/x_driver.h"
-#include "tests/support/xvfb_server.h"
+#include "support/child_process.h"
+#include "support/x_driver.h"
+#include "support/xvfb_server.h"
 
 inline constexpr const char* window_title = "QUINDARVEX TUTORIAL V1.01";
 inline constexpr const char* menu_window_title = "freeglut menu";

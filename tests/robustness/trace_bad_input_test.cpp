@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "support/child_process.h"
 
 namespace {
 

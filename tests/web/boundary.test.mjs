@@ -15,7 +15,9 @@ import { buildDir, repoRoot, webBuildDir } from './browser.mjs';
 
 const require = createRequire(import.meta.url);
 const { createCore, recordReader } = require(path.join(repoRoot, 'web', 'core.js'));
-const loadModule = (name) => require(path.join(webBuildDir, 'web', name))();
+// A module of the web build, by its folder there (the page's in web/, the
+// tests' own in tests/web/).
+const loadModule = (...where) => require(path.join(webBuildDir, ...where))();
 
 // Element i of a field whose values start at `base`, as the C++ side fills it.
 const run = (base, count) => Array.from({ length: count }, (_, i) => base + 0.125 * i);
@@ -87,7 +89,7 @@ describe('every record read by name', () => {
   let module;
   let layout;
   before(async () => {
-    module = await loadModule('quindarvex-boundary-sentinels.js');
+    module = await loadModule('tests', 'web', 'quindarvex-boundary-sentinels.js');
     layout = JSON.parse(module.UTF8ToString(module._sentinel_layout()));
   });
 
@@ -123,7 +125,7 @@ function traceRow(steps, events = []) {
 describe('the page\'s module at known steps', () => {
   let core;
   before(async () => {
-    core = createCore(await loadModule('quindarvex-module.js'));
+    core = createCore(await loadModule('web', 'quindarvex-module.js'));
   });
 
   // Steps of the reference run and of a run with choices: flight, the

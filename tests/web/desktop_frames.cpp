@@ -13,7 +13,8 @@
 //               at its start-up size: a fresh start for the next steps
 //   choose=A/B  the entry B of the submenu A of the top-level menu (or the
 //               entry A of the top-level menu), found by its label: its
-//               menu's callback called with its value, as GLUT does
+//               menu made the current one and the menu's callback called
+//               with its value, as GLUT does
 //   size=WxH    the window resized to W by H pixels (no frame drawn)
 //   shot=NAME   the window's pixels into OUTDIR/NAME.ppm
 //
@@ -40,7 +41,7 @@
 #include "app/glut/start_up.h"
 #include "draw/frame.h"
 #include "menus/menu_logic.h"
-#include "tests/support/xvfb_server.h"
+#include "support/xvfb_server.h"
 #include "tests/window/x_window.h"
 
 // The menu tree as the window builds it: the linker sends the window's calls
@@ -198,7 +199,7 @@ std::string state_json() {
 }
 
 // Follows the labels of `path` ("A/B") from the top-level menu and hands the
-// last entry's value to its menu's callback.
+// last entry's value to its menu's callback, with that menu current.
 void choose(const std::string& path) {
   int menu = attached_menu;
   std::size_t start = 0;
@@ -214,6 +215,7 @@ void choose(const std::string& path) {
     if (slash == std::string::npos) {
       if (entry->submenu != 0)
         throw std::runtime_error(label + " is a submenu");
+      glutSetMenu(menu);
       m.callback(entry->value);
       return;
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/glut/frame.h"
-#include "menus/glut/menu_tree.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
 #include "tests/window/window_harness.h"
@@ -18,6 +17,7 @@
 namespace window_test {
 namespace {
 
+constexpr int radius_param = 4;
 constexpr int radius_tripled = 7;  // "increase  200%"
 
 const double pi = std::acos(-1.0);
@@ -33,7 +33,7 @@ struct CloseUp {
 // One frame of the tripled ball held at the window's middle, turned by
 // `angle` degrees.
 CloseUp close_up(float angle) {
-  on_radius_menu(radius_tripled);
+  choose_param_entry(radius_param, radius_tripled);
   run_frame();  // the relaunch
   ModelState& m = animation.model;
   // A flight time of 1 and no time step: both of the frame's steps show

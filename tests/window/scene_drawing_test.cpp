@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/glut/frame.h"
-#include "menus/glut/menu_tree.h"
 #include "menus/menu_logic.h"
 #include "model/ball_model.h"
 #include "tests/window/picture.h"
@@ -20,6 +19,7 @@ namespace {
 
 // Far enough to the right that the ball is off the window.
 constexpr float off_screen_ball_x = 40.0f;
+constexpr int radius_param = 4;
 
 using SceneDrawing = WindowTest;
 
@@ -137,7 +137,8 @@ const BallCase ball_cases[] = {
     // The ball four model units along the floor: the middle of the window.
     {"four units along", [] { animation.model.phase_start_x = 4.0f; }, 0.0,
      -0.9, reference_drawn_radius},
-    {"radius doubled through the menu", [] { on_radius_menu(6); }, -0.4, -0.8,
+    {"radius doubled through the menu",
+     [] { choose_param_entry(radius_param, 6); }, -0.4, -0.8,
      2 * reference_drawn_radius},
     // One second into the flight, with the clock held so that both steps
     // draw the same pose: one model unit along, 35.095 up.

@@ -268,19 +268,18 @@ INSTANTIATE_TEST_SUITE_P(Threshold, ScreenByClock,
 // so every other line stays at 100).
 struct ChoiceCase {
   const char* name;
-  void (*handler)(int);
+  int param;  // the parameter, and its line
   int entry;
-  int line;
   const char* percent;
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
 const ChoiceCase choice_cases[] = {
-    {"vyo increased 25%", on_vyo_menu, 5, 1, "125"},
-    {"Y increased 200%", on_y_menu, 7, 3, "300"},
-    {"mass decreased 50%", on_mass_menu, 1, 5, " 50"},
-    {"gravity decreased 5%", on_gravity_menu, 3, 7, " 95"},
+    {"vyo increased 25%", 1, 5, "125"},
+    {"Y increased 200%", 3, 7, "300"},
+    {"mass decreased 50%", 5, 1, " 50"},
+    {"gravity decreased 5%", 7, 3, " 95"},
 };
 
 class HudAfterChoice : public WindowTest,
@@ -290,10 +289,10 @@ TEST_P(HudAfterChoice, OnlyTheChosenParametersNumberChanges) {
   const ChoiceCase& c = GetParam();
   run_frame();
   const std::vector<bool> before = text_mask(frame_and_capture());
-  c.handler(c.entry);
+  choose_param_entry(c.param, c.entry);
   const std::vector<bool> after = text_mask(frame_and_capture());
   EXPECT_TRUE(before != after);
-  EXPECT_TRUE(after == reference_text(hud_lines(c.line, c.percent)));
+  EXPECT_TRUE(after == reference_text(hud_lines(c.param, c.percent)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, HudAfterChoice,
@@ -323,16 +322,13 @@ class HudWithEveryLineChanged
 TEST_P(HudWithEveryLineChanged,
        LinesShowTheirNumbersWithThePercentSignsInLine) {
   const AllLinesCase& c = GetParam();
-  void (*const handlers[param_count])(int) = {
-      on_vxo_menu,    on_vyo_menu,  on_vthetao_menu, on_y_menu,
-      on_radius_menu, on_mass_menu, on_nu_menu,      on_gravity_menu};
   static const char* const shown[menu_entry_count + 1] = {
       "", " 50", " 75", " 95", "105", "125", "200", "300"};
   on_main_menu(keep_modified_command);
   std::vector<TextLine> lines = hud_lines();
   for (int i = 0; i < param_count; ++i) {
     const int entry = c.first_entry + i % c.entries;
-    handlers[i](entry);
+    choose_param_entry(i, entry);
     lines[static_cast<std::size_t>(i)].text.replace(number_column, 3,
                                                     shown[entry]);
   }

@@ -17,10 +17,12 @@
 
 #include "app/glut/frame.h"
 #include "app/glut/start_up.h"
+#include "menus/glut/menu_tree.h"
 #include "menus/menu_logic.h"
+#include "menus/menu_table.h"
 #include "model/ball_model.h"
+#include "support/xvfb_server.h"
 #include "tests/support/read_stream.h"
-#include "tests/support/xvfb_server.h"
 
 namespace window_test {
 
@@ -110,6 +112,11 @@ void WindowEnvironment::TearDown() {
 void reset_program() { animation = Animation{}; }
 
 void run_frame() { on_display(); }
+
+void choose_param_entry(int k, int value) {
+  glutSetMenu(menu_id(first_param_menu + k));
+  on_param_menu(value);
+}
 
 // The pixels come from the X server (XGetImage), not from GL's buffers
 // (glReadPixels): they are what the window shows once the frame's buffer

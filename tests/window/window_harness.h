@@ -38,6 +38,10 @@ Image capture_window();
 // run_frame(), then capture_window().
 Image frame_and_capture();
 
+// Entry `value` (1 to 7) of parameter k's submenu, chosen as GLUT chooses
+// it: the submenu made the current menu, then its callback called.
+void choose_param_entry(int k, int value);
+
 // Asks GLUT for a new window size and lets the event loop run until the X
 // window has that size and the reshape callback has set the viewport. The
 // loop may draw frames meanwhile.

@@ -1,5 +1,5 @@
-// A program started by a test, its standard output captured, ended only by
-// the test that started it.
+// A program started by a test or a benchmark, its standard output captured,
+// ended only by the one that started it.
 #pragma once
 
 #include <sys/types.h>

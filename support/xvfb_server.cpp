@@ -1,4 +1,4 @@
-#include "tests/support/xvfb_server.h"
+#include "support/xvfb_server.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-// A private X server for the window tests: Xvfb on a free display number,
-// with a 24-bit screen, no window manager and no TCP listener.
+// A private X server for the window tests and the benchmarks: Xvfb on a free
+// display number, with a 24-bit screen, no window manager and no TCP listener.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "tests/support/child_process.h"
+#include "support/child_process.h"
 
 class XvfbServer {
  public:

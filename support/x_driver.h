@@ -1,6 +1,6 @@
-// A test's own connection to an X server: it finds windows by their title,
-// reads their pixels back from the server and sends the input events that a
-// user's keyboard and mouse (or a window manager) would send.
+// A test's or a benchmark's own connection to an X server: it finds windows by
+// their title, reads their pixels back from the server and sends the input
+// events that a user's keyboard and mouse (or a window manager) would send.
 #pragma once
 
 #include <X11/Xlib.h>

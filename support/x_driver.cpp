@@ -1,4 +1,4 @@
-#include "tests/support/x_driver.h"
+#include "support/x_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,3 +1,0 @@
-#include "menus/desktop_animation.h"
-
-Animation animation;
