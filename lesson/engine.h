@@ -46,7 +46,9 @@ struct EngineOptions {
   int rate_steps = 2;  // steps every rate_frames frames, unless real_time
   int rate_frames = 1;
   bool real_time = false;
-  bool running = false;  // the idle toggle, 1 for running
+  // The idle toggle not 0: running once a key or the page has started the
+  // animation; start-up's toggle (start_idle_toggle) reads as true too.
+  bool running = false;
 };
 
 // The charts' bound on their samples: a link's replay samples every
