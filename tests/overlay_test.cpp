@@ -13,10 +13,10 @@
 
 #include "draw/follow.h"
 #include "draw/overlay.h"
-#include "lesson/run.h"
-#include "lesson/trail.h"
+#include "lesson/engine.h"
 #include "lesson/view.h"
 #include "menus/menu_logic.h"
+#include "menus/menu_table.h"
 
 namespace {
 
@@ -27,35 +27,27 @@ constexpr double pi = 3.14159265358979323846;
 constexpr OverlayView window_view{750, 750, 0, 0};
 constexpr OverlayOptions every_option{true, true, true, true};
 
-// A run whose parameter choices are made before its first step, as a
-// lesson's link makes them, with its trail.
+// The lesson's engine, its parameter choices made before its first step
+// as a lesson's link makes them.
 struct Lesson {
-  Animation animation;
-  LessonRun run{animation};
-  Trail trail;
+  LessonEngine engine;
 
   explicit Lesson(std::vector<std::pair<int, int>> choices = {}, int speed = 0) {
-    if (speed != 0) {
-      choose_speed(animation, speed);
-      run.relaunched();
-    }
+    if (speed != 0) engine.choose(speed_menu, speed);
     for (const auto& [k, value] : choices) {
-      choose_param(animation, k, value);
-      run.relaunched();
+      engine.choose(first_param_menu + k, value);
     }
-    trail.add(ball_pose(animation.model));
   }
-  void step() {
-    run.step();
-    trail.add(ball_pose(animation.model));
-  }
+  const Animation& animation() const { return engine.animation(); }
+  const Trail& trail() const { return engine.trail(); }
+  void step() { engine.steps(1); }
   void step_to(int n) {
-    while (run.steps() < static_cast<std::uint64_t>(n)) step();
+    while (engine.run().steps() < static_cast<std::uint64_t>(n)) step();
   }
   Overlay overlay(const OverlayOptions& options = every_option,
-                  OverlayView view = window_view) const {
-    return overlay_of(options, view, animation.model, drawn_motion(run),
-                      trail.points());
+                  OverlayView view = window_view) {
+    engine.set_overlay(options);
+    return engine.overlay(view.width, view.height, view.shift, view.rise);
   }
 };
 
@@ -126,7 +118,7 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
   Lesson lesson(c.choices);
   lesson.step_to(impact_step);
   // The impact step: the springs still relaxed, no inset.
-  EXPECT_EQ(lesson.animation.model.ball_phase, contact_phase);
+  EXPECT_EQ(lesson.animation().model.ball_phase, contact_phase);
   EXPECT_FALSE(lesson.overlay().inset.shown);
 
   std::vector<InsetFigures> steps;
@@ -158,7 +150,7 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
     // The sliding arrow: along vx + R omega, its length in proportion.
     EXPECT_NEAR(f.slide_arrow, f.slide * slide_scale, 1e-6 * std::fabs(slide_scale));
     // The force along the floor: -k stretch, in proportion.
-    EXPECT_NEAR(f.along_force, -lesson.animation.model.stiffness_per_mass * f.stretch,
+    EXPECT_NEAR(f.along_force, -lesson.animation().model.stiffness_per_mass * f.stretch,
                 1e-9 * std::fabs(f.along_force) + 1e-3);
     EXPECT_NEAR(f.along_arrow, f.along_force * along_scale, 1e-6 * std::fabs(along_scale));
     EXPECT_LE(f.along_arrow * f.stretch, 0.0);
@@ -228,7 +220,7 @@ TEST(Overlay, TheVelocityArrowLiesAlongTheTrailAndTheSpinArrowTurnsWithOmega) {
     lesson.step_to(c.step);
     const Overlay o = lesson.overlay();
     ASSERT_TRUE(o.vectors.shown);
-    const std::vector<double>& p = lesson.trail.points();
+    const std::vector<double>& p = lesson.trail().points();
     ASSERT_GE(p.size(), 4u);
     const PlaneToWindow w(window_view);
     const std::size_t n = p.size();
@@ -246,7 +238,7 @@ TEST(Overlay, TheVelocityArrowLiesAlongTheTrailAndTheSpinArrowTurnsWithOmega) {
 
     // The spin arrow turns the way omega does: from its tail to its tip
     // counter-clockwise about the centre for a positive omega.
-    const double omega = lesson.run.readouts().omega;
+    const double omega = lesson.engine.run().readouts().omega;
     ASSERT_NE(omega, 0);
     EXPECT_EQ(o.vectors.spin_turn, omega > 0 ? 1 : -1);
     const double tx = o.vectors.spin_tail[0] - o.vectors.centre[0];
@@ -297,17 +289,17 @@ TEST(FollowBoth, KeepsTheBallWholeInViewAtItsDrawnSize) {
     SCOPED_TRACE(c.name);
     Lesson lesson(c.choices, c.speed);
     if (c.speed == 7) {
-      EXPECT_EQ(lesson.animation.model.flight_dt, 0.035f);
+      EXPECT_EQ(lesson.animation().model.flight_dt, 0.035f);
     }
     CameraShift shift{0, 0};
     double highest_rise = 0;
     for (int n = 1; n <= 10000; ++n) {
-      shift = follow_ball_both(shift, ball_pose(lesson.animation.model));
-      EXPECT_EQ(shift.along, follow_ball(shift.along, ball_pose(lesson.animation.model)));
+      shift = follow_ball_both(shift, ball_pose(lesson.animation().model));
+      EXPECT_EQ(shift.along, follow_ball(shift.along, ball_pose(lesson.animation().model)));
       lesson.step();
       if (n % 50 != 0) continue;
       const PlaneToWindow w({750, 750, shift.along, shift.rise});
-      const BallPose pose = ball_pose(lesson.animation.model);
+      const BallPose pose = ball_pose(lesson.animation().model);
       const double r = pose.radius * w.pixels_per_unit_y;
       const double x = w.x(pose.centre[0]);
       const double y = w.y(pose.centre[1]);
@@ -324,7 +316,7 @@ TEST(FollowBoth, TheReferenceBallNeverRaisesTheCamera) {
   Lesson lesson;
   CameraShift shift{0, 0};
   for (int n = 0; n < 4694; ++n) {
-    shift = follow_ball_both(shift, ball_pose(lesson.animation.model));
+    shift = follow_ball_both(shift, ball_pose(lesson.animation().model));
     lesson.step();
     ASSERT_EQ(shift.rise, 0.0) << n;
   }

@@ -12,10 +12,14 @@
 #include "lesson/record.h"
 #include "menus/menu_table.h"
 #include "tests/support/read_stream.h"
+#include "tests/trace_fixture.h"
 #include "tools/trace_tool.h"
 #include "trace/replay.h"
 
 namespace {
+
+using trace_testing::csv_row;
+using trace_testing::csv_rows;
 
 TraceEvent event(const char* text) {
   TraceEvent e;
@@ -350,29 +354,6 @@ TEST(RecordedRun, RelaunchRepeatsTheLastChoice) {
   EXPECT_EQ(trace_command(recorded.record()),
             "quindarvex-trace --steps 3301 @3001:keep-original @3001:speed=6 "
             "@3001:vthetao=1 @3301:vthetao=1");
-}
-
-// The CSV row of a state, as the tool prints it ("%.9g" for the floats,
-// "%.17g" for the contact clock).
-std::string csv_row(std::uint64_t step, const ModelState& m) {
-  const BallParams& p = m.current_params;
-  char row[512];
-  std::snprintf(row, sizeof row,
-                "%llu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.17g",
-                static_cast<unsigned long long>(step), m.ball_phase,
-                static_cast<double>(m.sim_clock), static_cast<double>(m.ball_x),
-                static_cast<double>(m.ball_y), static_cast<double>(m.ball_angle),
-                static_cast<double>(p.vxo), static_cast<double>(p.vyo),
-                static_cast<double>(p.vthetao),
-                static_cast<double>(m.flight_time), m.contact_time);
-  return row;
-}
-
-std::vector<std::string> csv_rows(const std::string& csv) {
-  std::vector<std::string> rows;
-  std::istringstream stream(csv);
-  for (std::string row; std::getline(stream, row);) rows.push_back(row);
-  return rows;
 }
 
 // The tool's CSV and a replay of the same record agree at every step: the

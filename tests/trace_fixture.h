@@ -2,6 +2,7 @@
 // text, for the tests of the trace library and of the tool.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -93,6 +94,29 @@ inline std::string state_text(const Animation& a) {
   };
   for (const auto& [name, value] : fields) add(name, value);
   return text;
+}
+
+// The CSV row of a state, as the tool prints it ("%.9g" for the floats,
+// "%.17g" for the contact clock).
+inline std::string csv_row(std::uint64_t step, const ModelState& m) {
+  const BallParams& p = m.current_params;
+  char row[512];
+  std::snprintf(row, sizeof row,
+                "%llu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.17g",
+                static_cast<unsigned long long>(step), m.ball_phase,
+                static_cast<double>(m.sim_clock), static_cast<double>(m.ball_x),
+                static_cast<double>(m.ball_y), static_cast<double>(m.ball_angle),
+                static_cast<double>(p.vxo), static_cast<double>(p.vyo),
+                static_cast<double>(p.vthetao),
+                static_cast<double>(m.flight_time), m.contact_time);
+  return row;
+}
+
+inline std::vector<std::string> csv_rows(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::istringstream stream(csv);
+  for (std::string row; std::getline(stream, row);) rows.push_back(row);
+  return rows;
 }
 
 }  // namespace trace_testing

@@ -21,13 +21,8 @@
 #include "draw/overlay.h"
 #include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
-#include "lesson/ghost.h"
-#include "lesson/pace.h"
+#include "lesson/engine.h"
 #include "lesson/record.h"
-#include "lesson/rewind.h"
-#include "lesson/run.h"
-#include "lesson/trail.h"
-#include "lesson/view.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
 #include "trace/events.h"
@@ -35,38 +30,11 @@
 
 namespace {
 
-// Everything the page's program holds. Every step goes through the lesson's
-// recorded run, so that the canvas, the figures, the CSV and the link all
-// describe this one run.
-struct Program {
-  Animation animation;
-  LessonRun run{animation};
-  RecordedRun recorded{run};
-  GhostRun ghost;  // of the pinned run
-  RunTimeline timeline{recorded, ghost};
-  Pacer pacer;
-  int idle_toggle = start_idle_toggle;
-  double frames = 0;
-  bool stopped_at_bounce = false;
-  RunRecord link;  // the link read last
-  std::string link_language;  // the language it names, or ""
-  Trail trail;     // the ball's path since the last relaunch
+// The page's one engine: the animation, its run and everything that
+// follows it (lesson/engine.h).
+const EngineId engine_id = create_engine();
+LessonEngine& engine() { return *engine_of(engine_id); }
 
-  // Every step of the page's run goes through here or through the pacer;
-  // the trail takes the pose of each.
-  void step() {
-    recorded.step();
-    trail.add(ball_pose(animation.model));
-  }
-  // A menu choice or a relaunch: the trail starts again at the launch.
-  void relaunched() {
-    trail.clear();
-    trail.add(ball_pose(animation.model));
-  }
-};
-
-Program* program = new Program;
-OverlayOptions overlay_options;  // the panel's, kept over a fresh start
 Overlay overlay;
 OverlayRecord overlay_record;
 std::vector<OverlayTextRecord> overlay_texts;
@@ -108,14 +76,7 @@ const FrameRecord* hand_over(const Frame& frame) {
     std::memcpy(out.text, run.text.data(), length);
   }
   record.run_count = n;
-  program->frames += 1;
   return &record;
-}
-
-// The frame of the steps just taken.
-const FrameRecord* frame_of(int steps) {
-  return hand_over(frame_of_steps(steps, program->run.state_before_last_step(),
-                                  program->animation.model));
 }
 
 std::string json_string(const char* text) {
@@ -166,52 +127,39 @@ EMSCRIPTEN_KEEPALIVE const char* web_layout() {
 
 // The program as start-up leaves it: the model, the menus and the lesson's
 // run fresh, the animation stopped, no frame drawn. The pace and its
-// options are kept.
-EMSCRIPTEN_KEEPALIVE void web_start() {
-  Pacer pacer = program->pacer;
-  delete program;
-  program = new Program;
-  program->pacer = pacer;
-}
+// options, and the options of what is drawn over the scene, are kept
+// (EngineSettings).
+EMSCRIPTEN_KEEPALIVE void web_start() { engine().start(); }
 
 // A key with this character code: a KeyAction.
 EMSCRIPTEN_KEEPALIVE int web_key(int key) {
-  return static_cast<int>(
-      press_key(program->idle_toggle, static_cast<unsigned char>(key)));
+  return static_cast<int>(engine().press_key(static_cast<unsigned char>(key)));
 }
 
 // The animation started (1) or stopped (0) from outside the keyboard: the
 // toggle as the key press that did so would leave it.
 EMSCRIPTEN_KEEPALIVE void web_set_running(int run) {
-  program->idle_toggle = run != 0 ? 1 : 0;
+  engine().set_running(run != 0);
 }
 
 // Entry `value` of `menu` (numbered as in menus/menu_table.h), kept in the
 // run's record: a MenuOutcome.
 EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {
-  if (menu == top_menu && value == quit_command) {
-    return static_cast<int>(MenuOutcome::quit);
-  }
-  const std::optional<TraceEvent> event = trace_event_of({menu, value});
-  if (!event) return static_cast<int>(MenuOutcome::nothing);
-  program->recorded.choose(*event);
-  program->relaunched();
-  return static_cast<int>(MenuOutcome::relaunched);
+  return static_cast<int>(engine().choose(menu, value));
 }
 
 // A choice given as a trace event, made now: 1 if it was read.
 EMSCRIPTEN_KEEPALIVE int web_choose_event(const char* text) {
   TraceEvent event;
   if (!parse_trace_event(text, event)) return 0;
-  program->recorded.choose(event);
-  program->relaunched();
+  engine().choose(event);
   return 1;
 }
 
 // The last choice made, as the trace tool's event "@S:CHOICE" with S the
 // step that it came before; empty if none was made.
 EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
-  const RunRecord record = program->recorded.record();
+  const RunRecord record = engine().record();
   return hand_over(record.events.empty()
                        ? std::string()
                        : format_trace_event(record.events.back()));
@@ -220,57 +168,46 @@ EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
 // Relaunches the ball with what is in force: the last choice made once
 // more. Returns that choice.
 EMSCRIPTEN_KEEPALIVE const char* web_relaunch() {
-  const std::string event = format_trace_event(program->recorded.relaunch());
-  program->relaunched();
-  return hand_over(event);
+  return hand_over(format_trace_event(engine().relaunch()));
 }
 
 // `count` model steps, no frame.
 EMSCRIPTEN_KEEPALIVE void web_steps(double count) {
-  for (double i = 0; i < count; ++i) program->step();
+  for (double i = 0; i < count; ++i) engine().steps(1);
 }
 
 // A frame of exactly `steps` model steps (0: the pose held drawn again).
 EMSCRIPTEN_KEEPALIVE const FrameRecord* web_next_frame(int steps) {
-  for (int i = 0; i < steps; ++i) program->step();
-  return frame_of(std::max(steps, 0));
+  return hand_over(engine().next_frame(steps));
 }
 
 // A frame of the steps that the pace gives, `wall_seconds` after the last
 // running frame (real time only).
 EMSCRIPTEN_KEEPALIVE const FrameRecord* web_paced_frame(double wall_seconds) {
-  const Pacer::Outcome outcome =
-      program->pacer.run_frame(program->run, wall_seconds);
-  program->stopped_at_bounce = outcome.stopped_at_bounce;
-  // The pacer's steps in one frame: the trail takes the two drawn.
-  if (outcome.steps >= 2) {
-    program->trail.add(ball_pose(program->run.state_before_last_step()));
-  }
-  if (outcome.steps >= 1) program->trail.add(ball_pose(program->animation.model));
-  return frame_of(outcome.steps);
+  return hand_over(engine().paced_frame(wall_seconds));
 }
 
 // Whether the last paced frame ended on an impact step to stop there.
 EMSCRIPTEN_KEEPALIVE int web_stopped_at_bounce() {
-  return program->stopped_at_bounce ? 1 : 0;
+  return engine().stopped_at_bounce() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_set_rate(int steps, int frames) {
-  program->pacer.set_rate(steps, frames);
+  engine().set_rate(steps, frames);
 }
 EMSCRIPTEN_KEEPALIVE void web_set_real_time(int on) {
-  program->pacer.set_real_time(on != 0);
+  engine().set_real_time(on != 0);
 }
 EMSCRIPTEN_KEEPALIVE void web_set_pause_at_bounce(int on) {
-  program->pacer.set_pause_at_bounce(on != 0);
+  engine().set_pause_at_bounce(on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE const StateRecord* web_state() {
-  const ModelState& m = program->animation.model;
+  const ModelState& m = engine().animation().model;
   StateRecord& s = state_record;
-  s.frames = program->frames;
-  s.steps = static_cast<double>(program->run.steps());
-  s.idle_toggle = program->idle_toggle;
+  s.frames = engine().frames();
+  s.steps = static_cast<double>(engine().run().steps());
+  s.idle_toggle = engine().idle_toggle();
   s.sim_clock = m.sim_clock;
   s.ball_phase = static_cast<Phase>(m.ball_phase);
   s.ball_x = m.ball_x;
@@ -281,15 +218,15 @@ EMSCRIPTEN_KEEPALIVE const StateRecord* web_state() {
   s.vthetao = m.current_params.vthetao;
   s.flight_time = m.flight_time;
   s.contact_time = m.contact_time;
-  s.keep_mode = static_cast<KeepMode>(program->animation.keep_mode);
+  s.keep_mode = static_cast<KeepMode>(engine().animation().keep_mode);
   s.flight_dt = m.flight_dt;
   for (int k = 0; k < param_count; ++k) s.param_ratio[k] = m.param_ratio[k];
   return &s;
 }
 
 EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts() {
-  const Readouts& r = program->run.readouts();
-  const ModelState& m = program->animation.model;
+  const Readouts& r = engine().run().readouts();
+  const ModelState& m = engine().animation().model;
   ReadoutsRecord& out = readouts_record;
   out.vx = r.vx;
   out.vy = r.vy;
@@ -307,9 +244,9 @@ EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts() {
   out.phase = static_cast<Phase>(r.phase);
   out.sim_clock = r.sim_clock;
   out.flight_dt = r.flight_dt;
-  out.bounces = program->run.bounces();
-  out.steps = static_cast<double>(program->run.steps());
-  out.keep_mode = static_cast<KeepMode>(program->animation.keep_mode);
+  out.bounces = engine().run().bounces();
+  out.steps = static_cast<double>(engine().run().steps());
+  out.keep_mode = static_cast<KeepMode>(engine().animation().keep_mode);
   out.ball_x = m.ball_x;
   out.ball_y = m.ball_y;
   out.ball_angle = m.ball_angle;
@@ -317,18 +254,18 @@ EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_speed_label() {
-  return program->run.readouts().speed_label;
+  return engine().run().readouts().speed_label;
 }
 EMSCRIPTEN_KEEPALIVE const char* web_keep_label() {
-  return program->run.readouts().keep_label;
+  return engine().run().readouts().keep_label;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_take_off_count() {
-  return static_cast<int>(program->run.take_offs().size());
+  return static_cast<int>(engine().run().take_offs().size());
 }
 
 EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(int i) {
-  const TakeOff& t = program->run.take_offs().at(static_cast<std::size_t>(i));
+  const TakeOff& t = engine().run().take_offs().at(static_cast<std::size_t>(i));
   take_off_record = {t.bounce, t.sim_clock, t.vx, t.r_omega};
   return &take_off_record;
 }
@@ -336,26 +273,22 @@ EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(int i) {
 // The camera's shift that keeps the ball in view, from the last shift; the
 // run's timeline keeps it with the steps that follow.
 EMSCRIPTEN_KEEPALIVE double web_follow(double shift) {
-  const double followed = follow_ball(shift, ball_pose(program->animation.model));
-  program->timeline.set_camera_shift(followed);
-  return followed;
+  return engine().follow(shift);
 }
 
 // Whether the camera keeps the ball in view; it starts again at the
 // window's view.
 EMSCRIPTEN_KEEPALIVE void web_set_follow(int on) {
-  program->timeline.set_follow(on != 0);
+  engine().set_follow(on != 0);
 }
 
 // Pins the run shown: the ghost replays it from its last launch after each
 // relaunch from now on.
-EMSCRIPTEN_KEEPALIVE void web_pin() {
-  program->ghost.pin(program->timeline.pin());
-}
-EMSCRIPTEN_KEEPALIVE void web_unpin() { program->ghost.unpin(); }
+EMSCRIPTEN_KEEPALIVE void web_pin() { engine().pin(); }
+EMSCRIPTEN_KEEPALIVE void web_unpin() { engine().unpin(); }
 
 EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost() {
-  const GhostRun& ghost = program->ghost;
+  const GhostRun& ghost = engine().ghost();
   const GhostRun::State& g = ghost.state();
   const ModelState& m = g.animation.model;
   const BallPose pose = ball_pose(m);
@@ -381,11 +314,11 @@ EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost() {
 
 // The pinned run's link fragment: its steps and choices.
 EMSCRIPTEN_KEEPALIVE const char* web_pinned_link() {
-  return hand_over(link_fragment(program->ghost.pinned_run().record));
+  return hand_over(link_fragment(engine().ghost().pinned_run().record));
 }
 
 EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline() {
-  const RunTimeline& t = program->timeline;
+  const RunTimeline& t = engine().timeline();
   timeline_record = {static_cast<double>(t.last_step()),
                      static_cast<double>(t.step_shown()), t.camera_shift(),
                      static_cast<std::int32_t>(t.cached_states())};
@@ -396,14 +329,12 @@ EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline() {
 // choice made from there runs on and discards the later ones.
 // The trail starts again at the step shown: the path to it is not kept.
 EMSCRIPTEN_KEEPALIVE void web_show_step(double step) {
-  program->timeline.show(static_cast<std::uint64_t>(std::max(step, 0.0)));
-  program->relaunched();
+  engine().show_step(static_cast<std::uint64_t>(std::max(step, 0.0)));
 }
 
 // The camera's rise that keeps the ball in view, from the last rise.
 EMSCRIPTEN_KEEPALIVE double web_follow_rise(double shift, double rise) {
-  return follow_ball_both({shift, rise}, ball_pose(program->animation.model))
-      .rise;
+  return engine().follow_rise(shift, rise);
 }
 
 // The view with the camera shifted along the floor and up (0, 0: the
@@ -422,7 +353,7 @@ EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift, double rise) {
 // What is drawn over the scene: the panel's options (1 on).
 EMSCRIPTEN_KEEPALIVE void web_set_overlays(int inset, int vectors, int trail,
                                            int scale) {
-  overlay_options = {inset != 0, vectors != 0, trail != 0, scale != 0};
+  engine().set_overlay({inset != 0, vectors != 0, trail != 0, scale != 0});
 }
 
 // The overlay of the pose drawn last, for a window of `width` by `height`
@@ -430,9 +361,7 @@ EMSCRIPTEN_KEEPALIVE void web_set_overlays(int inset, int vectors, int trail,
 EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
                                                       double shift,
                                                       double rise) {
-  overlay = overlay_of(overlay_options, {width, height, shift, rise},
-                       program->animation.model, drawn_motion(program->run),
-                       program->trail.points());
+  overlay = engine().overlay(width, height, shift, rise);
   OverlayRecord& r = overlay_record;
   static_assert(sizeof(OverlayLineRecord) == sizeof(OverlayLine));
   static_assert(sizeof(OverlayRectRecord) == sizeof(OverlayRect));
@@ -542,16 +471,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_menu_tree() {
 
 // The link to the run, naming `language` unless it is empty.
 EMSCRIPTEN_KEEPALIVE const char* web_link(const char* language) {
-  return hand_over(link_fragment(program->recorded.record(), language));
+  return hand_over(link_fragment(engine().record(), language));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_command() {
-  return hand_over(trace_command(program->recorded.record()));
+  return hand_over(trace_command(engine().record()));
 }
 
 // The trace command, with the derived columns if `derived` is nonzero.
 EMSCRIPTEN_KEEPALIVE const char* web_command_derived(int derived) {
-  return hand_over(trace_command(program->recorded.record(), derived != 0));
+  return hand_over(trace_command(engine().record(), derived != 0));
 }
 
 // The parameters as the panel offers them, as JSON: each one's event
@@ -584,8 +513,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_param_table() {
 // choice once more), the flight's time step and the keep mode; and the
 // half period of the last contact (0 before the first), in seconds.
 EMSCRIPTEN_KEEPALIVE const char* web_next_launch() {
-  Animation next = program->animation;
-  apply_trace_event(next, program->recorded.relaunch_choice());
+  Animation next = engine().animation();
+  apply_trace_event(next, engine().relaunch_choice());
   std::string out = "{\"values\":[";
   for (int k = 0; k < param_count; ++k) {
     if (k > 0) out += ",";
@@ -599,7 +528,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_next_launch() {
   out += "],\"flight_dt\":" + json_number(next.model.flight_dt) +
          ",\"keep_mode\":" + std::to_string(next.keep_mode) +
          ",\"contact_duration\":" +
-         json_number(program->animation.model.contact_duration) + "}";
+         json_number(engine().animation().model.contact_duration) + "}";
   return hand_over(std::move(out));
 }
 
@@ -617,38 +546,31 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_event(const char* text) {
 // run is then kept for web_link_steps and web_link_event), otherwise the
 // line that says what is wrong.
 EMSCRIPTEN_KEEPALIVE const char* web_read_link(const char* fragment) {
-  RunRecord record;
-  std::string language;
-  std::string notice = read_link(fragment, record, language);
-  if (notice.empty()) {
-    program->link = std::move(record);
-    program->link_language = std::move(language);
-  }
-  return hand_over(std::move(notice));
+  return hand_over(engine().read_link(fragment));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_link_language() {
-  return program->link_language.c_str();
+  return engine().link_language().c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double web_link_steps() {
-  return static_cast<double>(program->link.steps);
+  return static_cast<double>(engine().link().steps);
 }
 EMSCRIPTEN_KEEPALIVE int web_link_event_count() {
-  return static_cast<int>(program->link.events.size());
+  return static_cast<int>(engine().link().events.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* web_link_event(int i) {
   return hand_over(format_trace_event(
-      program->link.events.at(static_cast<std::size_t>(i))));
+      engine().link().events.at(static_cast<std::size_t>(i))));
 }
 
 // The run's choices, in the order made.
 EMSCRIPTEN_KEEPALIVE int web_event_count() {
-  return static_cast<int>(program->recorded.record().events.size());
+  return static_cast<int>(engine().record().events.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
   return hand_over(format_trace_event(
-      program->recorded.record().events.at(static_cast<std::size_t>(i))));
+      engine().record().events.at(static_cast<std::size_t>(i))));
 }
 
 }  // extern "C"
@@ -710,7 +632,7 @@ EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
 // The CSV of the run so far, handed to Module.csvPieces, with the derived
 // columns if `derived` is nonzero; 1 if all of it was written.
 EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
-  TraceOptions options = trace_options(program->recorded.record());
+  TraceOptions options = trace_options(engine().record());
   options.derived = derived != 0;
   ScriptSink sink;
   const bool written = write_trace_csv(options, sink);

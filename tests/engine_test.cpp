@@ -1,0 +1,422 @@
+// The lesson's engine as the page drives it: a link's replay against the
+// trace tool's rows, the trail through steps, relaunches and steps shown
+// again, the pinned run's ghost, what a fresh start keeps, and the handle.
+#include "lesson/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/trace_fixture.h"
+#include "trace/csv.h"
+#include "trace/replay.h"
+
+namespace {
+
+using trace_testing::csv_row;
+using trace_testing::csv_rows;
+
+RunRecord link_of(std::uint64_t steps, const std::vector<const char*>& events) {
+  RunRecord record;
+  record.steps = steps;
+  for (const char* text : events) {
+    TraceEvent e;
+    EXPECT_TRUE(parse_trace_event(text, e)) << text;
+    record.events.push_back(e);
+  }
+  return record;
+}
+
+// The record's choices up to step n, those after its last step too when n
+// is its last step.
+RunRecord cut_at(const RunRecord& record, std::uint64_t n) {
+  RunRecord cut;
+  cut.steps = n;
+  for (const TraceEvent& e : record.events) {
+    if (e.step <= n || n == record.steps) cut.events.push_back(e);
+  }
+  return cut;
+}
+
+std::vector<std::string> rows_of(const RunRecord& record) {
+  return csv_rows(trace_csv(trace_options(record)));
+}
+
+bool same_pose(const BallPose& a, const BallPose& b) {
+  return std::memcmp(a.centre, b.centre, sizeof a.centre) == 0 &&
+         a.angle == b.angle && a.radius == b.radius;
+}
+
+// The trace library's own replay of `record`, to step n.
+Animation traced(const RunRecord& record, std::uint64_t n) {
+  TraceReplay replay(trace_options(record).events);
+  replay.run_to(n);
+  return replay.animation();
+}
+
+// A link opened through the engine stands where the tool's row of its last
+// step says, its last frame shows the tool's poses of its last steps, and
+// a step after it is the tool's row of a run one step longer.
+TEST(EngineLink, ReplayIsTheToolsRunAtEveryStep) {
+  struct Case {
+    const char* name;
+    std::uint64_t steps;
+    std::vector<const char*> events;
+  };
+  // At the fastest speed a flight takes 233 steps: two bounces in 520.
+  const Case cases[] = {
+      {"fastest", 520, {"@1:speed=7"}},
+      {"several choices on one step mid-run",
+       520,
+       {"@1:speed=7", "@240:keep-modified", "@240:vyo=5", "@240:radius=6",
+        "@400:keep-original", "@400:speed=6"}},
+      {"out of order", 500, {"@200:gravity=6", "@1:speed=7", "@200:nu=1"}},
+      {"choices after the last step",
+       400,
+       {"@1:speed=7", "@100:mass=2", "@401:vyo=3", "@401:keep-modified"}},
+  };
+  LessonEngine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunRecord full = link_of(c.steps, c.events);
+    const std::vector<std::string> rows = rows_of(full);
+    ASSERT_EQ(rows.size(), c.steps + 1);
+    for (std::uint64_t n = 0; n <= c.steps; ++n) {
+      const RunRecord cut = cut_at(full, n);
+      const LinkReplay replay = engine.open_link(cut);
+      ASSERT_EQ(engine.run().steps(), n);
+      const Animation after_choices = engine.animation();
+      if (n > 0 && !replay.choices_after) {  // rows[0]: the header
+        ASSERT_EQ(csv_row(n, after_choices.model), rows[n]) << "step " << n;
+      }
+      const int k = replay.last_frame_steps;
+      const Animation before_last = traced(cut, n == 0 ? 0 : n - 1);
+      const Animation last = traced(cut, n);
+      const Frame expected = frame_of_steps(k, before_last.model, last.model);
+      ASSERT_TRUE(same_pose(replay.last_frame.passes[1], expected.passes[1]))
+          << "step " << n;
+      ASSERT_TRUE(same_pose(replay.last_frame.passes[0], expected.passes[0]))
+          << "step " << n;
+      ASSERT_EQ(engine.record().events.size(), cut.events.size());
+    }
+    RunRecord longer = full;
+    ++longer.steps;
+    engine.open_link(full);
+    engine.steps(1);
+    EXPECT_EQ(csv_row(longer.steps, engine.animation().model),
+              rows_of(longer).back());
+    // The link's choices by step, as a link is read.
+    RunRecord by_step;
+    ASSERT_EQ(read_link(link_fragment(longer), by_step), "");
+    EXPECT_EQ(link_fragment(engine.record()), link_fragment(by_step));
+  }
+}
+
+// The last frame: the last two steps, but one when a choice came just
+// before the last step (the ball whole at its launch), or when the run is
+// one step long; none for a run of no step. Choices after the last step
+// leave the ball where it was.
+TEST(EngineLink, TheLastFrameShowsTheStepsThatThePageDrew) {
+  struct Case {
+    std::uint64_t steps;
+    std::vector<const char*> events;
+    int last_frame_steps;
+    bool choices_after;
+  };
+  const Case cases[] = {
+      {0, {}, 0, false},
+      {0, {"@1:vyo=5"}, 0, true},
+      {1, {}, 1, false},
+      {1, {"@1:vyo=5"}, 1, false},
+      {2, {}, 2, false},
+      {2, {"@2:vyo=5"}, 1, false},
+      {300, {"@1:speed=7", "@299:vyo=5"}, 2, false},
+      {300, {"@1:speed=7", "@300:vyo=5"}, 1, false},
+      {300, {"@300:vyo=5", "@301:mass=2"}, 1, true},
+      {300, {"@1:speed=7", "@301:mass=2"}, 2, true},
+  };
+  LessonEngine engine;
+  for (const Case& c : cases) {
+    const RunRecord link = link_of(c.steps, c.events);
+    SCOPED_TRACE(link_fragment(link));
+    const LinkReplay replay = engine.open_link(link);
+    EXPECT_EQ(replay.last_frame_steps, c.last_frame_steps);
+    EXPECT_EQ(replay.choices_after, c.choices_after);
+    EXPECT_EQ(engine.frames(), 1);
+    EXPECT_EQ(link_fragment(engine.record()), link_fragment(link));
+    if (c.choices_after) {
+      // The pose of the last step, not of the launch that follows.
+      const Animation last = traced(link, c.steps);
+      EXPECT_TRUE(
+          same_pose(replay.last_frame.passes[1], ball_pose(last.model)));
+      EXPECT_NE(engine.animation().model.relaunch_pending, 0);
+    }
+  }
+}
+
+// What the charts take: the figures of every stride-th step, each after
+// the take-offs up to the last choice before it, and the last frame's.
+TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
+  struct Case {
+    std::uint64_t steps;
+    std::vector<const char*> events;
+    std::uint64_t stride;
+  };
+  const Case cases[] = {
+      {1500, {}, 1},
+      {1501, {}, 2},
+      {4694, {"@2000:vthetao=1"}, 4},
+      {520, {"@1:speed=7", "@240:vyo=5"}, 1},
+  };
+  LessonEngine engine;
+  for (const Case& c : cases) {
+    const RunRecord link = link_of(c.steps, c.events);
+    SCOPED_TRACE(link_fragment(link));
+    const std::vector<std::string> rows = rows_of(link);
+    const LinkReplay replay = engine.open_link(link);
+    const std::vector<TakeOff>& take_offs = engine.run().take_offs();
+    const std::uint64_t up_to =
+        c.steps - static_cast<std::uint64_t>(replay.last_frame_steps);
+    ASSERT_EQ(replay.samples.size(), up_to / c.stride + 1);
+    for (std::size_t i = 0; i < replay.samples.size(); ++i) {
+      const ChartSample& s = replay.samples[i];
+      const bool last = i + 1 == replay.samples.size();
+      ASSERT_EQ(s.step, last ? c.steps : (i + 1) * c.stride);
+      // The figures of that step: the tool's row's clock and position.
+      char fields[96];
+      std::snprintf(fields, sizeof fields, ",%.9g,%.9g,%.9g,",
+                    s.figures.sim_clock, s.ball_x, s.ball_y);
+      ASSERT_NE(rows[s.step].find(fields), std::string::npos)
+          << rows[s.step] << " " << fields;
+      // The take-offs before it: those up to the launch of the last choice
+      // made before it, none before the first choice; the last frame's
+      // take all.
+      std::uint64_t launch_step = 0;
+      for (const TraceEvent& e : link.events) {
+        if (e.step <= s.step) launch_step = e.step;
+      }
+      if (last) {
+        EXPECT_EQ(s.take_offs, take_offs.size());
+      } else if (launch_step == 0) {
+        EXPECT_EQ(s.take_offs, 0u);
+      } else {
+        ASSERT_GE(s.take_offs, 1u);
+        const TakeOff& handed = take_offs[s.take_offs - 1];
+        EXPECT_EQ(handed.bounce, 0);
+        const Animation launch = traced(link, launch_step - 1);
+        EXPECT_EQ(handed.sim_clock,
+                  static_cast<double>(launch.model.sim_clock));
+      }
+    }
+  }
+}
+
+// The trail: the ball's path since the last relaunch, from the pose that
+// the relaunch or the step shown left, a point for each step; a paced
+// frame adds the poses that it draws, its last two steps.
+TEST(EngineTrail, StartsAgainAtEachLaunchAndAtAStepShownAgain) {
+  struct Case {
+    const char* name;
+    void (*act)(LessonEngine&);
+  };
+  const Case cases[] = {
+      {"a menu choice",
+       [](LessonEngine& e) { e.choose(first_param_menu + 1, 5); }},
+      {"a relaunch", [](LessonEngine& e) { e.relaunch(); }},
+      {"a choice as an event",
+       [](LessonEngine& e) {
+         TraceEvent event;
+         ASSERT_TRUE(parse_trace_event("vxo=6", event));
+         e.choose(event);
+       }},
+      {"a step shown again", [](LessonEngine& e) { e.show_step(150); }},
+      {"the last step shown again", [](LessonEngine& e) { e.show_step(400); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonEngine engine;
+    EXPECT_EQ(engine.trail().size(), 0u);
+    engine.steps(400);
+    EXPECT_GT(engine.trail().size(), 100u);
+    c.act(engine);
+    const std::vector<double> start = engine.trail().points();
+    const BallPose pose = ball_pose(engine.animation().model);
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(start[0], static_cast<double>(pose.centre[0]));
+    EXPECT_EQ(start[1], static_cast<double>(pose.centre[1]));
+
+    // Steps from there add to it; the last point is the pose now, within
+    // the trail's spacing.
+    engine.steps(50);
+    const std::vector<double>& p = engine.trail().points();
+    ASSERT_GT(p.size(), 2u);
+    EXPECT_EQ(p[0], start[0]);
+    const BallPose now = ball_pose(engine.animation().model);
+    EXPECT_LT(std::hypot(p[p.size() - 2] - static_cast<double>(now.centre[0]),
+                         p[p.size() - 1] - static_cast<double>(now.centre[1])),
+              Trail::min_spacing);
+  }
+
+  // Fifty steps a frame: the trail of one frame takes the launch and the
+  // two poses drawn, of steps 49 and 50.
+  LessonEngine paced;
+  LessonEngine stepped;
+  paced.relaunch();
+  stepped.relaunch();
+  Trail drawn;
+  drawn.add(ball_pose(stepped.animation().model));
+  stepped.steps(49);
+  drawn.add(ball_pose(stepped.animation().model));
+  stepped.steps(1);
+  drawn.add(ball_pose(stepped.animation().model));
+  paced.set_rate(50, 1);
+  paced.paced_frame(0);
+  ASSERT_EQ(paced.run().steps(), 50u);
+  EXPECT_EQ(paced.trail().points(), drawn.points());
+  EXPECT_GT(stepped.trail().size(), drawn.size());
+}
+
+// A pinned link's run: after each relaunch the ghost starts again at the
+// pinned run's last launch and goes on as the tool's rows of that run.
+TEST(EngineGhost, StartsAgainAtEachRelaunchAsThePinnedRunsRows) {
+  const RunRecord link = link_of(900, {"@1:speed=7", "@300:vyo=5"});
+  const std::uint64_t launch_steps = 299;
+  const std::uint64_t ghost_steps = 400;
+  RunRecord longer = link;
+  longer.steps = launch_steps + ghost_steps;
+  const std::vector<std::string> rows = rows_of(longer);
+
+  LessonEngine engine;
+  engine.open_link(link);
+  engine.pin();
+  EXPECT_FALSE(engine.ghost().state().shown);
+  EXPECT_EQ(engine.ghost().pinned_run().launch_steps, launch_steps);
+  EXPECT_EQ(link_fragment(engine.ghost().pinned_run().record),
+            link_fragment(link));
+  for (const int relaunch : {1, 2}) {
+    SCOPED_TRACE(relaunch);
+    engine.relaunch();
+    for (std::uint64_t k = 0; k <= ghost_steps; ++k) {
+      const GhostRun::State& g = engine.ghost().state();
+      ASSERT_TRUE(g.shown);
+      ASSERT_EQ(g.steps, k);
+      // Its launch, the choice made, is the row of no step; each step of
+      // the ghost is the pinned run's row.
+      if (k > 0) {
+        ASSERT_EQ(csv_row(launch_steps + k, g.animation.model),
+                  rows[launch_steps + k])
+            << "ghost step " << k;
+      }
+      engine.steps(1);
+    }
+  }
+  engine.unpin();
+  engine.relaunch();
+  EXPECT_FALSE(engine.ghost().state().shown);
+}
+
+// A fresh start keeps the settings record, the pace and the options of
+// what is drawn, and nothing else.
+TEST(EngineStart, KeepsThePaceAndTheOverlayOptionsOnly) {
+  LessonEngine engine;
+  EngineOptions options;
+  options.follow = true;
+  options.overlay = {true, false, true, false};
+  options.pause_at_bounce = true;
+  options.rate_steps = 1;
+  options.rate_frames = 5;
+  options.running = false;
+  engine.set_options(options);
+  engine.paced_frame(0);  // steps: the first frame of the rate
+  engine.paced_frame(0);  // the second: none
+  engine.steps(100);
+  engine.pin();
+  ASSERT_EQ(engine.read_link("steps=10&lang=de"), "");
+  engine.relaunch();
+  engine.follow(0.5);
+
+  engine.start();
+  const EngineOptions kept = engine.options();
+  EXPECT_FALSE(kept.follow);
+  EXPECT_EQ(engine.timeline().camera_shift(), 0);
+  EXPECT_TRUE(kept.overlay.inset && kept.overlay.trail);
+  EXPECT_FALSE(kept.overlay.vectors || kept.overlay.scale);
+  EXPECT_TRUE(kept.pause_at_bounce);
+  EXPECT_EQ(kept.rate_steps, 1);
+  EXPECT_EQ(kept.rate_frames, 5);
+  EXPECT_FALSE(kept.real_time);
+  EXPECT_EQ(engine.idle_toggle(), start_idle_toggle);
+  EXPECT_EQ(engine.run().steps(), 0u);
+  EXPECT_EQ(engine.record().events.size(), 0u);
+  EXPECT_EQ(engine.frames(), 0);
+  EXPECT_EQ(engine.trail().size(), 0u);
+  EXPECT_FALSE(engine.ghost().pinned());
+  EXPECT_EQ(engine.link().steps, 0u);
+  EXPECT_EQ(engine.link_language(), "");
+  // The pace goes on where it was in its rate: the third frame of five
+  // takes no step.
+  engine.paced_frame(0);
+  EXPECT_EQ(engine.run().steps(), 0u);
+  for (int frame = 4; frame <= 6; ++frame) engine.paced_frame(0);
+  EXPECT_EQ(engine.run().steps(), 1u);
+
+  // A link's replay is a fresh start too.
+  engine.set_real_time(true);
+  engine.open_link(link_of(10, {}));
+  EXPECT_TRUE(engine.options().real_time);
+  EXPECT_TRUE(engine.options().overlay.inset);
+}
+
+// One options call sets what differs, as its own setter does; what is in
+// force is left as it is.
+TEST(EngineOptionsTest, SetsWhatDiffers) {
+  LessonEngine engine;
+  engine.set_follow(true);
+  const double shift = engine.follow(1.0);
+  ASSERT_NE(shift, 0);
+  EngineOptions options = engine.options();
+  options.real_time = true;
+  engine.set_options(options);
+  EXPECT_EQ(engine.timeline().camera_shift(), shift);  // follow left on
+  EXPECT_TRUE(engine.options().real_time);
+  options.follow = false;
+  options.running = true;
+  engine.set_options(options);
+  EXPECT_EQ(engine.timeline().camera_shift(), 0);
+  EXPECT_FALSE(engine.timeline().follow());
+  EXPECT_EQ(engine.idle_toggle(), 1);
+  options.running = false;
+  engine.set_options(options);
+  EXPECT_EQ(engine.idle_toggle(), 0);
+}
+
+TEST(EngineHandle, ReachesItsEngineUntilDestroyed) {
+  const EngineId a = create_engine();
+  const EngineId b = create_engine({Pacer{}, {false, false, true, false}});
+  ASSERT_TRUE(engine_valid(a));
+  ASSERT_TRUE(engine_valid(b));
+  EXPECT_NE(engine_of(a), engine_of(b));
+  EXPECT_TRUE(engine_of(b)->overlay_options().trail);
+  EXPECT_EQ(engine_of(null_engine_id), nullptr);
+  EXPECT_EQ(engine_of(load_engine_id(store_engine_id(b))), engine_of(b));
+
+  engine_of(a)->steps(3);
+  destroy_engine(a);
+  EXPECT_FALSE(engine_valid(a));
+  // A new engine in the old one's slot: the old handle reaches nothing.
+  const EngineId c = create_engine();
+  EXPECT_EQ(c.index1, a.index1);
+  EXPECT_FALSE(engine_valid(a));
+  EXPECT_EQ(engine_of(c)->run().steps(), 0u);
+  destroy_engine(a);  // a handle of none: nothing
+  EXPECT_TRUE(engine_valid(c));
+  destroy_engine(b);
+  destroy_engine(c);
+  EXPECT_FALSE(engine_valid(b) || engine_valid(c));
+}
+
+}  // namespace
