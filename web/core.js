@@ -3,9 +3,6 @@
 // Every field, value and limit is read by its name from the layout table
 // that the module exports (web/boundary.h); none is written here.
 
-"use strict";
-
-const quindarvexCore = (() => {
   // The module's memory views by element type, with their element sizes.
   const heaps = {
     f32: ["HEAPF32", 4], f64: ["HEAPF64", 8], i32: ["HEAP32", 4],
@@ -224,7 +221,4 @@ const quindarvexCore = (() => {
     };
   }
 
-  return { createCore, recordReader };
-})();
-
-if (typeof module === "object" && module.exports) module.exports = quindarvexCore;
+export { createCore, recordReader };

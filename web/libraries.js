@@ -9,9 +9,9 @@
 // throws, the part is dropped (its methods do nothing from then on), the
 // rest of the panel goes on, and `report` is told what is missing, once.
 
-"use strict";
+import * as quindarvexLocale from "./locale.js";
+import * as quindarvexText from "./panel/text.js";
 
-const quindarvexLibraries = (() => {
   const failed = [];  // { name, message } of each library that did not start
 
   const messageOf = (error) =>
@@ -71,5 +71,6 @@ const quindarvexLibraries = (() => {
     });
   }
 
-  return { load, optional, failed: () => failed.map((f) => ({ ...f })) };
-})();
+  const failedLibraries = () => failed.map((f) => ({ ...f }));
+
+export { load, optional, failedLibraries as failed };

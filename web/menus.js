@@ -13,9 +13,6 @@
 // close every menu. While a menu is open every key is the menu's: none
 // reaches the page behind it.
 
-"use strict";
-
-const quindarvexMenus = (() => {
   let menuCount = 0;
 
   class PopupMenu {
@@ -275,5 +272,4 @@ const quindarvexMenus = (() => {
       : { label: e.label, value: e.value });
   }
 
-  return { PopupMenu, publicTree };
-})();
+export { PopupMenu, publicTree };

@@ -91,9 +91,10 @@
 //                    of the model step that the choice comes before, e.g.
 //                    "@2348:speed=5", "@1:vthetao=1", "@900:keep-modified".
 
-"use strict";
+import * as quindarvexMenus from "./menus.js";
+import * as quindarvexRenderer from "./renderer.js";
+import * as quindarvexText from "./panel/text.js";
 
-const quindarvexPage = (() => {
   // The character code that the desktop's keyboard callback would get for
   // a key, or null for a key that reaches no callback there. Keys held with
   // Control, Alt or Meta are the browser's own commands (reload, close,
@@ -666,5 +667,4 @@ const quindarvexPage = (() => {
     }, true);
   }
 
-  return { createPage, characterCode, touchInput };
-})();
+export { createPage, characterCode, touchInput };

@@ -2,9 +2,12 @@
 // the ball's path, x against time, vx and R·ω at each take-off, and the
 // energies against time.
 
-"use strict";
+// uPlot is started on its own (see ../libraries.js): null if it threw as
+// it started, which leaves the charts to fail where they are made.
+import uPlot from "uplot";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexCharts = (() => {
   const { t, tx, tick } = quindarvexText;
   const { element } = quindarvexDom;
   // A legend's label, kept with its key so that a change of language
@@ -338,5 +341,4 @@ const quindarvexCharts = (() => {
     }
   }
 
-  return { Charts, maxChartPoints, colours };
-})();
+export { Charts, maxChartPoints, colours };

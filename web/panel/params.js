@@ -9,9 +9,8 @@
 // from the module, which works out what the next relaunch takes by the
 // menu's own rules; nothing of the model is computed here.
 
-"use strict";
+import * as quindarvexText from "./text.js";
 
-const quindarvexParams = (() => {
   const { t, tx, nx, decimal, significant } = quindarvexText;
 
   // How each parameter is shown: its unit and its value in that unit.
@@ -183,5 +182,4 @@ const quindarvexParams = (() => {
     return { update, relabel };
   }
 
-  return { createParams, percent };
-})();
+export { createParams, percent };

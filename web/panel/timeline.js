@@ -7,9 +7,9 @@
 // made after it; the later steps are kept until the run goes on from there
 // (Run, Step, a menu choice, a relaunch), which discards them.
 
-"use strict";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexTimeline = (() => {
   const t = (key, values) => quindarvexText.t(key, values);
   const tx = (key, values) => quindarvexText.tx(key, values);
   const whole = (n) => quindarvexText.number(n, 0);
@@ -122,5 +122,4 @@ const quindarvexTimeline = (() => {
     };
   }
 
-  return { createTimeline };
-})();
+export { createTimeline };

@@ -5,9 +5,9 @@
 // the canvas stays the window's twin. What they show is worked out by the
 // module (draw/overlay.h) and drawn by the page's renderer.
 
-"use strict";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexViews = (() => {
   const options = [
     { name: "inset", id: "panel-inset", key: "i", text: "views.inset" },
     { name: "vectors", id: "panel-vectors", key: "v", text: "views.vectors" },
@@ -61,5 +61,4 @@ const quindarvexViews = (() => {
     };
   }
 
-  return { createViews };
-})();
+export { createViews };
