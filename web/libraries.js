@@ -42,6 +42,13 @@ import * as quindarvexText from "./panel/text.js";
 
   // The object that `create()` makes, behind the guard; `report(what,
   // why)` once, if it fails.
+  /**
+   * @template {object} T
+   * @param {string} what
+   * @param {() => T} create
+   * @param {(what: string, why: any) => void} report
+   * @returns {T}
+   */
   function optional(what, create, report) {
     let part = null;
     let dropped = false;
@@ -56,7 +63,7 @@ import * as quindarvexText from "./panel/text.js";
     } catch (error) {
       drop(error);
     }
-    return new Proxy({}, {
+    return new Proxy(/** @type {T} */ ({}), {
       get(target, key) {
         return (...args) => {
           if (part === null) return undefined;

@@ -42,9 +42,9 @@ import languageTables from "quindarvex:languages";
 
   // After the frame that resolved `ready` has been shown, and the page's
   // scripts have all been read.
-  const afterShown = () => new Promise((resolve) =>
+  const afterShown = () => new Promise(/** @param {(value?: unknown) => void} resolve */ (resolve) =>
     requestAnimationFrame(() => setTimeout(resolve, 0)));
-  const scriptsRead = () => new Promise((resolve) => {
+  const scriptsRead = () => new Promise(/** @param {(value?: unknown) => void} resolve */ (resolve) => {
     if (document.readyState !== "loading") resolve();
     else document.addEventListener("DOMContentLoaded", resolve, { once: true });
   });

@@ -114,6 +114,7 @@ import * as quindarvexText from "./panel/text.js";
   // renderer's context as startContext began it. `onFirstFrame` is called
   // once the first frame is drawn. Returns the page's controls for
   // the teaching panel and, as `surface`, what window.quindarvex offers.
+  /** @param {{ core: import("./core.js").Core, [part: string]: any }} parts */
   function createPage({ viewport, canvas, ended, core, glyphs, context,
                         onFirstFrame }) {
     // Without WebGL 2 the run goes on without its picture: the canvas's
@@ -666,5 +667,7 @@ import * as quindarvexText from "./panel/text.js";
       fire();
     }, true);
   }
+
+  /** @typedef {ReturnType<typeof createPage>} Page */
 
 export { createPage, characterCode, touchInput };

@@ -31,6 +31,7 @@ import * as quindarvexText from "./text.js";
   // the middle to at least a hundredth of the data's size (and at least
   // 0.01 around zero), so that a figure that holds still, or is zero, still
   // gets an axis with several readable ticks.
+  /** @returns {[number, number]} */
   function readableRange(u, min, max) {
     if (min === null || max === null || !Number.isFinite(min) ||
         !Number.isFinite(max)) {
@@ -115,7 +116,7 @@ import * as quindarvexText from "./text.js";
                  { label: legend("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
                    points: { show: true, size: 9, fill: "#ffffff" },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, [null, [[], []], [[], []], [[], []]], place("panel-chart-path"));
+      }, /** @type {any} */ ([null, [[], []], [[], []], [[], []]]), place("panel-chart-path"));
       this.pinned = { x: [], y: [] };
       this.cursor = null;  // the readouts of the step shown again
       // A vertical line at the time of the step shown again.

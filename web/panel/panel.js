@@ -227,6 +227,7 @@ import * as quindarvexViews from "./views.js";
 
   // The panel over `page` (what createPage returns), put into `program`
   // beside the canvas. Returns the panel's surface for the tests.
+  /** @param {import("../page.js").Page} page */
   function createPanel(page, program) {
     const core = page.core;
     const maxLinkSteps = core.constants.max_link_steps;

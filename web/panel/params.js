@@ -35,6 +35,8 @@ import * as quindarvexText from "./text.js";
 
   // The controls in `section`, over `page`; `tools` are the panel's
   // `element` and `fixed`, `notice` its one-line notice.
+  /** @param {import("../page.js").Page} page */
+  /** @param {import("../page.js").Page} page */
   function createParams(page, section, { element, fixed, notice }) {
     const core = page.core;
     const table = core.paramTable();

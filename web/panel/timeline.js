@@ -41,6 +41,7 @@ import * as quindarvexText from "./text.js";
   // The timeline over `page`, put at the end of `column`. `charts` are the
   // panel's; `ranOn(takeOffs)` tells the panel that the run went on from an
   // earlier step, with that many take-offs left.
+  /** @param {import("../page.js").Page} page */
   function createTimeline(page, column, { charts, ranOn }) {
     const core = page.core;
     const root = build();

@@ -19,6 +19,8 @@ import * as quindarvexText from "./text.js";
 
   // The options' section, put into the panel `root` after its controls.
   // Returns the panel's shortcuts for them and their surface for the tests.
+  /** @param {import("../page.js").Page} page */
+  /** @param {import("../page.js").Page} page */
   function createViews(page, root) {
     const { tx } = quindarvexText;
     const section = element("section", { class: "views", "aria-label": tx("views.heading") }, [
