@@ -3,17 +3,26 @@
 // Every field, value and limit is read by its name from the layout table
 // that the module exports (web/boundary.h); none is written here.
 
-"use strict";
-
-const quindarvexCore = (() => {
   // The module's memory views by element type, with their element sizes.
   const heaps = {
     f32: ["HEAPF32", 4], f64: ["HEAPF64", 8], i32: ["HEAP32", 4],
     u8: ["HEAPU8", 1], u16: ["HEAPU16", 2], ptr: ["HEAPU32", 4],
   };
 
+  // The records by name, their types made from the module's layout table
+  // (make_records_types.js), and the records that the core's functions
+  // complete.
+  /** @typedef {import("./records").Records} Records */
+  /** @typedef {Omit<Records["state"], "param_ratio"> & { param_ratio: number[] }} State */
+  /** @typedef {Records["readouts"] & { speed: string, keep: string }} Readouts */
+  /** @typedef {ReturnType<typeof createCore>} Core */
+
   // A reader of the table's records. The memory can grow, which replaces
   // its views: each read takes them afresh from the module.
+  /**
+   * @param {any} module
+   * @param {import("./records").Layout} layout
+   */
   function recordReader(module, layout) {
     function array(type, at, count) {
       const [heap, size] = heaps[type];
@@ -27,8 +36,15 @@ const quindarvexCore = (() => {
       return Array.from({ length: shape[0] }, (_, i) =>
         shaped(values.subarray(i * inner, (i + 1) * inner), shape.slice(1)));
     }
+    /**
+     * @template {string} N
+     * @param {N} name
+     * @param {number} pointer
+     * @returns {N extends keyof Records ? Records[N] : any}
+     */
     function read(name, pointer) {
       const record = layout.records[name];
+      /** @type {any} */
       const out = {};
       for (const [field, f] of Object.entries(record.fields)) {
         const at = pointer + f.offset;
@@ -55,8 +71,10 @@ const quindarvexCore = (() => {
     throw new Error(`no value ${number} in ${JSON.stringify(values)}`);
   }
 
+  /** @param {any} module */
   function createCore(module) {
     const text = (pointer) => module.UTF8ToString(pointer);
+    /** @type {import("./records").Layout} */
     const layout = JSON.parse(text(module._web_layout()));
     const { read, array } = recordReader(module, layout);
     const { enums, constants } = layout;
@@ -105,8 +123,9 @@ const quindarvexCore = (() => {
       setRate: (steps, frames) => module._web_set_rate(steps, frames),
       setRealTime: (on) => module._web_set_real_time(on ? 1 : 0),
       setPauseAtBounce: (on) => module._web_set_pause_at_bounce(on ? 1 : 0),
+      /** @returns {State} */
       state() {
-        const s = read("state", module._web_state());
+        const s = /** @type {any} */ (read("state", module._web_state()));
         s.param_ratio = Array.from(s.param_ratio);
         return s;
       },
@@ -135,7 +154,9 @@ const quindarvexCore = (() => {
         module._web_set_overlays(inset ? 1 : 0, vectors ? 1 : 0, trail ? 1 : 0,
                                  scale ? 1 : 0),
       overlay(width, height, shift = 0, rise = 0) {
-        const o = read("overlay", module._web_overlay(width, height, shift, rise));
+        // Its counts and pointers replaced by what they point to.
+        const o = /** @type {any} */ (
+          read("overlay", module._web_overlay(width, height, shift, rise)));
         const items = (name, count, pointer) => {
           const size = layout.records[name].size;
           return list(count, (i) => read(name, pointer + i * size));
@@ -175,8 +196,9 @@ const quindarvexCore = (() => {
       showStep: (step) => module._web_show_step(step),
 
       // The lesson's figures and the run's record.
+      /** @returns {Readouts} */
       readouts() {
-        const r = read("readouts", module._web_readouts());
+        const r = /** @type {Readouts} */ (read("readouts", module._web_readouts()));
         r.speed = text(module._web_speed_label());
         r.keep = text(module._web_keep_label());
         return r;
@@ -224,7 +246,4 @@ const quindarvexCore = (() => {
     };
   }
 
-  return { createCore, recordReader };
-})();
-
-if (typeof module === "object" && module.exports) module.exports = quindarvexCore;
+export { createCore, recordReader };

@@ -9,9 +9,9 @@
 // throws, the part is dropped (its methods do nothing from then on), the
 // rest of the panel goes on, and `report` is told what is missing, once.
 
-"use strict";
+import * as quindarvexLocale from "./locale.js";
+import * as quindarvexText from "./panel/text.js";
 
-const quindarvexLibraries = (() => {
   const failed = [];  // { name, message } of each library that did not start
 
   const messageOf = (error) =>
@@ -42,6 +42,13 @@ const quindarvexLibraries = (() => {
 
   // The object that `create()` makes, behind the guard; `report(what,
   // why)` once, if it fails.
+  /**
+   * @template {object} T
+   * @param {string} what
+   * @param {() => T} create
+   * @param {(what: string, why: any) => void} report
+   * @returns {T}
+   */
   function optional(what, create, report) {
     let part = null;
     let dropped = false;
@@ -56,7 +63,7 @@ const quindarvexLibraries = (() => {
     } catch (error) {
       drop(error);
     }
-    return new Proxy({}, {
+    return new Proxy(/** @type {T} */ ({}), {
       get(target, key) {
         return (...args) => {
           if (part === null) return undefined;
@@ -71,5 +78,6 @@ const quindarvexLibraries = (() => {
     });
   }
 
-  return { load, optional, failed: () => failed.map((f) => ({ ...f })) };
-})();
+  const failedLibraries = () => failed.map((f) => ({ ...f }));
+
+export { load, optional, failedLibraries as failed };

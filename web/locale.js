@@ -8,9 +8,6 @@
 // Nothing here throws, whatever the browser says: a missing or broken
 // `Intl`, or a `navigator` whose fields throw, end in the fallback too.
 
-"use strict";
-
-const quindarvexLocale = (() => {
   const fallback = "en";
   // Longer than any language-script-region tag with room for extensions:
   // a longer value is not read at all.
@@ -175,6 +172,5 @@ const quindarvexLocale = (() => {
     });
   }
 
-  return { fallback, safeTag, browserTag, browserPreferences, pick, numberFormat,
-           libraryNavigator };
-})();
+export { fallback, safeTag, browserTag, browserPreferences, pick, numberFormat,
+        libraryNavigator };

@@ -2,11 +2,24 @@
 // script, quindarvexModuleLoaded) and the WebGL context with its programs
 // first, then the page over the module's core, and, once its first frame is
 // on the screen and the page's last script has been read, the teaching
-// panel beside it (?panel=off leaves it out).
+// panel beside it (?panel=off leaves it out). The panel's modules are
+// evaluated only then: the bundle keeps them in a function of their own,
+// which the import below calls.
 
-"use strict";
+import * as quindarvexCore from "./core.js";
+import { quindarvexGlyphs } from "./fonts/glyphs.js";
+import * as quindarvexPage from "./page.js";
+import * as quindarvexText from "./panel/text.js";
+import * as quindarvexRenderer from "./renderer.js";
+// Every table in panel/lang/, by the name of its file, English first: a
+// module that build_page.js makes of the folder.
+import languageTables from "quindarvex:languages";
 
-(() => {
+  Object.assign(quindarvexText.languages, languageTables);
+  // What the tests reach by name, besides the surface and the panel.
+  window.quindarvexCore = quindarvexCore;
+  window.quindarvexText = quindarvexText;
+
   let resolveReady;
   let rejectReady;
   // There from the start, so that a test can wait for the first frame at
@@ -29,9 +42,9 @@
 
   // After the frame that resolved `ready` has been shown, and the page's
   // scripts have all been read.
-  const afterShown = () => new Promise((resolve) =>
+  const afterShown = () => new Promise(/** @param {(value?: unknown) => void} resolve */ (resolve) =>
     requestAnimationFrame(() => setTimeout(resolve, 0)));
-  const scriptsRead = () => new Promise((resolve) => {
+  const scriptsRead = () => new Promise(/** @param {(value?: unknown) => void} resolve */ (resolve) => {
     if (document.readyState !== "loading") resolve();
     else document.addEventListener("DOMContentLoaded", resolve, { once: true });
   });
@@ -53,8 +66,8 @@
     await afterShown();
     await scriptsRead();
     try {
-      window.quindarvexPanel =
-        quindarvexPanelScript().createPanel(page, document.getElementById("program"));
+      const { createPanel } = await import("./panel/panel.js");
+      window.quindarvexPanel = createPanel(page, document.getElementById("program"));
     } catch (error) {
       const p = document.getElementById("panel-notice");
       if (p) {
@@ -71,4 +84,3 @@
     failed.hidden = false;
     rejectReady(error);
   });
-})();

@@ -13,10 +13,8 @@
 // close every menu. While a menu is open every key is the menu's: none
 // reaches the page behind it.
 
-"use strict";
-
-const quindarvexMenus = (() => {
   let menuCount = 0;
+  /** @typedef {HTMLDivElement & { entry: { label: string, value?: number, menu?: number, children?: any[] } }} MenuItem */
 
   class PopupMenu {
     // tree: the top-level menu's entries, each {label, value, menu} or
@@ -88,7 +86,8 @@ const quindarvexMenus = (() => {
         const was = this.openFor.pop();
         if (was) was.setAttribute("aria-expanded", "false");
       }
-      const menu = document.createElement("div");
+      const menu = /** @type {HTMLDivElement & { openedInPress: boolean }} */ (
+        document.createElement("div"));
       menu.className = "menu";
       menu.setAttribute("role", "menu");
       // The desktop's own labels, in English whatever the page's language.
@@ -108,7 +107,7 @@ const quindarvexMenus = (() => {
         if (label) menu.setAttribute("aria-label", label);
       }
       for (const entry of entries) {
-        const item = document.createElement("div");
+        const item = /** @type {MenuItem} */ (document.createElement("div"));
         item.setAttribute("role", "menuitem");
         item.id = `menuitem-${++menuCount}`;
         item.className = "menuitem";
@@ -179,8 +178,8 @@ const quindarvexMenus = (() => {
       let depth = this.open.findIndex((m) => m.contains(focused));
       if (depth < 0) depth = this.open.length - 1;
       const menu = this.open[depth];
-      const items = [...menu.children];
-      const item = items.includes(focused) ? focused : null;
+      const items = /** @type {MenuItem[]} */ ([...menu.children]);
+      const item = items.find((i) => i === focused) ?? null;
       const at = item ? items.indexOf(item) : -1;
       const shift = event.shiftKey;
       switch (event.key) {
@@ -275,5 +274,4 @@ const quindarvexMenus = (() => {
       : { label: e.label, value: e.value });
   }
 
-  return { PopupMenu, publicTree };
-})();
+export { PopupMenu, publicTree };

@@ -91,9 +91,10 @@
 //                    of the model step that the choice comes before, e.g.
 //                    "@2348:speed=5", "@1:vthetao=1", "@900:keep-modified".
 
-"use strict";
+import * as quindarvexMenus from "./menus.js";
+import * as quindarvexRenderer from "./renderer.js";
+import * as quindarvexText from "./panel/text.js";
 
-const quindarvexPage = (() => {
   // The character code that the desktop's keyboard callback would get for
   // a key, or null for a key that reaches no callback there. Keys held with
   // Control, Alt or Meta are the browser's own commands (reload, close,
@@ -113,6 +114,7 @@ const quindarvexPage = (() => {
   // renderer's context as startContext began it. `onFirstFrame` is called
   // once the first frame is drawn. Returns the page's controls for
   // the teaching panel and, as `surface`, what window.quindarvex offers.
+  /** @param {{ core: import("./core.js").Core, [part: string]: any }} parts */
   function createPage({ viewport, canvas, ended, core, glyphs, context,
                         onFirstFrame }) {
     // Without WebGL 2 the run goes on without its picture: the canvas's
@@ -666,5 +668,6 @@ const quindarvexPage = (() => {
     }, true);
   }
 
-  return { createPage, characterCode, touchInput };
-})();
+  /** @typedef {ReturnType<typeof createPage>} Page */
+
+export { createPage, characterCode, touchInput };

@@ -14,9 +14,6 @@
 //   whole window pixels from the lower-left corner in the text colour,
 //   over everything.
 
-"use strict";
-
-const quindarvexRenderer = (() => {
   const sceneVertexShader = `#version 300 es
 precision highp float;
 uniform mat4 projection;
@@ -531,5 +528,4 @@ void main() { fragment = colour; }`;
     }
   }
 
-  return { Renderer, buildAtlas, startContext };
-})();
+export { Renderer, buildAtlas, startContext };

@@ -8,25 +8,25 @@
 // comma, and the German CSV, which is the trace tool's byte for byte.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import vm from 'node:vm';
 
 import { launchBrowser, PageUnderTest, pageUrl, repoRoot } from './browser.mjs';
 import { controls, openDevice, phone } from './devices.mjs';
 import { brokenWords, clippedText, overlaps } from './layout_checks.mjs';
 import { downloadCsv, panel, traceOutput } from './panel_fixture.mjs';
 
-// The tables as the page holds them, each file read on its own.
+// The tables as the page holds them, each file read on its own, each the
+// table of its file's name.
 const langDir = path.join(repoRoot, 'web', 'panel', 'lang');
+const require = createRequire(import.meta.url);
 function readTables() {
   const languages = {};
   for (const file of fs.readdirSync(langDir).filter((f) => f.endsWith('.js')).sort()) {
-    const context = vm.createContext({ quindarvexText: { languages: {} } });
-    vm.runInContext(fs.readFileSync(path.join(langDir, file), 'utf8'), context, { filename: file });
-    const tags = Object.keys(context.quindarvexText.languages);
-    assert.deepEqual(tags, [path.basename(file, '.js')], `${file} fills the table of its own name`);
-    languages[tags[0]] = context.quindarvexText.languages[tags[0]];
+    const table = require(path.join(langDir, file)).default;
+    assert.equal(typeof table?.['language.name'], 'string', `${file} holds a table`);
+    languages[path.basename(file, '.js')] = table;
   }
   return languages;
 }

@@ -11,11 +11,16 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { after, before, describe, test } from 'node:test';
 
+import esbuild from 'esbuild';
+
 import { PageUnderTest, launchBrowser, pageUrl, repoRoot } from './browser.mjs';
 import { hostileLanguages, lessonLink } from './hostile_languages.mjs';
 import { english, panel, panelWindow } from './panel_fixture.mjs';
 
-const localeSource = fs.readFileSync(path.join(repoRoot, 'web', 'locale.js'), 'utf8');
+// The module as a script of its own, which names its exports quindarvexLocale.
+const localeSource = esbuild.transformSync(
+    fs.readFileSync(path.join(repoRoot, 'web', 'locale.js'), 'utf8'),
+    { format: 'iife', globalName: 'quindarvexLocale' }).code;
 
 // web/locale.js in a context of its own, with `navigator` and, unless
 // asked otherwise, node's Intl.

@@ -6,10 +6,9 @@
 // language comes from LANG, "C.UTF-8" here, a minimal system's default,
 // which WebKitGTK reports as "C"; then every hostile language in turn.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import vm from 'node:vm';
 
 import { repoRoot } from './browser.mjs';
 import { hostileLanguages, lessonLink } from './hostile_languages.mjs';
@@ -17,11 +16,7 @@ import { traceOutput } from './panel_fixture.mjs';
 import { Key, WebKitBrowser } from './webkit.mjs';
 
 // The German table, as the page holds it.
-const german = (() => {
-  const context = vm.createContext({ quindarvexText: { languages: {} } });
-  vm.runInContext(fs.readFileSync(path.join(repoRoot, 'web/panel/lang/de.js'), 'utf8'), context);
-  return context.quindarvexText.languages.de;
-})();
+const german = createRequire(import.meta.url)(path.join(repoRoot, 'web/panel/lang/de.js')).default;
 
 describe('WebKit, with LANG=C.UTF-8', () => {
   let browser;

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       "// rows]: the bitmap's lower-left pixel lies (left, bottom) from the\n"
       "// raster position; rows are hexadecimal, bottom row first, the\n"
       "// leftmost pixel in the highest bit, each row padded to whole digits.\n"
-      "const quindarvexGlyphs = {\n");
+      "export const quindarvexGlyphs = {\n");
   print_font("helvetica18", GLUT_BITMAP_HELVETICA_18);
   std::printf(",\n");
   print_font("fixed8x13", GLUT_BITMAP_8_BY_13);

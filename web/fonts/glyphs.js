@@ -6,7 +6,7 @@
 // rows]: the bitmap's lower-left pixel lies (left, bottom) from the
 // raster position; rows are hexadecimal, bottom row first, the
 // leftmost pixel in the highest bit, each row padded to whole digits.
-const quindarvexGlyphs = {
+export const quindarvexGlyphs = {
   helvetica18: [
     [0, 0, 0, 0, 0, ""],  // 0
     [5, 0, 0, 0, 0, ""],  // 1

@@ -2,9 +2,12 @@
 // the ball's path, x against time, vx and R·ω at each take-off, and the
 // energies against time.
 
-"use strict";
+// uPlot is started on its own (see ../libraries.js): null if it threw as
+// it started, which leaves the charts to fail where they are made.
+import uPlot from "uplot";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexCharts = (() => {
   const { t, tx, tick } = quindarvexText;
   const { element } = quindarvexDom;
   // A legend's label, kept with its key so that a change of language
@@ -28,6 +31,7 @@ const quindarvexCharts = (() => {
   // the middle to at least a hundredth of the data's size (and at least
   // 0.01 around zero), so that a figure that holds still, or is zero, still
   // gets an axis with several readable ticks.
+  /** @returns {[number, number]} */
   function readableRange(u, min, max) {
     if (min === null || max === null || !Number.isFinite(min) ||
         !Number.isFinite(max)) {
@@ -112,7 +116,7 @@ const quindarvexCharts = (() => {
                  { label: legend("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
                    points: { show: true, size: 9, fill: "#ffffff" },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, [null, [[], []], [[], []], [[], []]], place("panel-chart-path"));
+      }, /** @type {any} */ ([null, [[], []], [[], []], [[], []]]), place("panel-chart-path"));
       this.pinned = { x: [], y: [] };
       this.cursor = null;  // the readouts of the step shown again
       // A vertical line at the time of the step shown again.
@@ -338,5 +342,4 @@ const quindarvexCharts = (() => {
     }
   }
 
-  return { Charts, maxChartPoints, colours };
-})();
+export { Charts, maxChartPoints, colours };

@@ -3,9 +3,8 @@
 // quindarvexText.tx(key) keeps its key, so that a change of language
 // rewrites it; as a child it is a span of its own.
 
-"use strict";
+import * as quindarvexText from "./text.js";
 
-const quindarvexDom = (() => {
   const { isText, put } = quindarvexText;
   function element(tag, attributes = {}, children = []) {
     const e = document.createElement(tag);
@@ -19,5 +18,4 @@ const quindarvexDom = (() => {
     }
     return e;
   }
-  return { element };
-})();
+export { element };

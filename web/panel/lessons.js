@@ -6,9 +6,8 @@
 // opening its address does, so that the picker, the address bar and the
 // README's links all give the same state.
 
-"use strict";
+import * as quindarvexText from "./text.js";
 
-const quindarvexLessons = (() => {
   const { tx } = quindarvexText;
 
   // Each opens paused on its first impact step, where the contact can be
@@ -75,5 +74,4 @@ const quindarvexLessons = (() => {
     return line;
   }
 
-  return { createLessons, welcome, lessons };
-})();
+export { createLessons, welcome, lessons };

@@ -22,9 +22,16 @@
 // it whole with one line naming the bad part; no part of it reaches the
 // page but as text.
 
-"use strict";
+import * as quindarvexCharts from "./charts.js";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexLessons from "./lessons.js";
+import * as quindarvexLibraries from "../libraries.js";
+import * as quindarvexLocale from "../locale.js";
+import * as quindarvexParams from "./params.js";
+import * as quindarvexText from "./text.js";
+import * as quindarvexTimeline from "./timeline.js";
+import * as quindarvexViews from "./views.js";
 
-const quindarvexPanel = (() => {
   const { Charts, maxChartPoints, colours } = quindarvexCharts;
   const { t, tx, nx, number: fixed, significant } = quindarvexText;
   const readoutInterval = 200;  // ms between the figures' updates while running
@@ -220,6 +227,7 @@ const quindarvexPanel = (() => {
 
   // The panel over `page` (what createPage returns), put into `program`
   // beside the canvas. Returns the panel's surface for the tests.
+  /** @param {import("../page.js").Page} page */
   function createPanel(page, program) {
     const core = page.core;
     const maxLinkSteps = core.constants.max_link_steps;
@@ -613,5 +621,4 @@ const quindarvexPanel = (() => {
     };
   }
 
-  return { createPanel };
-})();
+export { createPanel };

@@ -9,9 +9,8 @@
 // from the module, which works out what the next relaunch takes by the
 // menu's own rules; nothing of the model is computed here.
 
-"use strict";
+import * as quindarvexText from "./text.js";
 
-const quindarvexParams = (() => {
   const { t, tx, nx, decimal, significant } = quindarvexText;
 
   // How each parameter is shown: its unit and its value in that unit.
@@ -36,6 +35,8 @@ const quindarvexParams = (() => {
 
   // The controls in `section`, over `page`; `tools` are the panel's
   // `element` and `fixed`, `notice` its one-line notice.
+  /** @param {import("../page.js").Page} page */
+  /** @param {import("../page.js").Page} page */
   function createParams(page, section, { element, fixed, notice }) {
     const core = page.core;
     const table = core.paramTable();
@@ -183,5 +184,4 @@ const quindarvexParams = (() => {
     return { update, relabel };
   }
 
-  return { createParams, percent };
-})();
+export { createParams, percent };

@@ -13,9 +13,8 @@
 // Numbers are written in the language's way (its decimal mark, its
 // grouping); a field reads either decimal mark.
 
-"use strict";
+import * as quindarvexLocale from "../locale.js";
 
-const quindarvexText = (() => {
   // Tables by language tag, filled by the files in web/panel/lang/.
   const languages = {};
   let current = "en";
@@ -126,7 +125,26 @@ const quindarvexText = (() => {
   // English.
   const browserLanguage = () => quindarvexLocale.pick(Object.keys(languages)) ?? "en";
 
-  return {
+  const language = () => current;
+  const available = () => Object.keys(languages);
+  // A language's own name for itself, for the picker.
+  const nameOf = (tag) => textIn(tag, "language.name");
+  // The language in force made `tag`, if there is a table for it: every
+  // keyed text of the page written again, and the listeners told.
+  // Returns whether there is one.
+  function setLanguage(tag) {
+    if (!Object.prototype.hasOwnProperty.call(languages, tag)) return false;
+    if (tag === current) return true;
+    current = tag;
+    formats = new Map();
+    document.documentElement.lang = tag;
+    relabel(document);
+    for (const listener of listeners) listener(tag);
+    return true;
+  }
+  const onLanguage = (listener) => listeners.push(listener);
+
+export {
     t,
     tx,
     nx,
@@ -134,28 +152,14 @@ const quindarvexText = (() => {
     put,
     keyed,
     languages,
-    language: () => current,
-    available: () => Object.keys(languages),
-    // A language's own name for itself, for the picker.
-    nameOf: (tag) => textIn(tag, "language.name"),
+    language,
+    available,
+    nameOf,
     browserLanguage,
-    // The language in force made `tag`, if there is a table for it: every
-    // keyed text of the page written again, and the listeners told.
-    // Returns whether there is one.
-    setLanguage(tag) {
-      if (!Object.prototype.hasOwnProperty.call(languages, tag)) return false;
-      if (tag === current) return true;
-      current = tag;
-      formats = new Map();
-      document.documentElement.lang = tag;
-      relabel(document);
-      for (const listener of listeners) listener(tag);
-      return true;
-    },
-    onLanguage: (listener) => listeners.push(listener),
+    setLanguage,
+    onLanguage,
     number,
     significant,
     tick,
     decimal,
-  };
-})();
+};

@@ -7,9 +7,9 @@
 // made after it; the later steps are kept until the run goes on from there
 // (Run, Step, a menu choice, a relaunch), which discards them.
 
-"use strict";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexTimeline = (() => {
   const t = (key, values) => quindarvexText.t(key, values);
   const tx = (key, values) => quindarvexText.tx(key, values);
   const whole = (n) => quindarvexText.number(n, 0);
@@ -41,6 +41,7 @@ const quindarvexTimeline = (() => {
   // The timeline over `page`, put at the end of `column`. `charts` are the
   // panel's; `ranOn(takeOffs)` tells the panel that the run went on from an
   // earlier step, with that many take-offs left.
+  /** @param {import("../page.js").Page} page */
   function createTimeline(page, column, { charts, ranOn }) {
     const core = page.core;
     const root = build();
@@ -122,5 +123,4 @@ const quindarvexTimeline = (() => {
     };
   }
 
-  return { createTimeline };
-})();
+export { createTimeline };

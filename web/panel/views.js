@@ -5,9 +5,9 @@
 // the canvas stays the window's twin. What they show is worked out by the
 // module (draw/overlay.h) and drawn by the page's renderer.
 
-"use strict";
+import * as quindarvexDom from "./dom.js";
+import * as quindarvexText from "./text.js";
 
-const quindarvexViews = (() => {
   const options = [
     { name: "inset", id: "panel-inset", key: "i", text: "views.inset" },
     { name: "vectors", id: "panel-vectors", key: "v", text: "views.vectors" },
@@ -19,6 +19,8 @@ const quindarvexViews = (() => {
 
   // The options' section, put into the panel `root` after its controls.
   // Returns the panel's shortcuts for them and their surface for the tests.
+  /** @param {import("../page.js").Page} page */
+  /** @param {import("../page.js").Page} page */
   function createViews(page, root) {
     const { tx } = quindarvexText;
     const section = element("section", { class: "views", "aria-label": tx("views.heading") }, [
@@ -61,5 +63,4 @@ const quindarvexViews = (() => {
     };
   }
 
-  return { createViews };
-})();
+export { createViews };

@@ -3,9 +3,7 @@
 // has its own section. A language is one more file like this one in this
 // folder, named by its tag, with every key.
 
-"use strict";
-
-quindarvexText.languages.en = {
+export default {
   // ---- the language itself, as its speakers name it in the picker
   "language.name": "English",
 

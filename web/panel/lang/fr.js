@@ -1,8 +1,6 @@
 // The page's texts in French. Every key of en.js, with the same placeholders.
 
-"use strict";
-
-quindarvexText.languages["fr"] = {
+export default {
   // ---- the language itself, as its speakers name it in the picker
   "language.name": "Français",
 
