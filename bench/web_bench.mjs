@@ -30,6 +30,7 @@ import zlib from 'node:zlib';
 import { launchBrowser, pageFile, pageUrl, repoRoot, windowSize } from
     '../tests/web/browser.mjs';
 import { phone, viewportOf } from '../tests/web/devices.mjs';
+import { midContactStep } from '../tests/web/reference_run.mjs';
 
 const options = { runs: 15, frames: 300, desktop: null };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
@@ -214,8 +215,9 @@ const heldInContact = (on) => async (tab) => {
     window.quindarvex.setRunning(true);
   }, on ? ['inset', 'vectors', 'trail', 'scale'] : []);
 };
-const overlaysOnCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(true));
-const overlaysOffCpu = await cpuPerFrame(pageUrl + '#steps=2338', heldInContact(false));
+const inContact = `${pageUrl}#steps=${midContactStep - 1}`;
+const overlaysOnCpu = await cpuPerFrame(inContact, heldInContact(true));
+const overlaysOffCpu = await cpuPerFrame(inContact, heldInContact(false));
 
 // ---- Rewind ----------------------------------------------------------------
 

@@ -15,7 +15,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { buildDir, launchBrowser, pageUrl } from '../tests/web/browser.mjs';
+import { buildDir, launchBrowser, openPage } from '../tests/web/browser.mjs';
 
 const options = { pairs: 7, frames: 300, steps: '10000,100000,1000000',
                   trace: path.join(buildDir, 'quindarvex-trace') };
@@ -44,14 +44,10 @@ const windowSize = { width: 1400, height: 900 };
 
 // ---- Frame cost --------------------------------------------------------------
 
-// The main thread's task time per frame of the running animation, in ms.
-async function frameCost(suffix) {
-  const tab = await browser.newPage();
-  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
-  await tab.goto(pageUrl + suffix, { waitUntil: 'load' });
-  await tab.waitForFunction(() => window.quindarvex !== undefined);
-  await tab.evaluate(() => window.quindarvex.ready);
-  if (suffix === '') await tab.waitForFunction(() => window.quindarvexPanel !== undefined);
+// The main thread's task time per frame of the running animation, in ms,
+// with the panel or without it (?panel=off).
+async function frameCost(panel) {
+  const { tab } = await openPage(browser, { panel, size: windowSize });
   const cdp = await tab.createCDPSession();
   await cdp.send('Performance.enable');
   const frames = () => tab.evaluate(() => window.quindarvex.state().frames);
@@ -70,8 +66,8 @@ async function frameCost(suffix) {
 
 const costs = { panel: [], alone: [] };
 for (let pair = 0; pair < options.pairs; ++pair) {
-  costs.panel.push(await frameCost(''));
-  costs.alone.push(await frameCost('?panel=off'));
+  costs.panel.push(await frameCost(true));
+  costs.alone.push(await frameCost(false));
 }
 const ratios = costs.panel.map((c, i) => c / costs.alone[i]);
 console.log(`main thread per running frame, median of ${options.pairs} pairs ` +
@@ -87,24 +83,21 @@ console.log(`  panel / off: ${fixed(median(ratios))} (pairs ${fixed(Math.min(...
 // From the click on "Download CSV" to the Blob handed to the download, in
 // ms, with the run of `steps` steps opened by its link.
 async function pageCsv(steps) {
-  const tab = await browser.newPage();
-  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
+  const { tab } = await openPage(browser, {
+    size: windowSize, suffix: `#steps=${steps}`, timeout: 120_000, beforeLoad: () => {
+      const create = URL.createObjectURL;
+      URL.createObjectURL = (blob) => {
+        window.__csvAt = performance.now();
+        window.__csvBytes = blob.size;
+        return create.call(URL, blob);
+      };
+      document.addEventListener('click', (event) => {
+        if (event.target.closest?.('#panel-csv')) window.__clickAt = performance.now();
+      }, true);
+    },
+  });
   const cdp = await tab.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'deny' });
-  await tab.evaluateOnNewDocument(() => {
-    const create = URL.createObjectURL;
-    URL.createObjectURL = (blob) => {
-      window.__csvAt = performance.now();
-      window.__csvBytes = blob.size;
-      return create.call(URL, blob);
-    };
-    document.addEventListener('click', (event) => {
-      if (event.target.closest?.('#panel-csv')) window.__clickAt = performance.now();
-    }, true);
-  });
-  await tab.goto(`${pageUrl}#steps=${steps}`, { waitUntil: 'load' });
-  await tab.waitForFunction(() => window.quindarvexPanel !== undefined,
-                            { timeout: 120_000 });
   await tab.click('#panel-csv');
   await tab.waitForFunction(() => window.__csvAt !== undefined, { timeout: 120_000 });
   const r = await tab.evaluate(() => ({ ms: window.__csvAt - window.__clickAt,

@@ -10,9 +10,8 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, pageFile } from './browser.mjs';
-import { openDevice, phone, sceneText } from './devices.mjs';
-import { openPanelPage } from './panel_fixture.mjs';
+import { launchBrowser, openPage, pageFile } from './browser.mjs';
+import { phone, sceneText } from './devices.mjs';
 
 const axeSource = fs.readFileSync(
     createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -30,9 +29,9 @@ async function violations(page) {
 
 describe('axe-core finds no violation', () => {
   const cases = [
-    ['the default page', (b) => openPanelPage(b)],
+    ['the default page', (b) => openPage(b)],
     ['the menu open, a submenu too', async (b) => {
-      const page = await openPanelPage(b);
+      const page = await openPage(b);
       await page.press('ContextMenu');
       await page.waitForMenus((m) => m.length === 1, 'no menu');
       await page.press('End');
@@ -41,12 +40,12 @@ describe('axe-core finds no violation', () => {
       return page;
     }],
     ['a bad link\'s notice', async (b) => {
-      const page = await openPanelPage(b, '#steps=abc');
+      const page = await openPage(b, { suffix: '#steps=abc' });
       assert.match(await page.tab.evaluate(
           () => document.getElementById('panel-notice').textContent), /not opened/);
       return page;
     }],
-    ['a phone', (b) => openDevice(b, phone)],
+    ['a phone', (b) => openPage(b, { device: phone })],
   ];
   for (const [name, open] of cases) {
     test(name, async () => {
@@ -94,7 +93,7 @@ function* all(n) {
 
 describe('the accessibility tree', () => {
   test('each live value is read with its label and its unit', async () => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     try {
       const root = await tree(page);
       const pairs = [];
@@ -121,7 +120,7 @@ describe('the accessibility tree', () => {
   });
 
   test('each chart has its text alternative; each control its name and shortcut', async () => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     try {
       await page.press('Enter');
       await page.press('Enter');
@@ -166,7 +165,7 @@ describe('the accessibility tree', () => {
   });
 
   test('the parameters in force are text beside the canvas', async () => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     try {
       assert.equal((await sceneText(page))[1], 'HIT Return key TWO times to Activate');
       await page.choose(['Change_mass', 'increase  25%']);
@@ -186,7 +185,7 @@ describe('the accessibility tree', () => {
 
   for (const on of [false, true]) {
     test(`each bounce announced ${on ? 'when asked for' : 'never unasked'}`, async () => {
-      const page = await openPanelPage(browser);
+      const page = await openPage(browser);
       try {
         const region = () => page.tab.evaluate(() => {
           const p = document.getElementById('panel-said');

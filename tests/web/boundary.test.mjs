@@ -12,6 +12,7 @@ import path from 'node:path';
 import { before, describe, test } from 'node:test';
 
 import { buildDir, repoRoot, webBuildDir } from './browser.mjs';
+import { impactStep, midContactStep, takeOffStep } from './reference_run.mjs';
 
 const require = createRequire(import.meta.url);
 const { createCore, recordReader } = require(path.join(repoRoot, 'web', 'core.js'));
@@ -132,9 +133,9 @@ describe('the page\'s module at known steps', () => {
   // impact, mid-contact, the take-off, the second flight.
   const cases = [
     { steps: 1, events: [] },
-    { steps: 2331, events: [] },
-    { steps: 2339, events: [] },
-    { steps: 2347, events: [] },
+    { steps: impactStep, events: [] },
+    { steps: midContactStep, events: [] },
+    { steps: takeOffStep, events: [] },
     { steps: 3000, events: ['@1:vthetao=1', '@900:speed=5', '@900:keep-modified'] },
   ];
   for (const { steps, events } of cases) {
@@ -171,10 +172,10 @@ describe('the page\'s module at known steps', () => {
 
   test('the take-offs: the launch, then the release of each bounce', () => {
     core.start();
-    core.steps(2347);
+    core.steps(takeOffStep);
     const [launch, first] = core.takeOffs(0);
     assert.deepEqual({ ...launch }, { bounce: 0, sim_clock: 0, vx: 1, r_omega: 2.500000020414589 });
-    const row = traceRow(2347);
+    const row = traceRow(takeOffStep);
     assert.equal(first.bounce, 1);
     assert.equal(Number(first.vx.toPrecision(9)), row.vxo);
     assert.equal(Number(first.sim_clock.toPrecision(9)), row.sim_clock);
@@ -224,7 +225,7 @@ describe('the page\'s module at known steps', () => {
 
   test('the overlay: nothing with every option off, the inset at a contact step', () => {
     core.start();
-    core.steps(2338);
+    core.steps(midContactStep - 1);
     core.setOverlays({});
     const none = core.overlay(750, 750);
     assert.deepEqual([none.line_count, none.rect_count, none.text_count, none.trail_count,

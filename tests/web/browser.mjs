@@ -13,6 +13,7 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
+import { viewportOf } from './devices.mjs';
 import { decodePng } from './pictures.mjs';
 
 export const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
@@ -38,14 +39,16 @@ export const chromiumArgs = [
   '--disable-backgrounding-occluded-windows',
 ];
 
-// The desktop window opens at 750 by 750 pixels; the browser's window has
-// that size too unless a test asks for another.
+// The desktop window opens at 750 by 750 pixels; a test that holds the page
+// against it opens the browser's window at that size. Every other test
+// opens it with room for the canvas and the panel beside it.
 export const windowSize = { width: 750, height: 750 };
 export const canvasSize = { width: 750, height: 750 };
+export const panelWindow = { width: 1400, height: 800 };
 
 // Deadlines for what should take a moment; a wait polls until its deadline.
 export const shortWait = 10_000;  // ms
-const loadWait = 30_000;
+export const loadWait = 30_000;
 
 export async function launchBrowser() {
   // Chromium's sandbox cannot run as root (as CI does); the page comes from
@@ -60,17 +63,42 @@ export async function launchBrowser() {
   });
 }
 
-// Opens the page from its file in a new tab of `browser` and waits for its
-// first frame.
-export async function openPage(browser, size = windowSize) {
+// Opens the page from its file in a new tab of `browser` (puppeteer's
+// Chromium or Firefox) and waits for its first frame and, unless it is
+// opened without the panel, for the panel to have started.
+//   suffix      what follows the file's URL: a "#steps=..." fragment, a
+//               query
+//   panel       false: "?panel=off" before the suffix, the page alone
+//   size        the browser window's, panelWindow unless given
+//   device      instead of a size, a profile of devices.mjs: its screen,
+//               pixel ratio and touch
+//   beforeLoad  run in the page with `args` before any of its own scripts
+export async function openPage(browser, { suffix = '', panel = true, size = panelWindow,
+                                          device, beforeLoad, args = [],
+                                          timeout = loadWait } = {}) {
   const tab = await browser.newPage();
   const page = new PageUnderTest(tab);
-  await tab.setViewport({ ...size, deviceScaleFactor: 1 });
-  await tab.goto(pageUrl, { waitUntil: 'load', timeout: loadWait });
-  await tab.waitForFunction(() => window.quindarvex !== undefined,
-                            { timeout: loadWait });
+  await tab.setViewport(device ? viewportOf(device) : { ...size, deviceScaleFactor: 1 });
+  if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad, ...args);
+  await tab.goto(pageUrl + (panel ? '' : '?panel=off') + suffix,
+                 { waitUntil: 'load', timeout });
+  await tab.waitForFunction(() => window.quindarvex !== undefined, { timeout });
   await tab.evaluate(() => window.quindarvex.ready);
+  if (panel) {
+    await tab.waitForFunction(() => window.quindarvexPanel !== undefined, { timeout });
+  }
   return page;
+}
+
+// Runs `body(page)` with a page opened by openPage(browser, options), and
+// closes the page after it, failing on anything the page logged.
+export async function withPage(browser, options, body) {
+  const page = await openPage(browser, options);
+  try {
+    await body(page);
+  } finally {
+    await page.close();
+  }
 }
 
 export class PageUnderTest {
@@ -352,24 +380,5 @@ export class PageUnderTest {
                     r.height > 0;
       return shown ? { text: el.innerText } : null;
     });
-  }
-}
-
-// One browser for a test file: `setUp()` in before(), `tearDown()` in
-// after().
-export class BrowserFixture {
-  async setUp() { this.browser = await launchBrowser(); }
-  async tearDown() { await this.browser?.close(); }
-  open(size) { return openPage(this.browser, size); }
-
-  // Runs `body` with a freshly loaded page, and closes the page after it,
-  // failing on anything the page logged.
-  async withPage(body, size) {
-    const page = await this.open(size);
-    try {
-      await body(page);
-    } finally {
-      await page.close();
-    }
   }
 }

@@ -4,10 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import {
-  downloadCsv, openPanelPage, panel, traceOutput, traceRows,
-} from './panel_fixture.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
+import { download, panel, traceOutput, traceRows } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -35,7 +33,7 @@ async function expectOneRun(page, what, pending = false) {
   assert.equal(r.steps, s.steps, `${what}: the panel's step`);
   const command = await panel.command(page);
   assert.equal(command.split(' ')[2], String(s.steps), `${what}: the command's steps`);
-  const csv = await downloadCsv(page);
+  const csv = await download(page);
   assert.ok(csv.equals(traceOutput(command)), `${what}: the CSV is not the tool's`);
   const row = traceRows(csv)[s.steps];
   const kept = ['sim_clock', 'ball_x', 'ball_y', 'ball_angle'];
@@ -49,7 +47,7 @@ async function expectOneRun(page, what, pending = false) {
 }
 
 test('three steps while the context is lost, then the context back', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await page.frames(100);
   const before = await page.state();
   await setContextLost(page, true);
@@ -66,7 +64,7 @@ test('three steps while the context is lost, then the context back', async () =>
 
 test('a relaunch and a run while the context is lost, then the context back',
      async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await page.frames(100);
   await setContextLost(page, true);
   await panel.click(page, 'panel-relaunch');

@@ -2,8 +2,8 @@
 // screen's size in CSS pixels, its pixel ratio, and whether it is a touch
 // screen (a phone's or a tablet's browser, which also reports itself as
 // mobile). Phones and tablets are tried upright and lying, at pixel ratios
-// 1 and 2; the others at 1.
-import { PageUnderTest, pageUrl } from './browser.mjs';
+// 1 and 2; the others at 1. openPage(browser, { device }) opens the page on
+// one.
 
 const phones = [
   { name: 'phone 360x640', width: 360, height: 640, touch: true },
@@ -37,20 +37,6 @@ export function viewportOf(profile) {
     deviceScaleFactor: profile.ratio,
     hasTouch: profile.touch, isMobile: profile.touch,
   };
-}
-
-// The page on `profile` once its first frame is drawn and its panel is
-// there. `beforeLoad` is run in the page before its own scripts.
-export async function openDevice(browser, profile, { suffix = '', beforeLoad } = {}) {
-  const tab = await browser.newPage();
-  const page = new PageUnderTest(tab);
-  await tab.setViewport(viewportOf(profile));
-  if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
-  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
-  await tab.evaluate(() => window.quindarvex.ready);
-  await tab.waitForFunction(() => window.quindarvexPanel !== undefined,
-                            { timeout: 30_000 });
-  return page;
 }
 
 // The page's controls (the canvas, the menu button and the panel's), each

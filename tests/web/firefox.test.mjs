@@ -12,8 +12,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { PageUnderTest, pageUrl, shortWait } from './browser.mjs';
-import { panel, panelWindow, traceOutput } from './panel_fixture.mjs';
+import { openPage, shortWait } from './browser.mjs';
+import { panel, traceOutput } from './panel_fixture.mjs';
 
 const firefoxPath = '/usr/bin/firefox-esr';
 const startWait = 30_000;  // ms
@@ -77,19 +77,8 @@ after(async () => {
   if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
 
-async function open() {
-  const tab = await browser.newPage();
-  const page = new PageUnderTest(tab);
-  await tab.setViewport(panelWindow);
-  await tab.goto(pageUrl, { waitUntil: 'load', timeout: startWait });
-  await tab.waitForFunction(() => window.quindarvex !== undefined, { timeout: startWait });
-  await tab.evaluate(() => window.quindarvex.ready);
-  await tab.waitForFunction(() => window.quindarvexPanel !== undefined, { timeout: startWait });
-  return page;
-}
-
 test('Firefox: the page loads and draws its first frame with WebGL 2', async () => {
-  const page = await open();
+  const page = await openPage(browser);
   try {
     const s = await page.state();
     assert.deepEqual([s.frames, s.steps, s.running, s.ended], [1, 2, false, false]);
@@ -104,7 +93,7 @@ test('Firefox: the page loads and draws its first frame with WebGL 2', async () 
 });
 
 test('Firefox: nothing moves when Run becomes Pause', async () => {
-  const page = await open();
+  const page = await openPage(browser);
   try {
     const boxes = () => page.tab.evaluate(() =>
       [...document.querySelectorAll('#panel button, #panel select, #panel input')].map((e) => {
@@ -121,7 +110,7 @@ test('Firefox: nothing moves when Run becomes Pause', async () => {
 });
 
 test('Firefox: the keys start and stop the ball; Tab leaves the canvas', async () => {
-  const page = await open();
+  const page = await openPage(browser);
   try {
     await page.press('Enter');
     await page.press('Enter');
@@ -139,7 +128,7 @@ test('Firefox: the keys start and stop the ball; Tab leaves the canvas', async (
 });
 
 test('Firefox: a menu choice by its labels, and the CSV the browser saves', async () => {
-  const page = await open();
+  const page = await openPage(browser);
   try {
     await page.choose(['Change_Vyo', 'increase  25%']);
     await page.waitForState((x) => x.param_ratio[1] === 1.25, 'Change_Vyo / increase  25%');

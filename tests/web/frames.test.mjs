@@ -4,7 +4,7 @@
 // page draws its frames as exposures of the stopped window would.
 import { after, before, test } from 'node:test';
 
-import { BrowserFixture } from './browser.mjs';
+import { launchBrowser, windowSize, withPage } from './browser.mjs';
 import { desktopFrames, expectSamePicture, expectSameState } from './desktop.mjs';
 
 // The page from its first frame to the model state of frame `frame`
@@ -64,26 +64,26 @@ const cases = [
 ];
 
 let desktop;
-const browser = new BrowserFixture();
+let browser;
 before(async () => {
   // Every case's desktop frame, each from a fresh start, in one run.
-  [desktop] = await Promise.all([
+  [desktop, browser] = await Promise.all([
     desktopFrames(cases.flatMap((c, i) => ['restart', ...c.desktop,
                                            `shot=case${i}`])),
-    browser.setUp(),
+    launchBrowser(),
   ]);
 });
-after(() => browser.tearDown());
+after(() => browser?.close());
 
 for (const [i, c] of cases.entries()) {
   test(c.name, async () => {
     const reference = desktop.shots[`case${i}`];
-    await browser.withPage(async (page) => {
+    await withPage(browser, { size: c.window ?? windowSize }, async (page) => {
       await c.page(page);
       const state = await page.state();
       if (c.fastForward) state.frames = reference.state.frames;
       expectSameState(state, reference.state, c.name);
       expectSamePicture(await page.canvasPicture(), reference, c.name);
-    }, c.window);
+    });
   });
 }

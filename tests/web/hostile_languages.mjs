@@ -2,6 +2,7 @@
 // they are: POSIX locale names (WebKitGTK reads LANG, and a minimal system's
 // C.UTF-8 arrives as "C"), nothing at all, an unknown language, and tags
 // far longer than any real one. The page must start whole with each.
+import { impactStep } from './reference_run.mjs';
 
 // A well-formed tag of 300 characters: a region and a long private part.
 function longTag(length) {
@@ -23,8 +24,8 @@ export const hostileLanguages = [
 
 // A lesson's link, replayed with each: it opens paused on the first impact.
 export const lessonLink = {
-  fragment: '#steps=2331&events=@1:vthetao=1',
-  steps: 2331,
+  fragment: `#steps=${impactStep}&events=@1:vthetao=1`,
+  steps: impactStep,
   printed: { vx: '1.000', r_omega: '1.250', phase: 'contact', bounces: '1' },
-  command: 'quindarvex-trace --steps 2331 @1:vthetao=1',
+  command: `quindarvex-trace --steps ${impactStep} @1:vthetao=1`,
 };

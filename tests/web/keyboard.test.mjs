@@ -4,26 +4,14 @@
 // which reaches the canvas, and every control of the panel is reached by
 // Tab and worked by its keys.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import { openPanelPage } from './panel_fixture.mjs';
+import { launchBrowser, withPage } from './browser.mjs';
+import { download } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser?.close());
-
-async function withPage(body) {
-  const page = await openPanelPage(browser);
-  try {
-    await body(page);
-  } finally {
-    await page.close();
-  }
-}
 
 const focused = (page) => page.tab.evaluate(() => {
   const e = document.activeElement;
@@ -56,7 +44,7 @@ const radius = 4;  // Change_radius's place in param_ratio
 
 describe('the keyboard alone', () => {
   test('Tab and Shift+Tab leave the canvas and come back; they never toggle', async () => {
-    await withPage(async (page) => {
+    await withPage(browser, {}, async (page) => {
       assert.equal((await focused(page)).id, 'scene', 'the focus on load');
       for (const running of [false, true]) {
         if (running) await startRunning(page);
@@ -93,7 +81,7 @@ describe('the keyboard alone', () => {
   ];
   for (const way of ways) {
     test(`a choice with ${way.name}`, async () => {
-      await withPage(async (page) => {
+      await withPage(browser, {}, async (page) => {
         await startRunning(page);
         await way.open(page);
         await page.waitForMenus((m) => m.length === 1, 'the menu did not open');
@@ -119,7 +107,7 @@ describe('the keyboard alone', () => {
   }
 
   test('Left closes a submenu; Escape closes them all and reaches nothing', async () => {
-    await withPage(async (page) => {
+    await withPage(browser, {}, async (page) => {
       await startRunning(page);
       await page.press('ContextMenu');
       await page.waitForMenus((m) => m.length === 1, 'the menu did not open');
@@ -146,10 +134,7 @@ describe('the keyboard alone', () => {
   });
 
   test('every control of the panel is reached by Tab and worked by its keys', async () => {
-    await withPage(async (page) => {
-      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindarvex-keys-'));
-      const cdp = await page.tab.browser().target().createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+    await withPage(browser, {}, async (page) => {
       const value = (expression) => page.tab.evaluate(expression);
       // Tab from the canvas until `id` has the focus: at most once round
       // every control of the page.
@@ -170,58 +155,52 @@ describe('the keyboard alone', () => {
           await page.animationFrames(1);
         }
       };
-      try {
-        await tabTo('scene-menu');
-        await page.press('Enter');
-        await page.waitForMenus((m) => m.length === 1, 'the menu button');
-        assert.equal((await focused(page)).text, 'Quit');
-        await page.press('Escape');
-        await page.waitForMenus((m) => m.length === 0, 'Escape');
+      await tabTo('scene-menu');
+      await page.press('Enter');
+      await page.waitForMenus((m) => m.length === 1, 'the menu button');
+      assert.equal((await focused(page)).text, 'Quit');
+      await page.press('Escape');
+      await page.waitForMenus((m) => m.length === 0, 'Escape');
 
-        await tabTo('panel-run');
+      await tabTo('panel-run');
+      await page.press('Space');
+      await page.waitForState((s) => s.running, 'Run by Space');
+      await page.press('Enter');
+      const held = await page.waitForState((s) => !s.running, 'Pause by Enter');
+      await tabTo('panel-step');
+      await page.press('Enter');
+      await page.waitForState((s) => s.steps === held.steps + 1, 'Step by Enter');
+      const events = (await value(() => window.quindarvexPanel.events())).length;
+      await tabTo('panel-relaunch');
+      await page.press('Enter');
+      await until('Relaunch by Enter', async () =>
+        (await value(() => window.quindarvexPanel.events())).length === events + 1);
+      await tabTo('panel-fullscreen');
+      await page.press('Enter');
+      await until('Full screen by Enter', () => value(() => document.fullscreenElement !== null));
+      await page.press('Enter');
+      await until('Leave full screen by Enter', () => value(() => document.fullscreenElement === null));
+      await tabTo('panel-pace');
+      await page.press('ArrowDown');
+      await until('the pace by Down', () =>
+        value(() => document.getElementById('panel-pace').value === '1/1'));
+      for (const id of ['panel-bounce', 'panel-follow', 'panel-announce']) {
+        await tabTo(id);
         await page.press('Space');
-        await page.waitForState((s) => s.running, 'Run by Space');
-        await page.press('Enter');
-        const held = await page.waitForState((s) => !s.running, 'Pause by Enter');
-        await tabTo('panel-step');
-        await page.press('Enter');
-        await page.waitForState((s) => s.steps === held.steps + 1, 'Step by Enter');
-        const events = (await value(() => window.quindarvexPanel.events())).length;
-        await tabTo('panel-relaunch');
-        await page.press('Enter');
-        await until('Relaunch by Enter', async () =>
-          (await value(() => window.quindarvexPanel.events())).length === events + 1);
-        await tabTo('panel-fullscreen');
-        await page.press('Enter');
-        await until('Full screen by Enter', () => value(() => document.fullscreenElement !== null));
-        await page.press('Enter');
-        await until('Leave full screen by Enter', () => value(() => document.fullscreenElement === null));
-        await tabTo('panel-pace');
-        await page.press('ArrowDown');
-        await until('the pace by Down', () =>
-          value(() => document.getElementById('panel-pace').value === '1/1'));
-        for (const id of ['panel-bounce', 'panel-follow', 'panel-announce']) {
-          await tabTo(id);
-          await page.press('Space');
-          assert.equal(await value(`document.getElementById('${id}').checked`), true, id);
-        }
-        await tabTo('panel-csv');
-        await page.press('Enter');
-        await until('the CSV by Enter', () => fs.existsSync(path.join(dir, 'quindarvex-run.csv')));
-        await tabTo('panel-copy');
-        await page.press('Enter');
-        await until('Copy link by Enter', () => value(
-          () => document.getElementById('panel-link').value.includes('#steps=')));
-        await tabTo('panel-link');
-        // Each shortcut is announced, and the key cap is no part of a name.
-        const named = await value(() => [...document.querySelectorAll('#panel [data-key]')]
-          .map((e) => [e.id, e.getAttribute('aria-keyshortcuts'), e.dataset.key]));
-        for (const [id, shortcut, key] of named) {
-          assert.equal(shortcut, key.toUpperCase(), `#${id}'s aria-keyshortcuts`);
-        }
-      } finally {
-        await cdp.detach();
-        fs.rmSync(dir, { recursive: true, force: true });
+        assert.equal(await value(`document.getElementById('${id}').checked`), true, id);
+      }
+      await tabTo('panel-csv');
+      await download(page, { start: () => page.press('Enter') });
+      await tabTo('panel-copy');
+      await page.press('Enter');
+      await until('Copy link by Enter', () => value(
+        () => document.getElementById('panel-link').value.includes('#steps=')));
+      await tabTo('panel-link');
+      // Each shortcut is announced, and the key cap is no part of a name.
+      const named = await value(() => [...document.querySelectorAll('#panel [data-key]')]
+        .map((e) => [e.id, e.getAttribute('aria-keyshortcuts'), e.dataset.key]));
+      for (const [id, shortcut, key] of named) {
+        assert.equal(shortcut, key.toUpperCase(), `#${id}'s aria-keyshortcuts`);
       }
     });
   });

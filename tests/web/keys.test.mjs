@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { BrowserFixture } from './browser.mjs';
+import { launchBrowser, windowSize, withPage } from './browser.mjs';
 
-const browser = new BrowserFixture();
-before(() => browser.setUp());
-after(() => browser.tearDown());
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
 
 // Animation frames of the browser that a stopped page must sit through
 // without drawing, and that a running one must fill with frames.
@@ -31,7 +31,7 @@ async function expectStopped(page, what) {
 
 test('each character key flips the animation; the first leaves it stopped',
      async () => {
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     // Character keys of all kinds, Return included: each one flips. (Tab
     // moves the focus, as on any page.)
     const presses = [
@@ -51,7 +51,7 @@ test('each character key flips the animation; the first leaves it stopped',
 });
 
 test('while running, one frame per animation frame of the browser', async () => {
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     await page.press('Enter');
     await page.press('Enter');
     await expectRunning(page, 'after two presses');
@@ -80,7 +80,7 @@ test('keys that type no character do nothing', async () => {
   // The desktop window receives no key callback for these.
   const keys = ['ArrowLeft', 'ArrowUp', 'F2', 'Shift', 'Control', 'Alt',
                 'PageDown', 'Home', 'Insert'];
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     await page.press('Enter');  // the toggle is 0 now: the next key starts
     for (const key of keys) await page.press(key);
     await page.expectStill(stillFrames, 'stopped, after ' + keys.join(' '));
@@ -95,7 +95,7 @@ test('keys that type no character do nothing', async () => {
 
 for (const [name, startPresses] of [['stopped', 0], ['running', 2]]) {
   test(`Escape ends the program while ${name}`, async () => {
-    await browser.withPage(async (page) => {
+    await withPage(browser, { size: windowSize }, async (page) => {
       for (let i = 0; i < startPresses; ++i) await page.press('Enter');
       if (startPresses === 2) await expectRunning(page, 'before Escape');
       await page.press('Escape');

@@ -12,10 +12,11 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, PageUnderTest, pageUrl, repoRoot } from './browser.mjs';
-import { controls, openDevice, phone } from './devices.mjs';
+import { launchBrowser, openPage, repoRoot } from './browser.mjs';
+import { controls, phone } from './devices.mjs';
 import { brokenWords, clippedText, overlaps } from './layout_checks.mjs';
-import { downloadCsv, panel, traceOutput } from './panel_fixture.mjs';
+import { download, panel, traceOutput } from './panel_fixture.mjs';
+import { impactStep } from './reference_run.mjs';
 
 // The tables as the page holds them, each file read on its own, each the
 // table of its file's name.
@@ -111,7 +112,7 @@ describe('every language, on a laptop and on a phone', () => {
   for (const tag of [...tags, pseudoTag]) {
     for (const profile of [laptop, phone]) {
       test(`${tag} on the ${profile.name}`, async () => {
-        const page = await openDevice(browser, profile, { suffix: '#steps=2331' });
+        const page = await openPage(browser, { device: profile, suffix: `#steps=${impactStep}` });
         try {
           await speak(page, tag);
           assert.equal(await page.tab.evaluate(() => document.documentElement.lang), tag);
@@ -145,17 +146,13 @@ describe('every language, on a laptop and on a phone', () => {
 });
 
 // A tab whose browser prefers `languages`, at the laptop's size.
-async function openPreferring(languages, suffix) {
-  const tab = await browser.newPage();
-  await tab.setViewport({ width: laptop.width, height: laptop.height });
-  await tab.evaluateOnNewDocument((list) => {
-    Object.defineProperty(navigator, 'language', { get: () => list[0] });
-    Object.defineProperty(navigator, 'languages', { get: () => list });
-  }, languages);
-  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
-  await tab.evaluate(() => window.quindarvex.ready);
-  await tab.waitForFunction(() => window.quindarvexPanel !== undefined, { timeout: 30_000 });
-  return new PageUnderTest(tab);
+function openPreferring(languages, suffix) {
+  return openPage(browser, {
+    device: laptop, suffix, args: [languages], beforeLoad: (list) => {
+      Object.defineProperty(navigator, 'language', { get: () => list[0] });
+      Object.defineProperty(navigator, 'languages', { get: () => list });
+    },
+  });
 }
 
 // What the page says, as a reader meets it: each element's own text and
@@ -188,16 +185,16 @@ const language = (page) => page.tab.evaluate(() => ({
 
 describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
   test('the browser\'s language, unless the picker overrides it; only then in the link', async () => {
-    const page = await openPreferring(['de-AT', 'en'], '#steps=2331');
+    const page = await openPreferring(['de-AT', 'en'], `#steps=${impactStep}`);
     try {
       assert.deepEqual(await language(page), { html: 'de', picker: 'de', run: tables.de['controls.run'] });
-      assert.match(await copiedLink(page), /#steps=2331$/);
+      assert.match(await copiedLink(page), new RegExp(`#steps=${impactStep}$`));
       await page.tab.select('#panel-language', 'fr');
       assert.deepEqual(await language(page), { html: 'fr', picker: 'fr', run: tables.fr['controls.run'] });
-      assert.match(await copiedLink(page), /#steps=2331&lang=fr$/);
+      assert.match(await copiedLink(page), new RegExp(`#steps=${impactStep}&lang=fr$`));
       // Back to the browser's: the link names none again.
       await page.tab.select('#panel-language', 'de');
-      assert.match(await copiedLink(page), /#steps=2331$/);
+      assert.match(await copiedLink(page), new RegExp(`#steps=${impactStep}$`));
       assert.deepEqual(await textsNotInLanguage(page), []);
     } finally {
       await page.close();
@@ -205,9 +202,9 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
   });
 
   test('switched, the page says what it says when opened in that language', async () => {
-    for (const [hash, from, to] of [['#steps=2331', 'en', 'de'],
-                                    ['#steps=2331&lang=pt-BR', 'en', 'fr'],
-                                    ['#steps=2331&events=@1:vthetao=1', 'de', 'es']]) {
+    for (const [hash, from, to] of [[`#steps=${impactStep}`, 'en', 'de'],
+                                    [`#steps=${impactStep}&lang=pt-BR`, 'en', 'fr'],
+                                    [`#steps=${impactStep}&events=@1:vthetao=1`, 'de', 'es']]) {
       const switched = await openPreferring([from], hash);
       const fresh = await openPreferring([to], hash);
       try {
@@ -222,20 +219,21 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
 
   test('a link\'s language opens the panel in it; one without a table leaves it as it is', async () => {
     // A region the page has no table for: the language's own table.
-    const german = await openPreferring(['en-US'], '#steps=2331&events=@1:vthetao=1&lang=de-AT');
+    const german = await openPreferring(['en-US'], `#steps=${impactStep}&events=@1:vthetao=1&lang=de-AT`);
     try {
       assert.deepEqual(await language(german), { html: 'de', picker: 'de', run: tables.de['controls.run'] });
-      assert.equal((await german.state()).steps, 2331);
+      assert.equal((await german.state()).steps, impactStep);
       assert.equal((await panel.printed(german)).r_omega, '1,250');
       assert.equal(await panel.notice(german), '');
       // Copied again, the link keeps the language, which is not the browser's.
-      assert.match(await copiedLink(german), /#steps=2331&events=@1:vthetao=1&lang=de$/);
+      assert.match(await copiedLink(german),
+                   new RegExp(`#steps=${impactStep}&events=@1:vthetao=1&lang=de$`));
     } finally {
       await german.close();
     }
-    const unknown = await openPreferring(['en-US'], '#steps=2331&lang=pt-BR');
+    const unknown = await openPreferring(['en-US'], `#steps=${impactStep}&lang=pt-BR`);
     try {
-      assert.equal((await unknown.state()).steps, 2331);
+      assert.equal((await unknown.state()).steps, impactStep);
       assert.deepEqual(await language(unknown), { html: 'en', picker: 'en', run: 'Run' });
       assert.equal(await panel.notice(unknown),
                    'This link asks for the language \u201cpt-BR\u201d, which this page does not ' +
@@ -243,9 +241,9 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
     } finally {
       await unknown.close();
     }
-    const bad = await openPreferring(['en-US'], '#steps=2331&lang=de%3Cb%3E');
+    const bad = await openPreferring(['en-US'], `#steps=${impactStep}&lang=de%3Cb%3E`);
     try {
-      assert.ok((await bad.state()).steps < 2331, 'the run starts from the beginning');
+      assert.ok((await bad.state()).steps < impactStep, 'the run starts from the beginning');
       assert.match(await panel.notice(bad), /bad language .* in 'lang=de%3Cb%3E'/);
     } finally {
       await bad.close();
@@ -287,7 +285,7 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
       const command = await panel.command(page);
       assert.equal(command, 'quindarvex-trace --steps 2403 ' +
                             "'@2401:vthetao*0.30' '@2401:nu*1.50' '@2401:mass*1.50' '@2401:radius*2.25'");
-      const csv = await downloadCsv(page);
+      const csv = await download(page);
       const tool = traceOutput(command);
       assert.ok(csv.equals(tool), 'the German CSV is the trace tool\'s byte for byte');
     } finally {

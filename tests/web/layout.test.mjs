@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
 import { desktopFrames } from './desktop.mjs';
-import { controls, openDevice, profiles } from './devices.mjs';
+import { controls, profiles } from './devices.mjs';
 import { isBall } from './pictures.mjs';
 import { clippedText, overlaps, unreachable } from './layout_checks.mjs';
 
@@ -38,7 +38,7 @@ describe('the layout on every device', () => {
     test(profile.label, async () => {
       // The page's width as the panel is made, before any observer of
       // sizes has reported: no frame may show it wider than the screen.
-      const page = await openDevice(browser, profile, { beforeLoad: () => {
+      const page = await openPage(browser, { device: profile, beforeLoad: () => {
         let surface;
         Object.defineProperty(window, 'quindarvexPanel', {
           configurable: true,

@@ -13,9 +13,9 @@ import { after, before, describe, test } from 'node:test';
 
 import esbuild from 'esbuild';
 
-import { PageUnderTest, launchBrowser, pageUrl, repoRoot } from './browser.mjs';
+import { launchBrowser, openPage, repoRoot } from './browser.mjs';
 import { hostileLanguages, lessonLink } from './hostile_languages.mjs';
-import { english, panel, panelWindow } from './panel_fixture.mjs';
+import { english, panel } from './panel_fixture.mjs';
 
 // The module as a script of its own, which names its exports quindarvexLocale.
 const localeSource = esbuild.transformSync(
@@ -151,19 +151,6 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser?.close());
 
-// The page with `suffix`, `prepare(...args)` run in it before any of its
-// scripts; once its first frame is drawn and its panel has started.
-async function openPrepared(suffix, prepare, ...args) {
-  const tab = await browser.newPage();
-  const page = new PageUnderTest(tab);
-  await tab.setViewport({ ...panelWindow, deviceScaleFactor: 1 });
-  await tab.evaluateOnNewDocument(prepare, ...args);
-  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
-  await tab.evaluate(() => window.quindarvex.ready);
-  await tab.waitForFunction(() => window.quindarvexPanel !== undefined, { timeout: 30_000 });
-  return page;
-}
-
 const missingLines = (page) => page.tab.evaluate(
     () => [...document.querySelectorAll('#panel-missing')].map((p) => p.textContent));
 
@@ -189,10 +176,12 @@ async function expectLessonReplayed(page) {
 describe('Chromium, with a hostile navigator.language', () => {
   for (const [name, language] of hostileLanguages) {
     test(name, async () => {
-      const page = await openPrepared(lessonLink.fragment, (value) => {
-        Object.defineProperty(Navigator.prototype, 'language', { get: () => value });
-        Object.defineProperty(Navigator.prototype, 'languages', { get: () => [value] });
-      }, language);
+      const page = await openPage(browser, {
+        suffix: lessonLink.fragment, args: [language], beforeLoad: (value) => {
+          Object.defineProperty(Navigator.prototype, 'language', { get: () => value });
+          Object.defineProperty(Navigator.prototype, 'languages', { get: () => [value] });
+        },
+      });
       assert.equal(await page.tab.evaluate(() => navigator.language), language,
                    'the language was not the one planted');
       await expectLessonReplayed(page);
@@ -224,7 +213,7 @@ describe('a charting library that fails leaves the rest of the page at work', ()
   ];
   for (const [name, plant, line] of faults) {
     test(name, async () => {
-      const page = await openPrepared(lessonLink.fragment, plant);
+      const page = await openPage(browser, { suffix: lessonLink.fragment, beforeLoad: plant });
       assert.deepEqual(await missingLines(page), [line]);
       // The panel's link was replayed, and its figures are shown.
       await expectLessonReplayed(page);

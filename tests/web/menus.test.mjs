@@ -4,13 +4,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { BrowserFixture } from './browser.mjs';
+import { launchBrowser, windowSize, withPage } from './browser.mjs';
 import { desktopFrames, expectSamePicture, expectSameState } from './desktop.mjs';
 import { isText } from './pictures.mjs';
 
-const browser = new BrowserFixture();
-before(() => browser.setUp());
-after(() => browser.tearDown());
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
 
 // Frames that take the ball away from its launch point before a choice,
 // so that the relaunch shows.
@@ -21,7 +21,7 @@ const awayFrames = 30;
 test('every menu shows the labels of the desktop window, in its order',
      async () => {
   const desktop = await desktopFrames([]);
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     const top = await page.openMenu();
     assert.deepEqual(top.items.map((i) => i.label),
                      desktop.menu.map((e) => e.label), 'the top-level menu');
@@ -69,7 +69,7 @@ describe('the right button opens the menu anywhere on the canvas', () => {
                  ['over the HUD', 300, 700, false]];
   for (const [name, x, y, roomy] of spots) {
     test(name, async () => {
-      await browser.withPage(async (page) => {
+      await withPage(browser, { size: windowSize }, async (page) => {
         await page.tab.evaluate(() => {
           window.__contextMenus = [];
           // Listens last, once the page has had its say.
@@ -126,7 +126,7 @@ describe('a menu closed without a choice changes nothing but draws a frame', () 
   });
   for (const [name, close] of ways) {
     test(name, async () => {
-      await browser.withPage(async (page) => {
+      await withPage(browser, { size: windowSize }, async (page) => {
         await page.frames(58);  // frame 59: the next is the desktop's 60th
         const top = await page.openMenu(600, 200);
         await close(page, top);
@@ -193,7 +193,7 @@ test('each choice changes its own HUD line alone and relaunches the ball',
                `choose=${c.path.join('/')}`, 'frames=1', `shot=chosen${i}`);
   }
   const desktop = await desktopFrames(steps);
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     await page.frames(1);
     const hud = await page.canvasPicture();
     expectSamePicture(hud, desktop.shots.hud, 'the start-up HUD');
@@ -235,7 +235,7 @@ test('each choice changes its own HUD line alone and relaunches the ball',
 
 test('a choice while running relaunches the ball and the animation goes on',
      async () => {
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     await page.press('Enter');
     await page.press('Enter');
     const moving = await page.waitForState((s) => s.running && s.frames > 40,
@@ -287,7 +287,7 @@ test('the keep commands decide whether choices accumulate', async () => {
                       `shot=step${i}`);
   }
   const desktop = await desktopFrames(desktopSteps);
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     await page.frames(1);
     for (const [i, [path, vyoPercent, massPercent, mode]] of steps.entries()) {
       const what = `step ${i} (${path.join(' / ')})`;
@@ -311,7 +311,7 @@ test('the keep commands decide whether choices accumulate', async () => {
 
 for (const [name, presses] of [['stopped', 0], ['running', 2]]) {
   test(`Quit ends the program while ${name}`, async () => {
-    await browser.withPage(async (page) => {
+    await withPage(browser, { size: windowSize }, async (page) => {
       for (let i = 0; i < presses; ++i) await page.press('Enter');
       if (presses > 0) {
         await page.waitForState((s) => s.running && s.frames > 10,

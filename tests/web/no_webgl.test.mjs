@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { chromiumPath } from './browser.mjs';
-import { downloadCsv, english, openPanelPage, panel, traceOutput } from './panel_fixture.mjs';
+import { chromiumPath, openPage } from './browser.mjs';
+import { download, english, panel, traceOutput } from './panel_fixture.mjs';
 
 let browser;
 before(async () => {
@@ -20,7 +20,7 @@ before(async () => {
 after(() => browser?.close());
 
 test('without WebGL 2 the notice says what to do, and the panel works', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   try {
     const notice = await page.tab.evaluate(() => {
       const f = document.getElementById('failed');
@@ -55,7 +55,7 @@ test('without WebGL 2 the notice says what to do, and the panel works', async ()
     assert.deepEqual([lines.shown, lines.lines[0]],
                      [true, '    vxo = 300% of quindarvex condition']);
     // The CSV, as the trace tool writes it for the same run.
-    const csv = await downloadCsv(page);
+    const csv = await download(page);
     assert.ok(csv.equals(traceOutput(await panel.command(page))),
               'the CSV is not the trace tool\'s');
   } finally {

@@ -6,16 +6,16 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { BrowserFixture, PageUnderTest, canvasSize, pageFile, pageUrl,
-         windowSize } from './browser.mjs';
+import { canvasSize, launchBrowser, openPage, pageFile, pageUrl, windowSize,
+         withPage } from './browser.mjs';
 
-const browser = new BrowserFixture();
-before(() => browser.setUp());
-after(() => browser.tearDown());
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
 
 test('the page is one file that loads nothing else', async () => {
   assert.ok(fs.statSync(pageFile).isFile(), `${pageFile} was not built`);
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     const others = page.requests.filter(
         (url) => url !== pageUrl && !url.startsWith('data:') &&
                  !url.startsWith('blob:'));
@@ -24,7 +24,7 @@ test('the page is one file that loads nothing else', async () => {
 });
 
 test('the first frame is drawn once, at 750 by 750, and stays', async () => {
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     const rect = await page.canvasRect();
     assert.deepEqual(
         { width: rect.width, height: rect.height, bufferWidth: rect.bufferWidth,
@@ -49,14 +49,10 @@ test('the module starts from its own data: URL where the browser has no base64 r
   // The page hands the module its WebAssembly decoded by
   // Uint8Array.fromBase64 where there is one; without it the module reads
   // the same bytes itself.
-  const tab = await browser.browser.newPage();
-  const page = new PageUnderTest(tab);
-  await tab.evaluateOnNewDocument(() => { delete Uint8Array.fromBase64; });
-  await tab.setViewport({ ...windowSize, deviceScaleFactor: 1 });
-  await tab.goto(pageUrl, { waitUntil: 'load' });
-  await tab.waitForFunction(() => window.quindarvex !== undefined);
-  await tab.evaluate(() => window.quindarvex.ready);
-  assert.equal(await tab.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+  const page = await openPage(browser, {
+    size: windowSize, beforeLoad: () => { delete Uint8Array.fromBase64; },
+  });
+  assert.equal(await page.tab.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
   const s = await page.state();
   assert.equal(s.frames, 1, 'frames drawn at start-up');
   assert.equal(s.steps, 2, 'model steps at start-up');
@@ -65,7 +61,7 @@ test('the module starts from its own data: URL where the browser has no base64 r
 
 test('the menu tree offered to the panel is the one the menus show', async () => {
   // The labels themselves are held against the desktop's in menus.test.mjs.
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     const tree = await page.tab.evaluate(() => window.quindarvex.menuTree());
     const top = await page.openMenu();
     assert.deepEqual(top.items.map((i) => i.label), tree.map((e) => e.label));

@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
 import { ballCentre } from './pictures.mjs';
-import { frames, openPanelPage, panel } from './panel_fixture.mjs';
+import { frames, panel } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -52,12 +52,12 @@ async function run(page) {
 
 test('with the panel at its defaults the canvas is the one without the panel',
      async () => {
-  const bare = await openPanelPage(browser, '?panel=off');
+  const bare = await openPage(browser, { panel: false });
   const alone = await run(bare);
   assert.equal(await bare.tab.evaluate(() => document.getElementById('panel')), null);
   await bare.close();
 
-  const withPanel = await openPanelPage(browser);
+  const withPanel = await openPage(browser);
   const beside = await run(withPanel);
   assert.ok(await withPanel.tab.evaluate(() => document.getElementById('panel') !== null));
   // The panel followed the page step for step all along.
@@ -83,7 +83,7 @@ test('keep the ball in view follows the ball along the floor', async () => {
   const hudRows = (picture) => picture.data.subarray(3 * 650 * picture.width);
   const shots = {};
   for (const follow of [false, true]) {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     await page.choose(['Change_speed', 'super fastest']);
     await page.choose(['demo keep modified data from now']);
     await page.choose(['Change_Vxo', 'increase  200%']);

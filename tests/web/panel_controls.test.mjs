@@ -7,20 +7,16 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
 import { decodePng } from './pictures.mjs';
 import {
-  frames, fromEnglish, openPanelPage, panel, traceOutput, traceRows, waitHeld,
+  frames, fromEnglish, panel, traceOutput, traceRows, waitHeld,
 } from './panel_fixture.mjs';
+import { bounceSteps, impactStep, takeOffStep } from './reference_run.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser?.close());
-
-// Steps of the reference ball at the start-up speed.
-const impactStep = 2331;
-const takeOffStep = 2347;
-const bounceSteps = 2347;
 
 const f32 = Math.fround;
 const referenceRadius = f32(0.0075);
@@ -83,7 +79,7 @@ function expectPrinted(printed, expected, what) {
 }
 
 test('each readout equals the trace tool\'s value at the same step', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await panel.setCheck(page, 'panel-bounce', true);
   const checks = [];
   // A flight step, the impact step, the contact steps, the take-off step.
@@ -125,7 +121,7 @@ test('each readout equals the trace tool\'s value at the same step', async () =>
 });
 
 test('readouts follow the parameters and settings that the menus choose', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await page.choose(['demo keep modified data from now']);
   await page.choose(['Change_radius', 'increase  100%']);
   await page.choose(['Change_gravity', 'decrease  50%']);
@@ -147,7 +143,7 @@ test('pause at each bounce stops on the impact step; Step takes one step', async
   const rowsOf = async (page) => traceRows(traceOutput(await panel.command(page)));
   // From an even and an odd step: the impact first or second in its frame.
   for (const stepsFirst of [0, 1]) {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     await panel.setCheck(page, 'panel-bounce', true);
     for (let i = 0; i < stepsFirst; ++i) await panel.click(page, 'panel-step');
     for (const bounce of [1, 2]) {
@@ -184,7 +180,7 @@ test('pause at each bounce stops on the impact step; Step takes one step', async
 });
 
 test('one step every 20 frames shows all 15 contact steps', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await panel.setCheck(page, 'panel-bounce', true);
   await frames(page, 1200);
   await waitHeld(page, 'the first impact');
@@ -213,7 +209,7 @@ test('one step every 20 frames shows all 15 contact steps', async () => {
 });
 
 test('real time keeps the simulated clock with the wall clock', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await panel.setPace(page, 'real');
   await page.tab.evaluate(() => {
     window.frameTimes = [];
@@ -239,7 +235,7 @@ test('real time keeps the simulated clock with the wall clock', async () => {
 });
 
 test('the charts draw and grow as the run goes on', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   // The pixels of a series' colour in each chart, and the samples charted.
   const look = async () => {
     const { urls, counts } = await page.tab.evaluate(() => {
@@ -285,7 +281,7 @@ test('the charts draw and grow as the run goes on', async () => {
 });
 
 test('the panel\'s shortcuts work only while the panel has the focus', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   // On the canvas every key is the animation's: "s" and "p" flip its
   // toggle as any key does (the first press leaves it stopped).
   await page.focusCanvas();

@@ -5,13 +5,14 @@
 // shown holds its digits, and the CSV's derived columns are the tool's.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { buildDir, launchBrowser } from './browser.mjs';
-import { downloadCsv, frames, openPanelPage, panel } from './panel_fixture.mjs';
+import { buildDir, launchBrowser, openPage } from './browser.mjs';
+import { download, frames, panel } from './panel_fixture.mjs';
+import {
+  impactStep, lastFlightStep, midContactStep, takeOffStep, twoBounceSteps,
+} from './reference_run.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -68,7 +69,7 @@ test('each parameter button makes the menu entry\'s choice', async () => {
   ];
   // One page after the other: a tab in the background draws no frames.
   const run = async (choose) => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     const seen = [];
     for (const [menu, entry, event] of cases) {
       await frames(page, 97);
@@ -76,7 +77,7 @@ test('each parameter button makes the menu entry\'s choice', async () => {
       seen.push(await shown(page));
     }
     const picture = (await page.canvasPicture()).data;
-    const csv = await downloadCsv(page);
+    const csv = await download(page);
     const command = await panel.command(page);
     await page.close();
     return { seen, picture, csv, command };
@@ -98,7 +99,7 @@ test('each parameter button makes the menu entry\'s choice', async () => {
 // the refusals, and the CSV against the tool's with the same events,
 // without and with the derived columns.
 test('free factors are events that the trace tool replays byte for byte', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   const setField = async (name, text) => {
     await page.tab.evaluate((n, t) => {
       document.querySelector(`[data-param-field="${n}"]`).value = t;
@@ -144,14 +145,14 @@ test('free factors are events that the trace tool replays byte for byte', async 
   await frames(page, 900);
   const command = await panel.command(page);
   assert.match(command, /^quindarvex-trace --steps \d+ '@\d+:vthetao\*0\.30' '@\d+:radius\*1\.37' '@\d+:nu\*3\.50' @\d+:keep-modified '@\d+:gravity\*0\.64'$/);
-  const csv = await downloadCsv(page);
+  const csv = await download(page);
   assert.ok(csv.equals(tool(command)), 'the CSV differs from the tool\'s');
 
   // The derived columns, asked for in the panel.
   await page.tab.click('#panel-derived');
   const derivedCommand = await panel.command(page);
   assert.equal(derivedCommand, command.replace(/ --steps \d+/, '$& --derived'));
-  const derived = await downloadCsv(page);
+  const derived = await download(page);
   assert.ok(derived.equals(tool(derivedCommand)), 'the derived CSV differs from the tool\'s');
   const plainLines = csv.toString().split('\n');
   derived.toString().split('\n').forEach((line, i) => {
@@ -162,31 +163,33 @@ test('free factors are events that the trace tool replays byte for byte', async 
 
 // Each lesson: its stated figures, read back from the panel, at the step
 // named: 'open' (the impact step that the link opens on) or a number of
-// steps on from there (16: the take-off).
+// steps on from there.
+const toMidContact = midContactStep - impactStep;
+const toTakeOff = takeOffStep - impactStep;
+const toSecondTakeOff = twoBounceSteps - impactStep;
 const lessonFigures = {
   shuttle: [['open', { vx: '1.000', r_omega: '2.500', along: '1.7500', total: '801.75',
                        contact: '22.9 ns' }],
-            [8, { grip: (v) => v > 1.7, squeeze: (v) => v > 790 }],
-            [16, { vx: '-1.000', r_omega: '-2.500', x: (v) => v.toFixed(2) === '8.15' }]],
-  // 2363: the second take-off.
+            [toMidContact, { grip: (v) => v > 1.7, squeeze: (v) => v > 790 }],
+            [toTakeOff, { vx: '-1.000', r_omega: '-2.500', x: (v) => v.toFixed(2) === '8.15' }]],
   walk: [['open', { r_omega: '1.250', along: '0.8125', total: '800.81' }],
-         [16, { vx: '-0.286', r_omega: '-1.964', along: '0.8125' }],
-         [2363, { vx: '1.000', r_omega: '1.250', along: '0.8125',
-                  x: (v) => v.toFixed(2) === '5.82' }]],
+         [toTakeOff, { vx: '-0.286', r_omega: '-1.964', along: '0.8125' }],
+         [toSecondTakeOff, { vx: '1.000', r_omega: '1.250', along: '0.8125',
+                             x: (v) => v.toFixed(2) === '5.82' }]],
   radius: [['open', { r_omega: '5.000', spin: '5.000', along: '5.5000' }],
-           [16, { vx: '-2.429', r_omega: '-3.571' }],
-           [2363, { vx: '1.000', x: (v) => v.toFixed(1) === '-11.6' }]],
+           [toTakeOff, { vx: '-2.429', r_omega: '-3.571' }],
+           [toSecondTakeOff, { vx: '1.000', x: (v) => v.toFixed(1) === '-11.6' }]],
   upright: [['open', { r_omega: '0.750', total: '800.61' }],
-            [16, { vx: '0.000', r_omega: '-1.750', total: '800.61' }],
-            [2363, { vx: '1.000', r_omega: '0.750', x: (v) => v.toFixed(2) === '8.15' }]],
-  contact: [['open', { contact: '45.7 ns' }], [16, { vx: '-1.000', r_omega: '-2.500' }]],
+            [toTakeOff, { vx: '0.000', r_omega: '-1.750', total: '800.61' }],
+            [toSecondTakeOff, { vx: '1.000', r_omega: '0.750', x: (v) => v.toFixed(2) === '8.15' }]],
+  contact: [['open', { contact: '45.7 ns' }], [toTakeOff, { vx: '-1.000', r_omega: '-2.500' }]],
   gravity: [['open', { sim_clock: (v) => v.toFixed(2) === '16.31', x: (v) => v.toFixed(2) === '16.31',
                        total: '801.75' }],
-            [16, { vx: '-1.000', r_omega: '-2.500' }]],
+            [toTakeOff, { vx: '-1.000', r_omega: '-2.500' }]],
 };
 
 test('each lesson opens from the picker in its link\'s state, with the figures it states', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   assert.match(await page.tab.evaluate(
       () => document.getElementById('panel-welcome')?.textContent ?? ''), /Run/);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
@@ -197,7 +200,7 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
     assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()), lesson.link);
     assert.equal(await page.tab.evaluate(() => document.getElementById('panel-welcome')), null);
     const fromPicker = await shown(page);
-    const linked = await openPanelPage(browser, '#' + lesson.link);
+    const linked = await openPage(browser, { suffix: '#' + lesson.link });
     const fromLink = await shown(linked);
     fromPicker.state.keep_mode = fromLink.state.keep_mode;  // same either way
     assert.deepEqual(fromPicker, fromLink, lesson.id);
@@ -243,7 +246,7 @@ const charted = (page) => page.tab.evaluate(() => {
 });
 
 test('a launch starts the charts afresh, the take-offs numbered from it', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await frames(page, 1500);  // past the first bounce
   let c = await charted(page);
   assert.deepEqual(c.takeOffs.map((t) => t.bounce), [0, 1]);
@@ -268,9 +271,9 @@ test('a launch starts the charts afresh, the take-offs numbered from it', async 
   assert.ok(c.firstClock >= relaunchClock);
   await page.close();
   // Lessons 2 and 3 begin with their own launch, not the reference one.
-  for (const [link, rOmega] of [['steps=2331&events=@1:vthetao=1', 1.2500000102072946],
-                                ['steps=2331&events=@1:radius=6', 5.000000040829181]]) {
-    const lesson = await openPanelPage(browser, '#' + link);
+  for (const [link, rOmega] of [[`steps=${impactStep}&events=@1:vthetao=1`, 1.2500000102072946],
+                                [`steps=${impactStep}&events=@1:radius=6`, 5.000000040829181]]) {
+    const lesson = await openPage(browser, { suffix: '#' + link });
     c = await charted(lesson);
     assert.equal(c.takeOffs.length, 1, link);
     assert.equal(c.takeOffs[0].bounce, 0);
@@ -287,7 +290,7 @@ test('a launch starts the charts afresh, the take-offs numbered from it', async 
 });
 
 test('over 2,400 steps of every lesson the sum shown keeps its digits', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
   for (const lesson of lessons) {
     await page.tab.click(`[data-lesson="${lesson.id}"]`);
@@ -307,7 +310,7 @@ test('over 2,400 steps of every lesson the sum shown keeps its digits', async ()
 });
 
 test('each chart is saved as a PNG picture', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await frames(page, 300);
   for (const name of ['path', 'x', 'takeOff', 'energy']) {
     const url = await page.tab.evaluate((n) => window.quindarvexPanel.chartPicture(n), name);
@@ -316,29 +319,15 @@ test('each chart is saved as a PNG picture', async () => {
     assert.ok(png.readUInt32BE(16) >= 500 && png.readUInt32BE(20) > 170, name);
   }
   // Its button downloads the picture.
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindarvex-png-'));
-  try {
-    const cdp = await page.tab.browser().target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior',
-                   { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
-    const done = new Promise((resolve) => {
-      cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(); });
-    });
-    await page.tab.click('button.chart-png[data-chart="energy"]');
-    await Promise.race([done, new Promise((_, reject) => setTimeout(
-        () => reject(new Error('no download within 30 s')), 30_000))]);
-    await cdp.detach();
-    assert.deepEqual(fs.readdirSync(dir), ['quindarvex-energy.png']);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  await download(page, { file: 'quindarvex-energy.png',
+                         start: () => page.tab.click('button.chart-png[data-chart="energy"]') });
   await page.close();
 });
 
 // The values shown are those that the next relaunch takes: in flight and
 // in the middle of a contact, in both keep modes, Relaunch then gives them.
 test('the parameters shown are those of the next relaunch', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   const values = () => page.tab.evaluate(() => {
     const out = {};
     for (const e of document.querySelectorAll('#panel-params [data-param-value]')) {
@@ -355,9 +344,9 @@ test('the parameters shown are those of the next relaunch', async () => {
       // To the first impact, past it into the next flight, or into the
       // middle of the contact.
       await page.tab.evaluate((n) => {
-        window.quindarvex.module._web_steps(2330 + n);
+        window.quindarvex.module._web_steps(n);
         window.quindarvexPanel.refresh();
-      }, extra === 0 ? 100 : extra);
+      }, lastFlightStep + (extra === 0 ? 100 : extra));
       const shownBefore = await values();
       await panel.click(page, 'panel-relaunch');
       const s = await page.state();

@@ -1,32 +1,13 @@
-// The teaching panel's tests: the page opened with a fragment or a query,
-// the panel's controls, its CSV download as a user gets it, and the native
-// trace tool that the panel's run is held against.
+// The teaching panel's tests: the panel's controls, its downloads as a user
+// gets them, and the native trace tool that the panel's run is held
+// against.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { PageUnderTest, buildDir, pageUrl, shortWait } from './browser.mjs';
-
-// Room for the canvas (750 by 750) and the panel beside it.
-export const panelWindow = { width: 1400, height: 800 };
-
-// The page with `suffix` after its file's URL (a "?panel=off" or a
-// "#steps=..." fragment), once its first frame is drawn and, unless it was
-// opened without the panel, once the panel has caught up with it.
-export async function openPanelPage(browser, suffix = '', size = panelWindow) {
-  const tab = await browser.newPage();
-  const page = new PageUnderTest(tab);
-  await tab.setViewport({ ...size, deviceScaleFactor: 1 });
-  await tab.goto(pageUrl + suffix, { waitUntil: 'load', timeout: 30_000 });
-  await tab.evaluate(() => window.quindarvex.ready);
-  if (!suffix.startsWith('?panel=off')) {
-    await tab.waitForFunction(() => window.quindarvexPanel !== undefined,
-                              { timeout: 30_000 });
-  }
-  return page;
-}
+import { buildDir, loadWait, shortWait } from './browser.mjs';
 
 // A figure as the panel prints it in English, grouped by thousands, and
 // back.
@@ -71,28 +52,35 @@ export async function waitHeld(page, what, timeout = 60_000) {
   return page.state();
 }
 
-// "Download CSV" clicked as a user clicks it; the bytes of the file that
-// the browser saved.
-export async function downloadCsv(page) {
+// The file that `start()` has the browser save (by default "Download CSV"
+// clicked as a user clicks it), once the browser reports it whole: its
+// bytes. `file` is the one file the download folder holds then; the folder
+// is removed after, and no wait outlives the download.
+export async function download(page, { file = 'quindarvex-run.csv',
+                                       start = () => page.tab.click('#panel-csv'),
+                                       timeout = loadWait } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quindarvex-download-'));
+  const cdp = await page.tab.browser().target().createCDPSession();
+  let timer;
   try {
-    const cdp = await page.tab.browser().target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior',
                    { behavior: 'allow', downloadPath: dir, eventsEnabled: true });
-    const done = new Promise((resolve, reject) => {
+    const ended = new Promise((resolve) => {
       cdp.on('Browser.downloadProgress', (e) => {
-        if (e.state === 'completed') resolve();
-        if (e.state === 'canceled') reject(new Error('the download was canceled'));
+        if (e.state === 'completed' || e.state === 'canceled') resolve(e.state);
       });
     });
-    await page.tab.click('#panel-csv');
-    await Promise.race([done, new Promise((_, reject) => setTimeout(
-        () => reject(new Error('no download within 30 s')), 30_000))]);
-    await cdp.detach();
+    await start();
+    const late = new Promise((resolve) => { timer = setTimeout(resolve, timeout, 'late'); });
+    const state = await Promise.race([ended, late]);
+    assert.notEqual(state, 'late', `no download of ${file} within ${timeout} ms`);
+    assert.equal(state, 'completed', `the download of ${file} was canceled`);
     const files = fs.readdirSync(dir);
-    assert.deepEqual(files, ['quindarvex-run.csv']);
-    return fs.readFileSync(path.join(dir, files[0]));
+    assert.deepEqual(files, [file]);
+    return fs.readFileSync(path.join(dir, file));
   } finally {
+    clearTimeout(timer);
+    await cdp.detach();
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, shortWait } from './browser.mjs';
-import { fromEnglish, openPanelPage, panel } from './panel_fixture.mjs';
+import { launchBrowser, openPage, shortWait } from './browser.mjs';
+import { fromEnglish, panel } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -48,7 +48,7 @@ async function printedStepIsTheState(page, what) {
 }
 
 test('at the window\'s pace the figures follow at a readable pace', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await page.focusCanvas();
   await page.press('Enter');
   await page.press('Enter');
@@ -64,7 +64,7 @@ test('at the window\'s pace the figures follow at a readable pace', async () => 
 });
 
 test('slowed down, every step\'s figures', async () => {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await panel.setPace(page, '1/1');
   await page.focusCanvas();
   await page.press('Enter');

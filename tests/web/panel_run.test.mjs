@@ -4,10 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import {
-  downloadCsv, frames, openPanelPage, panel, traceOutput, waitHeld,
-} from './panel_fixture.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
+import { download, frames, panel, traceOutput, waitHeld } from './panel_fixture.mjs';
+import { impactStep, takeOffStep, twoBounceSteps } from './reference_run.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -47,11 +46,11 @@ async function act(page, actions) {
 
 for (const run of runs) {
   test(`the CSV download is the trace tool's: ${run.name}`, async () => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     await act(page, run.actions);
     const command = await panel.command(page);
     assert.equal(command, run.command);
-    const csv = await downloadCsv(page);
+    const csv = await download(page);
     const expected = traceOutput(command);
     assert.ok(csv.equals(expected),
               `the CSV (${csv.length} bytes) differs from the tool's ` +
@@ -73,7 +72,7 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
      { frames: 1000 }, { held: true }, { choose: ['Change_Vyo', 'decrease  25%'] }],
   ];
   for (const actions of cases) {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     for (const a of actions) {
       if (a.check) await panel.setCheck(page, a.check, true);
       else if (a.held) await waitHeld(page, 'the stop at the bounce');
@@ -86,13 +85,13 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
                  link);
     const original = {
       state: await page.state(), printed: await panel.printed(page),
-      picture: await page.canvasPicture(), csv: await downloadCsv(page),
+      picture: await page.canvasPicture(), csv: await download(page),
     };
     await page.close();
 
     const tab = await browser.newPage();
     await tab.close();  // a fresh tab of its own for the link
-    const reopened = await openPanelPage(browser, link.slice(link.indexOf('#')));
+    const reopened = await openPage(browser, { suffix: link.slice(link.indexOf('#')) });
     assert.equal(await panel.notice(reopened), '');
     const s = await reopened.state();
     for (const key of ['steps', 'sim_clock', 'ball_phase', 'ball_x', 'ball_y',
@@ -106,7 +105,7 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
     const picture = await reopened.canvasPicture();
     assert.ok(Buffer.compare(picture.data, original.picture.data) === 0,
               'the reopened canvas differs');
-    assert.ok((await downloadCsv(reopened)).equals(original.csv),
+    assert.ok((await download(reopened)).equals(original.csv),
               'the reopened CSV differs');
     // Held where the link left it: a redraw takes no step.
     await frames(reopened, 3);
@@ -118,7 +117,8 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
 // A bad link: the page at its start (its first frame drawn, no choice
 // made), a one-line notice naming the bad part, nothing of it applied.
 const badLinks = [
-  ['#steps=4694&events=@1:vthetao=1,@2348:spee=5', "unknown event '@2348:spee=5'"],
+  [`#steps=${twoBounceSteps}&events=@1:vthetao=1,@${takeOffStep + 1}:spee=5`,
+   `unknown event '@${takeOffStep + 1}:spee=5'`],
   ['#steps=100&events=vyo=9', "unknown event 'vyo=9'"],
   ['#steps=100&events=@0:vyo=1', "unknown event '@0:vyo=1'"],
   ['#steps=100&events=@200:mass=2', "event step beyond the last step: '@200:mass=2'"],
@@ -135,7 +135,7 @@ const badLinks = [
 test('every bad link is refused with its notice and leaves the page at its start',
      async () => {
   for (const [fragment, reason] of badLinks) {
-    const page = await openPanelPage(browser, fragment);
+    const page = await openPage(browser, { suffix: fragment });
     const expected = `This link was not opened: ${reason}. ` +
                      'The run starts from the beginning.';
     assert.equal(await panel.notice(page), expected, fragment.slice(0, 60));
@@ -158,17 +158,17 @@ test('every bad link is refused with its notice and leaves the page at its start
 // with the launch values that the README gives them.
 test('the lessons\' links open paused on the first impact', async () => {
   const lessons = [
-    ['#steps=2331', '1.000', '2.500', 'quindarvex-trace --steps 2331'],
-    ['#steps=2331&events=@1:vthetao=1', '1.000', '1.250',
-     'quindarvex-trace --steps 2331 @1:vthetao=1'],
-    ['#steps=2331&events=@1:radius=6', '1.000', '5.000',
-     'quindarvex-trace --steps 2331 @1:radius=6'],
+    [`#steps=${impactStep}`, '1.000', '2.500', `quindarvex-trace --steps ${impactStep}`],
+    [`#steps=${impactStep}&events=@1:vthetao=1`, '1.000', '1.250',
+     `quindarvex-trace --steps ${impactStep} @1:vthetao=1`],
+    [`#steps=${impactStep}&events=@1:radius=6`, '1.000', '5.000',
+     `quindarvex-trace --steps ${impactStep} @1:radius=6`],
   ];
   for (const [fragment, vx, rOmega, command] of lessons) {
-    const page = await openPanelPage(browser, fragment);
+    const page = await openPage(browser, { suffix: fragment });
     assert.equal(await panel.notice(page), '', fragment);
     const s = await page.state();
-    assert.equal(s.steps, 2331);
+    assert.equal(s.steps, impactStep);
     assert.equal(s.ball_phase, 2);
     assert.equal(s.running, false);
     const printed = await panel.printed(page);
@@ -186,7 +186,7 @@ test('the lessons\' links open paused on the first impact', async () => {
 // says the CSV is not whole, and the module keeps nothing of it; once the
 // browser can again, the CSV is whole.
 test('a CSV whose pieces the browser cannot take leaves nothing behind', async () => {
-  const page = await openPanelPage(browser, '#steps=60000');
+  const page = await openPage(browser, { suffix: '#steps=60000' });
   const heap = () => page.tab.evaluate(() => window.quindarvex.module._web_heap_in_use());
   const before = await heap();
   await page.tab.evaluate(() => {
@@ -197,7 +197,7 @@ test('a CSV whose pieces the browser cannot take leaves nothing behind', async (
   assert.equal(await panel.notice(page), 'The CSV could not be written whole.');
   assert.equal(await heap(), before, 'the module kept what it wrote');
   await page.tab.evaluate(() => { window.Blob = window.realBlob; });
-  const csv = await downloadCsv(page);
+  const csv = await download(page);
   assert.ok(csv.equals(traceOutput(await panel.command(page))), 'the CSV afterwards');
   assert.equal(await heap(), before);
   await page.close();

@@ -5,8 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import { frames, openPanelPage, panel } from './panel_fixture.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
+import { frames, panel } from './panel_fixture.mjs';
+import { impactStep, midContactStep, takeOffStep } from './reference_run.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -56,13 +57,13 @@ function insetPixels(picture, o) {
 
 test('options ticked and unticked again leave the canvas the one without the panel',
      async () => {
-  const bare = await openPanelPage(browser, '?panel=off');
+  const bare = await openPage(browser, { panel: false });
   await frames(bare, 150);
   await frames(bare, 3);
   const alone = await bare.canvasPicture();
   await bare.close();
 
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await frames(page, 150);
   for (const id of Object.values(options)) await panel.setCheck(page, id, true);
   const drawn = await overlay(page);
@@ -80,25 +81,26 @@ test('options ticked and unticked again leave the canvas the one without the pan
 // reference ball and of the ball with half the spin.
 describe('the contact magnified', () => {
   const lessons = [
-    { name: 'the reference ball', link: '#steps=2331', slideAtImpact: 3.5 },
-    { name: 'half the spin', link: '#steps=2331&events=@1:vthetao=1', slideAtImpact: 2.25 },
+    { name: 'the reference ball', link: `#steps=${impactStep}`, slideAtImpact: 3.5 },
+    { name: 'half the spin', link: `#steps=${impactStep}&events=@1:vthetao=1`,
+      slideAtImpact: 2.25 },
   ];
   for (const lesson of lessons) {
     test(lesson.name, async () => {
-      const page = await openPanelPage(browser, lesson.link);
+      const page = await openPage(browser, { suffix: lesson.link });
       await panel.setCheck(page, 'panel-inset', true);
       const atImpact = await overlay(page);
-      assert.equal((await page.state()).steps, 2331);
+      assert.equal((await page.state()).steps, impactStep);
       assert.equal(atImpact.inset_shown, 0, 'the inset shows at the impact step');
       let previous = await page.canvasPicture();
       const seen = [];
-      for (let n = 2332; n <= 2347; ++n) {
+      for (let n = impactStep + 1; n <= takeOffStep; ++n) {
         await panel.click(page, 'panel-step');
         await page.waitForState((s) => s.steps === n, `step ${n}`);
         const o = await overlay(page);
         const picture = await page.canvasPicture();
         const r = await panel.readouts(page);
-        if (n === 2347) {
+        if (n === takeOffStep) {
           assert.equal(o.inset_shown, 0, 'the inset stays at the take-off');
           assert.equal(r.phase, 1);
           break;
@@ -138,7 +140,7 @@ describe('the contact magnified', () => {
       assert.equal(seen.length, 15);
       assert.ok(Math.abs(seen[0].slide - lesson.slideAtImpact) < 0.02 * lesson.slideAtImpact);
       const most = seen.reduce((a, b) => (b.along > a.along ? b : a));
-      assert.equal(most.n, 2339, 'the grip is largest at mid-contact');
+      assert.equal(most.n, midContactStep, 'the grip is largest at mid-contact');
       assert.ok(seen[0].along < 0.25 * most.along && seen[14].along < 0.25 * most.along);
       await page.close();
     });
@@ -153,7 +155,7 @@ test('the velocity arrow lies along the trail; the spin arrow turns with omega',
     { link: '#steps=2900&events=@1:vthetao=1', what: 'walking back' },
   ];
   for (const c of cases) {
-    const page = await openPanelPage(browser, c.link);
+    const page = await openPage(browser, { suffix: c.link });
     await panel.setCheck(page, 'panel-vectors', true);
     await panel.setCheck(page, 'panel-trail', true);
     for (let k = 0; k < 3; ++k) {
@@ -216,7 +218,7 @@ test('keep the ball in view follows the ball upward too, at its drawn size', asy
     { what: 'lesson 3', link: '#steps=1&events=@1:radius=6', rises: false },
   ];
   for (const c of cases) {
-    const page = await openPanelPage(browser, c.link || '');
+    const page = await openPage(browser, { suffix: c.link || '' });
     if (c.choose) await page.choose(c.choose);
     await panel.setCheck(page, 'panel-follow', true);
     // 50 steps a frame: at every 50th step of 10,000 a frame is drawn.

@@ -4,8 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import { openPanelPage, panel, traceOutput, traceRows } from './panel_fixture.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
+import { panel, traceOutput, traceRows } from './panel_fixture.mjs';
+import { impactStep, midContactStep, takeOffStep } from './reference_run.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -89,13 +90,13 @@ async function choose(page, labels) {
 describe('the ghost of a pinned run', () => {
   // The pinned run: its choices (menu labels at steps), its length when
   // pinned; then the live run's relaunch, and the steps after it at which
-  // the ghost is looked at: flight, the pinned run's impact, mid-contact,
-  // take-off and the next flight.
+  // the ghost is looked at: flight, the pinned run's contact (two steps in,
+  // one past its middle), just after its take-off and the next flight.
   const cases = [
     { name: 'the reference ball, against half its spin',
       pinned: [], pinnedSteps: 400, events: [], radius: 1,
       relaunch: ['Change_Theta_o', 'decrease  50%'],
-      ks: [0, 1, 150, 2333, 2340, 2348, 2600] },
+      ks: [0, 1, 150, impactStep + 2, midContactStep + 1, takeOffStep + 1, 2600] },
     { name: 'a tripled vxo with a larger ball, against the reference',
       pinned: [{ at: 30, choose: ['Change_Vxo', 'increase  200%'] },
                { at: 30, choose: ['demo keep modified data from now'] },
@@ -106,7 +107,7 @@ describe('the ghost of a pinned run', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const page = await openPanelPage(browser);
+      const page = await openPage(browser);
       await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(1));
       // The first frame took the window's two steps.
       let steps = (await page.state()).steps;
@@ -160,7 +161,7 @@ describe('the ghost of a pinned run', () => {
   }
 
   test('with another speed the panel says that the two are aligned by time', async () => {
-    const page = await openPanelPage(browser);
+    const page = await openPage(browser);
     await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(1));
     await frames(page, 100);
     await panel.click(page, 'panel-pin');

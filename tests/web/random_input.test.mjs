@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { BrowserFixture, windowSize } from './browser.mjs';
+import { launchBrowser, windowSize, withPage } from './browser.mjs';
 
 const seed = Number(process.env.QUINDARVEX_RANDOM_SEED || 20240521) >>> 0;
 const warmUpMs = 4_000;
@@ -55,9 +55,9 @@ const characterKeys = ['KeyA', 'KeyQ', 'KeyZ', 'Digit0', 'Digit7', 'Space',
                        'Backquote', 'BracketLeft', 'Backspace'];
 const otherKeys = ['ArrowLeft', 'ArrowDown', 'F2', 'Shift', 'PageUp'];
 
-const browser = new BrowserFixture();
-before(() => browser.setUp());
-after(() => browser.tearDown());
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
 
 // The page's JavaScript heap after a full collection, in bytes; the bytes
 // allocated in its WebAssembly memory, and the run's choices and steps.
@@ -100,7 +100,7 @@ test(`half a minute of random input (seed ${seed})`, { timeout: 120_000 },
   const fail = (message) => assert.fail(
       `${message} (seed ${seed}; last actions: ${log.slice(-12).join(', ')})`);
 
-  await browser.withPage(async (page) => {
+  await withPage(browser, { size: windowSize }, async (page) => {
     const cdp = await page.tab.createCDPSession();
     const paths = leafPaths(await page.tab.evaluate(
         () => window.quindarvex.menuTree()));

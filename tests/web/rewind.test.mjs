@@ -6,10 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import {
-  downloadCsv, english, openPanelPage, panel, traceOutput, traceRows,
-} from './panel_fixture.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
+import { download, english, panel, traceOutput, traceRows } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -33,7 +31,7 @@ const shownSteps = [1, impact, middle, takeOff, 5200];
 // window's two steps: the program starts again after it), the camera
 // keeping the ball in view or not.
 async function openRun(follow) {
-  const page = await openPanelPage(browser);
+  const page = await openPage(browser);
   await page.tab.evaluate(() => {
     window.quindarvex.module._web_start();
     window.quindarvex.setStepsPerFrame(1);
@@ -126,7 +124,7 @@ describe('rewind to any step', () => {
     assert.equal((await page.state()).steps, middle + 10);
     const command = `quindarvex-trace --steps ${middle + 10} ${choice}`;
     assert.equal(await panel.command(page), command);
-    const csv = await downloadCsv(page);
+    const csv = await download(page);
     assert.ok(Buffer.compare(csv, traceOutput(command)) === 0,
               'the CSV is the trace tool\'s of the run that remains');
     assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()),

@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, shortWait } from './browser.mjs';
-import { controls, openDevice, phone, sceneText, uprightTablet } from './devices.mjs';
+import { launchBrowser, openPage, shortWait } from './browser.mjs';
+import { controls, phone, sceneText, uprightTablet } from './devices.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -102,7 +102,7 @@ const theta = 2;  // Change_Theta_o's place in param_ratio and in the HUD
 describe('by touch alone', () => {
   for (const device of [phone, uprightTablet]) {
     test(device.name, async () => {
-      const page = await openDevice(browser, device, { beforeLoad: watchMenus(true) });
+      const page = await openPage(browser, { device, beforeLoad: watchMenus(true) });
       try {
         // Two taps start the ball, as two key presses do.
         await tapCanvas(page);
@@ -157,7 +157,7 @@ describe('by touch alone', () => {
   // The browser's own contextmenu, sent while the finger is held (as
   // Android's is), opens no second menu, and the press is still no tap.
   test('a long press with the browser\'s contextmenu opens one menu', async () => {
-    const page = await openDevice(browser, phone, { beforeLoad: watchMenus(false) });
+    const page = await openPage(browser, { device: phone, beforeLoad: watchMenus(false) });
     try {
       const before = await page.state();
       await longPress(page, (p) => page.tab.evaluate(({ x, y }) => {
@@ -181,7 +181,7 @@ describe('by touch alone', () => {
 
   for (const device of [{ ...phone, ratio: 1 }, { ...uprightTablet, ratio: 1 }]) {
     test(`every target is at least 44 by 44 CSS pixels: ${device.name}`, async () => {
-      const page = await openDevice(browser, device);
+      const page = await openPage(browser, { device });
       try {
         const small = (await controls(page))
             .filter((b) => b.tag !== 'label' && (b.width < 44 || b.height < 44))

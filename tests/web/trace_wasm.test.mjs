@@ -11,6 +11,8 @@ import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 
+import { twoBounceSteps } from './reference_run.mjs';
+
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const nativeTrace = path.resolve(root, process.env.QUINDARVEX_BUILD ?? 'build',
                                  'quindarvex-trace');
@@ -74,7 +76,7 @@ const entryRuns = {
 
 const runs = [
   ['the reference bounce', []],
-  ['two bounces, every tenth step', ['--steps', '4694', '--every', '10']],
+  ['two bounces, every tenth step', ['--steps', String(twoBounceSteps), '--every', '10']],
   ['one step', ['--steps', '1', 'vxo=7']],
   ...Object.entries(entryRuns).map(([name, steps]) => [
     `every entry of ${name}`,

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { Builder, Button, Key, Origin, error as driverErrors } from 'selenium-webdriver';
 
-import { pageUrl } from './browser.mjs';
+import { pageUrl, panelWindow } from './browser.mjs';
 
 export { Key };
 
@@ -201,19 +201,21 @@ export class WebKitBrowser {
     }
   }
 
-  // The page with `suffix` after its URL, in a window of `size`, once its
-  // first frame is drawn and, with the panel, once the panel is there.
-  async open(suffix = '', size = { width: 1400, height: 800 }) {
+  // The page as openPage (browser.mjs) opens it in Chromium, with the same
+  // options: `suffix` after its URL, `panel` false for "?panel=off", in a
+  // window of `size`; once its first frame is drawn and, with the panel,
+  // once the panel is there.
+  async open({ suffix = '', panel = true, size = panelWindow } = {}) {
     await this.driver.manage().window().setRect(size);
     // A new document each time, even for another fragment of the same file.
     await this.driver.get('about:blank');
-    await this.driver.get(pageUrl + suffix);
+    await this.driver.get(pageUrl + (panel ? '' : '?panel=off') + suffix);
     const page = new WebKitPage(this);
     await page.waitFor(() => window.quindarvex !== undefined &&
                              typeof window.quindarvex.state === 'function' ? true : undefined,
                        'the page did not start');
     await page.script(() => window.quindarvex.ready.then(() => true));
-    if (!suffix.startsWith('?panel=off')) {
+    if (panel) {
       await page.waitFor(() => (window.quindarvexPanel !== undefined ? true : undefined),
                          'the panel did not start');
     }

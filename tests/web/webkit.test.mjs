@@ -77,7 +77,7 @@ describe('WebKit, with LANG=C.UTF-8', () => {
   });
 
   test("a lesson's link opens paused on its first impact", async () => {
-    const page = await browser.open(lessonLink.fragment);
+    const page = await browser.open({ suffix: lessonLink.fragment });
     assert.equal(await page.notice(), '');
     const s = await page.state();
     assert.deepEqual([s.steps, s.ball_phase, s.running], [lessonLink.steps, 2, false]);
@@ -105,7 +105,8 @@ describe('WebKit, with LANG=C.UTF-8', () => {
   });
 
   test('a link in German: the panel in German with its decimal comma, the CSV the tool\'s', async () => {
-    const page = await browser.open('#steps=1606&events=@3:vthetao=1,@1405:speed=5&lang=de');
+    const page = await browser.open(
+        { suffix: '#steps=1606&events=@3:vthetao=1,@1405:speed=5&lang=de' });
     assert.equal(await page.notice(), '');
     assert.deepEqual(await page.script(() => [document.documentElement.lang,
                                               document.getElementById('panel-language').value]),
@@ -131,7 +132,7 @@ describe('WebKit, with a hostile LANG', () => {
     test(name, async () => {
       const browser = await WebKitBrowser.start({ lang });
       try {
-        const page = await browser.open(lessonLink.fragment);
+        const page = await browser.open({ suffix: lessonLink.fragment });
         assert.equal(await page.notice(), '');
         assert.equal((await page.state()).steps, lessonLink.steps);
         assert.equal((await page.printed()).r_omega, lessonLink.printed.r_omega);
