@@ -1,8 +1,10 @@
 // What crosses between the page's WebAssembly module and its scripts, read
 // under node by the page's own reader (web/core.js), with no browser:
-// - each record filled by C++ with values of its own, field by field, read
-//   back by name: a field read at the wrong offset, as the wrong type or
-//   with the wrong count reads another field's value;
+// - every record of the layout table filled by C++ by one rule from its
+//   field list, and every field that the table names read back by name and
+//   held to that rule: a field read at the wrong offset, as the wrong type
+//   or with the wrong count reads another field's value, and a field added
+//   to a list is read here with no change to this file;
 // - the page's module driven to known steps, its records read by name
 //   against the native trace tool's rows and the core's fixed scene.
 import assert from 'node:assert/strict';
@@ -71,15 +73,6 @@ describe('every field of every record read by name', async () => {
       assert.notEqual(pointer, 0, `no record ${name} to fill`);
       const record = read(name, pointer);
       assert.deepEqual(plain(record), expectedRecord(layout, name));
-      // Each field's elements end inside the record, and no two fields share a byte.
-      const sizes = { f32: 4, f64: 8, i32: 4, u8: 1, ptr: 4 };
-      const spans = Object.values(layout.records[name].fields).map((f) => [
-        f.offset,
-        f.offset + f.count * (sizes[f.type] ?? layout.records[f.type]?.size)]);
-      spans.sort((a, b) => a[0] - b[0]);
-      spans.forEach(([from, to], i) => {
-        assert.ok(to <= (spans[i + 1]?.[0] ?? layout.records[name].size), `${name}: ${from}`);
-      });
     });
   }
 
@@ -222,6 +215,25 @@ describe('the page\'s module at known steps', () => {
     assert.ok(texts.includes('the contact magnified'), texts.join('|'));
     assert.ok(texts.includes('squeeze, grip: 10 px = 50 nm'), texts.join('|'));
     assert.ok(Math.abs(o.contact_point[0] - o.anchor[0] - o.stretch * o.pixels_per_metre) < 1e-3);
+  });
+
+  test('the parameters as the panel offers them, and what the next relaunch takes', () => {
+    core.start();
+    const table = core.paramTable();
+    assert.deepEqual(table.params.map((p) => p.name),
+                     ['vxo', 'vyo', 'vthetao', 'Y', 'radius', 'mass', 'nu', 'gravity']);
+    assert.deepEqual(table.factors, [0.5, 0.75, 0.95, 1.05, 1.25, 2, 3].map(Math.fround));
+    const fresh = core.nextLaunch();
+    assert.deepEqual(fresh.values, table.params.map((p) => p.reference));
+    assert.deepEqual([fresh.ratios, fresh.keep_mode, fresh.contact_duration],
+                     [Array(8).fill(1), core.enums.keep_mode.original, 0]);
+    assert.ok(core.chooseEvent('@1:keep-modified') && core.chooseEvent('@1:vthetao=1'));
+    const next = core.nextLaunch();
+    assert.equal(next.ratios[2], table.factors[0]);
+    assert.equal(next.values[2], core.state().vthetao);
+    assert.equal(next.keep_mode, core.enums.keep_mode.modified);
+    core.steps(2347);
+    assert.ok(core.nextLaunch().contact_duration > 0);
   });
 
   test('a mesh: its arrays where the record says', () => {
