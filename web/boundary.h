@@ -375,5 +375,7 @@ BOUNDARY_RECORDS(BOUNDARY_RECORD_FIELDS)
 //    "constants": {NAME: NUMBER}}
 // "count" is the number of elements of a field (1 for a scalar), "shape"
 // the sizes of its array's dimensions ([] for a scalar); a field of a
-// record type names that record.
+// record type names that record. The constants: the longest link's steps
+// and characters, the text's line step (draw/frame.h), the desktop window's
+// size and its steps in a frame, and the Return key's character code.
 std::string boundary_layout_json();

@@ -222,11 +222,10 @@ const quindarvexCore = (() => {
         return { ...n, values: Array.from(n.values), ratios: Array.from(n.ratios) };
       },
       // The run's CSV, as Blobs of whole rows; with the derived columns
-      // when asked for.
-      // Each piece, a csv_piece record, is copied once, straight out of the
-      // module's memory into a Blob of its own; a Blob that cannot be made
-      // (no memory left) is 0 to the module, not a throw, which would leave
-      // its frames without freeing what they hold.
+      // when asked for. Each piece, a csv_piece record, is copied once,
+      // straight out of the module's memory into a Blob of its own; a Blob
+      // that cannot be made (no memory left) is 0 to the module, not a
+      // throw, which would leave its frames without freeing what they hold.
       csv(derived = false) {
         const pieces = [];
         module.csvPiece = (pointer) => {
