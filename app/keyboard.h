@@ -5,6 +5,7 @@
 #pragma once
 
 constexpr unsigned char escape_key = 27;
+constexpr unsigned char return_key = 13;  // the page's tap presses it
 
 // 1 at start-up although the animation is stopped, so that the first key
 // press leaves it stopped and the second starts it.

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "draw/field_list.h"
 #include "model/ball_model.h"
+
+// The desktop window: square, desktop_window_size pixels a side as it opens,
+// and frame_steps model steps in each of its frames.
+constexpr int desktop_window_size = 750;
+constexpr int frame_steps = 2;
 
 // The camera, looking from the z axis toward negative z with y up. The
 // aspect ratio stays 1 whatever the window: a wide window stretches.
@@ -31,9 +37,12 @@ extern const float ball_material[4];
 
 // The floor: two upward-facing quads in the plane y = -1, a strip under the
 // ball's plane of motion and a plate toward the camera.
+// Handed to the web page as it is, by its field list (draw/field_list.h).
+#define FLOOR_QUAD_FIELDS(F) \
+  F(float, normal, [3])      \
+  F(float, corners, [4][3]) /* counter-clockwise seen from above */
 struct FloorQuad {
-  float normal[3];
-  float corners[4][3];  // counter-clockwise seen from above
+  FLOOR_QUAD_FIELDS(FIELD_MEMBER)
 };
 extern const FloorQuad floor_quads[2];
 

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "draw/field_list.h"
 #include "draw/frame.h"
 #include "model/ball_model.h"
 
@@ -42,17 +43,23 @@ struct PlaneToWindow {
   OverlayView view;
 };
 
+// Lines and rectangles are handed to the web page as they are: their field
+// lists (draw/field_list.h) give the page's table their layout.
+#define OVERLAY_LINE_FIELDS(F)   \
+  F(float, from, [2])            \
+  F(float, to, [2])              \
+  F(float, width, ) /* pixels */ \
+  F(float, colour, [3])
 struct OverlayLine {
-  float from[2];
-  float to[2];
-  float width;  // pixels
-  float colour[3];
+  OVERLAY_LINE_FIELDS(FIELD_MEMBER)
 };
 
+#define OVERLAY_RECT_FIELDS(F)           \
+  F(float, corner, [2]) /* lower left */ \
+  F(float, size, [2])                    \
+  F(float, colour, [4]) /* with its opacity */
 struct OverlayRect {
-  float corner[2];  // lower left
-  float size[2];
-  float colour[4];  // with its opacity
+  OVERLAY_RECT_FIELDS(FIELD_MEMBER)
 };
 
 struct OverlayText {

@@ -1,14 +1,21 @@
 // Everything that crosses between the page's WebAssembly module and its
-// scripts: the records that the module hands over in its memory, and the
-// enumerations whose values cross as numbers. Each is declared here once;
-// the module exports a table of their layout (boundary_layout_json), and
-// the scripts read every field and every value by its name there.
+// scripts: the records that the module hands over in its memory, the
+// enumerations whose values cross as numbers, and the constants that the
+// scripts share with the program. Each is declared here once (or in draw/,
+// for a type that crosses as it is); the module exports a table of their
+// layout (boundary_layout_json), and the scripts read every field and every
+// value by its name there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
+#include "draw/field_list.h"
 #include "draw/frame.h"
+#include "draw/overlay.h"
+#include "menus/menu_logic.h"
 
 // A value that crosses as a 32-bit integer.
 enum class Phase : std::int32_t {
@@ -26,197 +33,339 @@ enum class MeshKind : std::int32_t { solid = 0, wire = 1 };
 constexpr int max_text_runs = 16;  // the HUD has 8, the intro screen 4
 constexpr int text_slot = 128;     // bytes; the longest line is 56
 
+// Each record is declared by its field list (draw/field_list.h), from which
+// its struct, its entry in the layout table and the tests' values of it
+// all follow. A field is added to the list, and nowhere else.
+
+#define TEXT_RUN_FIELDS(F)                   \
+  F(std::int32_t, x, )                       \
+  F(std::int32_t, y, )                       \
+  F(FontKind, font_kind, )                   \
+  F(std::int32_t, length, ) /* bytes used */ \
+  F(char, text, [text_slot])
 struct TextRunRecord {
-  std::int32_t x;
-  std::int32_t y;
-  FontKind font_kind;
-  std::int32_t length;  // bytes of text used
-  char text[text_slot];
+  TEXT_RUN_FIELDS(FIELD_MEMBER)
 };
 
 // One pass of the ball.
+#define PASS_FIELDS(F) \
+  F(double, radius, )  \
+  F(float, modelview, [16]) /* column by column */
 struct PassRecord {
-  double radius;
-  float modelview[16];  // column by column
+  PASS_FIELDS(FIELD_MEMBER)
 };
 
 // One frame to draw: the two passes of the ball, the far half first, and
 // the flat text.
+#define FRAME_FIELDS(F)        \
+  F(PassRecord, passes, [2])   \
+  F(std::int32_t, run_count, ) \
+  F(TextRunRecord, runs, [max_text_runs])
 struct FrameRecord {
-  PassRecord passes[2];
-  std::int32_t run_count;
-  TextRunRecord runs[max_text_runs];
+  FRAME_FIELDS(FIELD_MEMBER)
 };
 
 // A sphere mesh: counts, and where its arrays lie in the module's memory.
+#define MESH_FIELDS(F)                            \
+  F(std::int32_t, vertex_count, )                 \
+  F(const float*, positions, ) /* 3 per vertex */ \
+  F(const float*, normals, )   /* 3 per vertex */ \
+  F(std::int32_t, triangle_strip_length, )        \
+  F(const std::uint16_t*, triangle_strips, )      \
+  F(std::int32_t, line_strip_length, )            \
+  F(const std::uint16_t*, line_strips, )          \
+  F(std::int32_t, line_loop_length, )             \
+  F(const std::uint16_t*, line_loops, )
 struct MeshRecord {
-  std::int32_t vertex_count;
-  const float* positions;  // 3 per vertex
-  const float* normals;    // 3 per vertex
-  std::int32_t triangle_strip_length;
-  const std::uint16_t* triangle_strips;
-  std::int32_t line_strip_length;
-  const std::uint16_t* line_strips;
-  std::int32_t line_loop_length;
-  const std::uint16_t* line_loops;
+  MESH_FIELDS(FIELD_MEMBER)
 };
 
 // The camera moved along the floor by a shift (0: the window's view).
+#define VIEW_FIELDS(F)                              \
+  F(float, projection, [16]) /* column by column */ \
+  F(float, floor_offset, [3])                       \
+  F(float, light_position, [4])
 struct ViewRecord {
-  float projection[16];  // column by column
-  float floor_offset[3];
-  float light_position[4];
+  VIEW_FIELDS(FIELD_MEMBER)
 };
 
-struct FloorQuadRecord {
-  float normal[3];
-  float corners[4][3];
-};
-
-// The fixed scene.
+// The fixed scene; its floor's quads as draw/frame.h has them.
+#define SCENE_FIELDS(F)                     \
+  F(float, floor_material, [4])             \
+  F(float, ball_material, [4])              \
+  F(float, text_colour, [3]) /* 0 to 255 */ \
+  F(FloorQuad, floor_quads, [2])
 struct SceneRecord {
-  float floor_material[4];
-  float ball_material[4];
-  float text_colour[3];  // 0 to 255
-  FloorQuadRecord floor_quads[2];
+  SCENE_FIELDS(FIELD_MEMBER)
 };
 
 // The program's state as the page reports it.
+#define STATE_FIELDS(F)          \
+  F(double, frames, )            \
+  F(double, steps, )             \
+  F(std::int32_t, idle_toggle, ) \
+  F(float, sim_clock, )          \
+  F(Phase, ball_phase, )         \
+  F(float, ball_x, )             \
+  F(float, ball_y, )             \
+  F(float, ball_angle, )         \
+  F(float, vxo, )                \
+  F(float, vyo, )                \
+  F(float, vthetao, )            \
+  F(float, flight_time, )        \
+  F(double, contact_time, )      \
+  F(KeepMode, keep_mode, )       \
+  F(float, flight_dt, )          \
+  F(float, param_ratio, [param_count])
 struct StateRecord {
-  double frames;
-  double steps;
-  std::int32_t idle_toggle;
-  float sim_clock;
-  Phase ball_phase;
-  float ball_x;
-  float ball_y;
-  float ball_angle;
-  float vxo;
-  float vyo;
-  float vthetao;
-  float flight_time;
-  double contact_time;
-  KeepMode keep_mode;
-  float flight_dt;
-  float param_ratio[param_count];
+  STATE_FIELDS(FIELD_MEMBER)
 };
 
 // The lesson's figures of the pose drawn last.
+#define READOUTS_FIELDS(F)   \
+  F(double, vx, )            \
+  F(double, vy, )            \
+  F(double, omega, )         \
+  F(double, r_omega, )       \
+  F(double, height, )        \
+  F(double, horizontal, )    \
+  F(double, spin, )          \
+  F(double, vertical, )      \
+  F(double, grip, )          \
+  F(double, squeeze, )       \
+  F(double, total, )         \
+  F(double, along, )         \
+  F(double, across, )        \
+  F(Phase, phase, )          \
+  F(double, sim_clock, )     \
+  F(double, flight_dt, )     \
+  F(std::int32_t, bounces, ) \
+  F(double, steps, )         \
+  F(KeepMode, keep_mode, )   \
+  F(float, ball_x, )         \
+  F(float, ball_y, )         \
+  F(float, ball_angle, )
 struct ReadoutsRecord {
-  double vx;
-  double vy;
-  double omega;
-  double r_omega;
-  double height;
-  double horizontal;
-  double spin;
-  double vertical;
-  double grip;
-  double squeeze;
-  double total;
-  double along;
-  double across;
-  Phase phase;
-  double sim_clock;
-  double flight_dt;
-  std::int32_t bounces;
-  double steps;
-  KeepMode keep_mode;
-  float ball_x;
-  float ball_y;
-  float ball_angle;
+  READOUTS_FIELDS(FIELD_MEMBER)
 };
 
 // The ball as it left the floor (bounce 0: the launch).
+#define TAKE_OFF_FIELDS(F)  \
+  F(std::int32_t, bounce, ) \
+  F(double, sim_clock, )    \
+  F(double, vx, )           \
+  F(double, r_omega, )
 struct TakeOffRecord {
-  std::int32_t bounce;
-  double sim_clock;
-  double vx;
-  double r_omega;
+  TAKE_OFF_FIELDS(FIELD_MEMBER)
 };
 
 // What the page draws over the scene (draw/overlay.h), at window pixels
-// with the origin at the lower left: lines, filled rectangles, text, and
-// the trail as a line strip. With every option off all counts are 0.
-struct OverlayLineRecord {
-  float from[2];
-  float to[2];
-  float width;
-  float colour[3];  // 0 to 1
-};
-struct OverlayRectRecord {
-  float corner[2];  // lower left
-  float size[2];
-  float colour[4];  // 0 to 1, the last its opacity
-};
+// with the origin at the lower left: lines and filled rectangles as
+// draw/overlay.h has them, text, and the trail as a line strip. With every
+// option off all counts are 0.
+#define OVERLAY_TEXT_FIELDS(F) \
+  F(float, colour, [3])        \
+  F(TextRunRecord, run, )
 struct OverlayTextRecord {
-  float colour[3];
-  TextRunRecord run;
+  OVERLAY_TEXT_FIELDS(FIELD_MEMBER)
 };
+#define OVERLAY_FIELDS(F)                           \
+  F(std::int32_t, line_count, )                     \
+  F(const OverlayLine*, lines, )                    \
+  F(std::int32_t, rect_count, )                     \
+  F(const OverlayRect*, rects, )                    \
+  F(std::int32_t, text_count, )                     \
+  F(const OverlayTextRecord*, texts, )              \
+  F(std::int32_t, trail_count, ) /* points */       \
+  F(const float*, trail, )       /* x, y of each */ \
+  F(float, trail_colour, [3])                       \
+  F(std::int32_t, caption, )                        \
+  /* The inset's figures (InsetFigures) */          \
+  F(std::int32_t, inset_shown, )                    \
+  F(double, pixels_per_metre, )                     \
+  F(double, metres_per_10_px, )                     \
+  F(double, stretch, )                              \
+  F(double, compression, )                          \
+  F(double, slide, )                                \
+  F(double, along_force, )                          \
+  F(double, across_force, )                         \
+  F(float, anchor, [2])                             \
+  F(float, contact_point, [2])                      \
+  F(double, slide_arrow, )                          \
+  F(double, along_arrow, )                          \
+  F(double, across_arrow, )                         \
+  F(float, inset_corner, [2])                       \
+  F(float, inset_size, [2])                         \
+  /* The arrows on the ball (VectorFigures) */      \
+  F(std::int32_t, vectors_shown, )                  \
+  F(float, centre, [2])                             \
+  F(float, velocity_tip, [2])                       \
+  F(double, pixel_velocity, [2])                    \
+  F(std::int32_t, spin_turn, )                      \
+  F(float, spin_tail, [2])                          \
+  F(float, spin_tip, [2])
 struct OverlayRecord {
-  std::int32_t line_count;
-  const OverlayLineRecord* lines;
-  std::int32_t rect_count;
-  const OverlayRectRecord* rects;
-  std::int32_t text_count;
-  const OverlayTextRecord* texts;
-  std::int32_t trail_count;  // points
-  const float* trail;        // x, y of each
-  float trail_colour[3];
-  std::int32_t caption;
-  // The inset's figures (InsetFigures)
-  std::int32_t inset_shown;
-  double pixels_per_metre;
-  double metres_per_10_px;
-  double stretch;
-  double compression;
-  double slide;
-  double along_force;
-  double across_force;
-  float anchor[2];
-  float contact_point[2];
-  double slide_arrow;
-  double along_arrow;
-  double across_arrow;
-  float inset_corner[2];
-  float inset_size[2];
-  // The arrows on the ball (VectorFigures)
-  std::int32_t vectors_shown;
-  float centre[2];
-  float velocity_tip[2];
-  double pixel_velocity[2];
-  std::int32_t spin_turn;
-  float spin_tail[2];
-  float spin_tip[2];
+  OVERLAY_FIELDS(FIELD_MEMBER)
 };
 
 // The ghost of the pinned run, as it stands beside the live ball.
+#define GHOST_FIELDS(F)                                                     \
+  F(std::int32_t, pinned, )  /* 1 once a run is pinned */                   \
+  F(std::int32_t, shown, )   /* 1 while the ghost replays it */             \
+  F(std::int32_t, by_time, ) /* 1: aligned by the times since relaunches */ \
+  F(Phase, phase, )                                                         \
+  F(float, centre, [3])  /* scene units, as the ball's pose */              \
+  F(float, angle, )      /* degrees */                                      \
+  F(double, radius, )    /* scene units */                                  \
+  F(double, steps, )     /* since its launch */                             \
+  F(double, time, )      /* s, since its launch */                          \
+  F(double, live_time, ) /* s, since the live run's relaunch */             \
+  F(float, ball_x, )                                                        \
+  F(float, ball_y, )                                                        \
+  F(double, pinned_steps, ) /* the pinned run's length */                   \
+  F(double, launch_steps, ) /* its steps at its last launch */              \
+  F(float, modelview, [16]) /* column by column, as a pass of the ball */
 struct GhostRecord {
-  std::int32_t pinned;   // 1 once a run is pinned
-  std::int32_t shown;    // 1 while the ghost replays it, after a relaunch
-  std::int32_t by_time;  // 1: aligned by the time since each relaunch
-  Phase phase;
-  float centre[3];  // scene units, as the ball's pose
-  float angle;      // degrees
-  double radius;    // scene units
-  double steps;     // since its launch
-  double time;      // s, since its launch
-  double live_time;  // s, since the live run's relaunch
-  float ball_x;
-  float ball_y;
-  double pinned_steps;  // the pinned run's length
-  double launch_steps;  // the pinned run's steps at its last launch
-  float modelview[16];  // column by column, as a pass of the ball
+  GHOST_FIELDS(FIELD_MEMBER)
 };
 
 // The run's timeline: its last step, the step shown, and the camera's
 // shift at that step.
+#define TIMELINE_FIELDS(F)  \
+  F(double, last_step, )    \
+  F(double, step_shown, )   \
+  F(double, camera_shift, ) \
+  F(std::int32_t, cached_states, )
 struct TimelineRecord {
-  double last_step;
-  double step_shown;
-  double camera_shift;
-  std::int32_t cached_states;
+  TIMELINE_FIELDS(FIELD_MEMBER)
 };
+
+// A parameter as the panel offers it: its event name, its reference value
+// and the range of its free factors, in hundredths.
+#define PARAM_FIELDS(F)                          \
+  F(const char*, name, ) /* the trace event's */ \
+  F(float, reference, )                          \
+  F(std::int32_t, least, )                       \
+  F(std::int32_t, most, )
+struct ParamRecord {
+  PARAM_FIELDS(FIELD_MEMBER)
+};
+// The parameters, and the menu's factors, entry 1 first.
+#define PARAM_TABLE_FIELDS(F)           \
+  F(ParamRecord, params, [param_count]) \
+  F(float, factors, [menu_entry_count])
+struct ParamTableRecord {
+  PARAM_TABLE_FIELDS(FIELD_MEMBER)
+};
+
+// What the next relaunch takes: the parameters' values and the HUD's
+// ratios after the choice that Relaunch would make now (the last choice
+// once more), the flight's time step and the keep mode; and the half
+// period of the last contact (0 before the first), in seconds.
+#define NEXT_LAUNCH_FIELDS(F)     \
+  F(float, values, [param_count]) \
+  F(float, ratios, [param_count]) \
+  F(float, flight_dt, )           \
+  F(KeepMode, keep_mode, )        \
+  F(float, contact_duration, )
+struct NextLaunchRecord {
+  NEXT_LAUNCH_FIELDS(FIELD_MEMBER)
+};
+
+// A piece of the CSV, whole rows, in the module's memory while the script
+// takes it.
+#define CSV_PIECE_FIELDS(F) \
+  F(const char*, data, )    \
+  F(std::int32_t, size, ) /* bytes */
+struct CsvPieceRecord {
+  CSV_PIECE_FIELDS(FIELD_MEMBER)
+};
+
+// Every record in the layout table: R(type, the table's name, field list).
+#define BOUNDARY_RECORDS(R)                               \
+  R(TextRunRecord, text_run, TEXT_RUN_FIELDS)             \
+  R(PassRecord, pass, PASS_FIELDS)                        \
+  R(FrameRecord, frame, FRAME_FIELDS)                     \
+  R(MeshRecord, mesh, MESH_FIELDS)                        \
+  R(ViewRecord, view, VIEW_FIELDS)                        \
+  R(FloorQuad, floor_quad, FLOOR_QUAD_FIELDS)             \
+  R(SceneRecord, scene, SCENE_FIELDS)                     \
+  R(StateRecord, state, STATE_FIELDS)                     \
+  R(ReadoutsRecord, readouts, READOUTS_FIELDS)            \
+  R(TakeOffRecord, take_off, TAKE_OFF_FIELDS)             \
+  R(OverlayLine, overlay_line, OVERLAY_LINE_FIELDS)       \
+  R(OverlayRect, overlay_rect, OVERLAY_RECT_FIELDS)       \
+  R(OverlayTextRecord, overlay_text, OVERLAY_TEXT_FIELDS) \
+  R(OverlayRecord, overlay, OVERLAY_FIELDS)               \
+  R(GhostRecord, ghost, GHOST_FIELDS)                     \
+  R(TimelineRecord, timeline, TIMELINE_FIELDS)            \
+  R(ParamRecord, param, PARAM_FIELDS)                     \
+  R(ParamTableRecord, param_table, PARAM_TABLE_FIELDS)    \
+  R(NextLaunchRecord, next_launch, NEXT_LAUNCH_FIELDS)    \
+  R(CsvPieceRecord, csv_piece, CSV_PIECE_FIELDS)
+
+// The layout that a field list gives: each field at the first offset past
+// the one before that its alignment allows, the size rounded up to the
+// largest alignment.
+struct FieldShape {
+  std::size_t size;
+  std::size_t align;
+};
+template <std::size_t N>
+constexpr bool laid_out_as_listed(const std::size_t (&offsets)[N],
+                                  std::size_t size,
+                                  const FieldShape (&fields)[N]) {
+  std::size_t end = 0;
+  std::size_t align = 1;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t a = fields[i].align;
+    const std::size_t at = (end + a - 1) / a * a;
+    if (offsets[i] != at) return false;
+    end = at + fields[i].size;
+    align = a > align ? a : align;
+  }
+  return size == (end + align - 1) / align * align;
+}
+
+// A record's fields: RecordFields<R>::each(record, visit) calls
+// visit(name, field, offset) for each field in the order of its list.
+// Each record's size and offsets are checked against its list, and so is
+// the number of its members (a structured binding names exactly as many as
+// there are): a member written into a struct but not into its list, even
+// into its padding, fails the build.
+template <class Record>
+struct RecordFields;
+
+#define BOUNDARY_VISIT_FIELD(type, name, dimensions) \
+  visit(#name, r.name, offsetof(Self, name));
+#define BOUNDARY_FIELD_SHAPE(type, name, dimensions) \
+  FieldShape{sizeof(type dimensions), alignof(type dimensions)},
+#define BOUNDARY_FIELD_OFFSET(type, name, dimensions) offsetof(Self, name),
+#define BOUNDARY_FIELD_NAME(type, name, dimensions) , name
+#define BOUNDARY_APPLY(macro, ...) macro(__VA_ARGS__)
+#define BOUNDARY_DROP_FIRST(first, ...) __VA_ARGS__
+#define BOUNDARY_FIELD_NAMES(LIST) \
+  BOUNDARY_APPLY(BOUNDARY_DROP_FIRST, LIST(BOUNDARY_FIELD_NAME))
+
+#define BOUNDARY_RECORD_FIELDS(Record, name_in_table, LIST)                 \
+  template <>                                                               \
+  struct RecordFields<Record> {                                             \
+    using Self = Record;                                                    \
+    static constexpr const char* table_name = #name_in_table;               \
+    template <class Visit>                                                  \
+    static void each(Record& r, Visit&& visit) {                            \
+      LIST(BOUNDARY_VISIT_FIELD)                                            \
+    }                                                                       \
+    static constexpr FieldShape shapes[] = {LIST(BOUNDARY_FIELD_SHAPE)};    \
+    static constexpr std::size_t offsets[] = {LIST(BOUNDARY_FIELD_OFFSET)}; \
+    static_assert(std::is_standard_layout_v<Record>);                       \
+    static_assert(laid_out_as_listed(offsets, sizeof(Record), shapes),      \
+                  #Record ": its size or an offset is not its list's");     \
+    static void members(Record& r) {                                        \
+      [[maybe_unused]] auto& [BOUNDARY_FIELD_NAMES(LIST)] = r;              \
+    }                                                                       \
+  };
+BOUNDARY_RECORDS(BOUNDARY_RECORD_FIELDS)
 
 // The layout table as JSON:
 //   {"records": {NAME: {"size": BYTES, "fields": {FIELD: {"offset": BYTES,
@@ -226,5 +375,7 @@ struct TimelineRecord {
 //    "constants": {NAME: NUMBER}}
 // "count" is the number of elements of a field (1 for a scalar), "shape"
 // the sizes of its array's dimensions ([] for a scalar); a field of a
-// record type names that record.
+// record type names that record. The constants: the longest link's steps
+// and characters, the text's line step (draw/frame.h), the desktop window's
+// size and its steps in a frame, and the Return key's character code.
 std::string boundary_layout_json();

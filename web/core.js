@@ -228,19 +228,39 @@
       commandWith: (derived) => text(module._web_command_derived(derived ? 1 : 0)),
       // The parameters' event names, reference values and free ranges, and
       // the menu's factors.
-      paramTable: () => JSON.parse(text(module._web_param_table())),
+      paramTable() {
+        const t = read("param_table", module._web_param_table());
+        return {
+          params: t.params.map((p) => ({ ...p, name: text(p.name) })),
+          factors: Array.from(t.factors),
+        };
+      },
       // "" for an event that the trace tool reads, else why not.
       checkEvent: (event) => withText(event, (p) => text(module._web_check_event(p))),
       // What the next relaunch takes: {values, ratios, flight_dt,
       // keep_mode, contact_duration}.
-      nextLaunch: () => JSON.parse(text(module._web_next_launch())),
+      nextLaunch() {
+        const n = read("next_launch", module._web_next_launch());
+        return { ...n, values: Array.from(n.values), ratios: Array.from(n.ratios) };
+      },
       // The run's CSV, as Blobs of whole rows; with the derived columns
-      // when asked for.
+      // when asked for. Each piece, a csv_piece record, is copied once,
+      // straight out of the module's memory into a Blob of its own; a Blob
+      // that cannot be made (no memory left) is 0 to the module, not a
+      // throw, which would leave its frames without freeing what they hold.
       csv(derived = false) {
-        module.csvPieces = [];
+        const pieces = [];
+        module.csvPiece = (pointer) => {
+          const { data, size } = read("csv_piece", pointer);
+          try {
+            pieces.push(new Blob([module.HEAPU8.subarray(data, data + size)]));
+            return 1;
+          } catch (error) {
+            return 0;
+          }
+        };
         const complete = module._web_write_csv(derived ? 1 : 0) === 1;
-        const pieces = module.csvPieces;
-        module.csvPieces = [];
+        module.csvPiece = null;
         return { pieces, complete };
       },
     };

@@ -9,7 +9,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "menus/menu_table.h"
 #include "trace/events.h"
 #include "web/boundary.h"
+#include "web/json.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ ReadoutsRecord readouts_record;
 TakeOffRecord take_off_record;
 GhostRecord ghost_record;
 TimelineRecord timeline_record;
+NextLaunchRecord next_launch_record;
 ViewRecord view_record;
 SceneRecord scene_record;
 SphereMesh meshes[2];
@@ -79,40 +80,26 @@ const FrameRecord* hand_over(const Frame& frame) {
   return &record;
 }
 
-std::string json_string(const char* text) {
-  std::string out = "\"";
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '"' || *c == '\\') out += '\\';
-    out += *c;
-  }
-  return out + "\"";
-}
-
-// A float as JSON, with the nine digits that read back to it.
-std::string json_number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
-
 // A menu as JSON: an array of its items, each {label, value} or, for a
 // submenu, {label, children}; every choice also names its menu.
-std::string menu_json(int menu) {
-  std::string out = "[";
-  bool first = true;
+void write_menu(JsonWriter& json, int menu) {
+  json.open('[');
   for (const MenuItem& item : menu_items(menu)) {
-    if (!first) out += ",";
-    first = false;
-    out += "{\"label\":" + json_string(item.label);
+    json.open('{');
+    json.key("label");
+    json.string(item.label);
     if (item.submenu == no_submenu) {
-      out += ",\"menu\":" + std::to_string(menu) +
-             ",\"value\":" + std::to_string(item.value);
+      json.key("menu");
+      json.number(menu);
+      json.key("value");
+      json.number(item.value);
     } else {
-      out += ",\"children\":" + menu_json(item.submenu);
+      json.key("children");
+      write_menu(json, item.submenu);
     }
-    out += "}";
+    json.close('}');
   }
-  return out + "]";
+  json.close(']');
 }
 
 }  // namespace
@@ -363,22 +350,6 @@ EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
                                                       double rise) {
   overlay = engine().overlay(width, height, shift, rise);
   OverlayRecord& r = overlay_record;
-  static_assert(sizeof(OverlayLineRecord) == sizeof(OverlayLine));
-  static_assert(sizeof(OverlayRectRecord) == sizeof(OverlayRect));
-  static std::vector<OverlayLineRecord> lines;
-  static std::vector<OverlayRectRecord> rects;
-  lines.resize(overlay.lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const OverlayLine& l = overlay.lines[i];
-    lines[i] = {{l.from[0], l.from[1]}, {l.to[0], l.to[1]}, l.width,
-                {l.colour[0], l.colour[1], l.colour[2]}};
-  }
-  rects.resize(overlay.rects.size());
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    const OverlayRect& q = overlay.rects[i];
-    rects[i] = {{q.corner[0], q.corner[1]}, {q.size[0], q.size[1]},
-                {q.colour[0], q.colour[1], q.colour[2], q.colour[3]}};
-  }
   overlay_texts.resize(overlay.texts.size());
   for (std::size_t i = 0; i < overlay_texts.size(); ++i) {
     const OverlayText& t = overlay.texts[i];
@@ -392,10 +363,11 @@ EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
     out.run.length = static_cast<std::int32_t>(length);
     std::memcpy(out.run.text, t.run.text.data(), length);
   }
-  r.line_count = static_cast<std::int32_t>(lines.size());
-  r.lines = lines.data();
-  r.rect_count = static_cast<std::int32_t>(rects.size());
-  r.rects = rects.data();
+  // Lines and rectangles are handed over as the overlay holds them.
+  r.line_count = static_cast<std::int32_t>(overlay.lines.size());
+  r.lines = overlay.lines.data();
+  r.rect_count = static_cast<std::int32_t>(overlay.rects.size());
+  r.rects = overlay.rects.data();
   r.text_count = static_cast<std::int32_t>(overlay_texts.size());
   r.texts = overlay_texts.data();
   r.trail_count = static_cast<std::int32_t>(overlay.trail.size() / 2);
@@ -436,12 +408,7 @@ EMSCRIPTEN_KEEPALIVE const SceneRecord* web_scene() {
   std::memcpy(s.floor_material, floor_material, sizeof s.floor_material);
   std::memcpy(s.ball_material, ball_material, sizeof s.ball_material);
   for (int i = 0; i < 3; ++i) s.text_colour[i] = text_colour[i];
-  for (int q = 0; q < 2; ++q) {
-    std::memcpy(s.floor_quads[q].normal, floor_quads[q].normal,
-                sizeof floor_quads[q].normal);
-    std::memcpy(s.floor_quads[q].corners, floor_quads[q].corners,
-                sizeof floor_quads[q].corners);
-  }
+  for (int q = 0; q < 2; ++q) s.floor_quads[q] = floor_quads[q];
   return &s;
 }
 
@@ -465,7 +432,11 @@ EMSCRIPTEN_KEEPALIVE const MeshRecord* web_sphere(int kind, double radius) {
 
 // The menu tree as JSON, from the top-level menu down.
 EMSCRIPTEN_KEEPALIVE const char* web_menu_tree() {
-  static const std::string json = menu_json(top_menu);
+  static const std::string json = [] {
+    JsonWriter writer;
+    write_menu(writer, top_menu);
+    return writer.text();
+  }();
   return json.c_str();
 }
 
@@ -483,53 +454,38 @@ EMSCRIPTEN_KEEPALIVE const char* web_command_derived(int derived) {
   return hand_over(trace_command(engine().record(), derived != 0));
 }
 
-// The parameters as the panel offers them, as JSON: each one's event
-// name, reference value and range of free factors (in hundredths), and
-// the menu's factors in hundredths, entry 1 first.
-EMSCRIPTEN_KEEPALIVE const char* web_param_table() {
-  static const std::string json = [] {
-    std::string out = "{\"params\":[";
+// The parameters as the panel offers them.
+EMSCRIPTEN_KEEPALIVE const ParamTableRecord* web_param_table() {
+  static const ParamTableRecord table = [] {
+    ParamTableRecord out{};
     for (int k = 0; k < param_count; ++k) {
       const FactorRange range = param_factor_range(k);
-      if (k > 0) out += ",";
-      out += "{\"name\":\"" + std::string(param_event_name(k)) +
-             "\",\"reference\":" +
-             json_number(param_field(reference_params, k)) +
-             ",\"least\":" + std::to_string(range.least) +
-             ",\"most\":" + std::to_string(range.most) + "}";
+      // The names are literals: each ends in a 0.
+      out.params[k] = {param_event_name(k).data(),
+                       param_field(reference_params, k), range.least,
+                       range.most};
     }
-    out += "],\"factors\":[";
     for (int v = 1; v <= menu_entry_count; ++v) {
-      if (v > 1) out += ",";
-      out += json_number(scale_factors[v]);
+      out.factors[v - 1] = scale_factors[v];
     }
-    return out + "]}";
+    return out;
   }();
-  return json.c_str();
+  return &table;
 }
 
-// What the next relaunch takes, as JSON: the parameters' values and the
-// HUD's ratios after the choice that Relaunch would make now (the last
-// choice once more), the flight's time step and the keep mode; and the
-// half period of the last contact (0 before the first), in seconds.
-EMSCRIPTEN_KEEPALIVE const char* web_next_launch() {
+// What the next relaunch takes.
+EMSCRIPTEN_KEEPALIVE const NextLaunchRecord* web_next_launch() {
   Animation next = engine().animation();
   apply_trace_event(next, engine().relaunch_choice());
-  std::string out = "{\"values\":[";
+  NextLaunchRecord& out = next_launch_record;
   for (int k = 0; k < param_count; ++k) {
-    if (k > 0) out += ",";
-    out += json_number(param_field(next.model.current_params, k));
+    out.values[k] = param_field(next.model.current_params, k);
+    out.ratios[k] = next.model.param_ratio[k];
   }
-  out += "],\"ratios\":[";
-  for (int k = 0; k < param_count; ++k) {
-    if (k > 0) out += ",";
-    out += json_number(next.model.param_ratio[k]);
-  }
-  out += "],\"flight_dt\":" + json_number(next.model.flight_dt) +
-         ",\"keep_mode\":" + std::to_string(next.keep_mode) +
-         ",\"contact_duration\":" +
-         json_number(engine().animation().model.contact_duration) + "}";
-  return hand_over(std::move(out));
+  out.flight_dt = next.model.flight_dt;
+  out.keep_mode = static_cast<KeepMode>(next.keep_mode);
+  out.contact_duration = engine().animation().model.contact_duration;
+  return &out;
 }
 
 // Reads an event as the trace tool does: an empty string if it is one,
@@ -577,19 +533,14 @@ EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
 
 namespace {
 
-// The CSV goes to the script in pieces of whole rows, each copied once,
-// straight out of the module's memory into a Blob of its own. The pieces
-// are large: each Blob costs the browser far more than its bytes, so that
-// a million rows in the writer's own 64 kB pieces would cost it 1,700.
-// A Blob that cannot be made (no memory left) is 0, not a throw, which
-// would leave the module's frames without freeing what they hold.
-EM_JS(int, csv_piece, (const char* data, int size), {
-  try {
-    Module.csvPieces.push(new Blob([HEAPU8.subarray(data, data + size)]));
-    return 1;
-  } catch (error) {
-    return 0;
-  }
+// The CSV goes to the script in pieces of whole rows, each a record
+// (CsvPieceRecord) that the script's Module.csvPiece reads by name and
+// copies once, straight out of the module's memory into a Blob of its own:
+// 1 if it was taken, 0 if the Blob could not be made. The pieces are
+// large: each Blob costs the browser far more than its bytes, so that a
+// million rows in the writer's own 64 kB pieces would cost it 1,700.
+EM_JS(int, csv_piece, (const CsvPieceRecord* piece), {
+  return Module.csvPiece(piece);
 });
 
 class ScriptSink : public TraceSink {
@@ -610,7 +561,9 @@ class ScriptSink : public TraceSink {
  private:
   bool hand_over_piece() {
     if (piece_.empty()) return true;
-    const bool taken = csv_piece(piece_.data(), static_cast<int>(piece_.size())) == 1;
+    const CsvPieceRecord piece{piece_.data(),
+                               static_cast<std::int32_t>(piece_.size())};
+    const bool taken = csv_piece(&piece) == 1;
     piece_.clear();
     return taken;
   }
@@ -629,7 +582,7 @@ EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
   return static_cast<double>(mallinfo().uordblks);
 }
 
-// The CSV of the run so far, handed to Module.csvPieces, with the derived
+// The CSV of the run so far, handed to Module.csvPiece, with the derived
 // columns if `derived` is nonzero; 1 if all of it was written.
 EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
   TraceOptions options = trace_options(engine().record());

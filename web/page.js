@@ -99,11 +99,11 @@ import * as quindarvexText from "./panel/text.js";
   // a key, or null for a key that reaches no callback there. Keys held with
   // Control, Alt or Meta are the browser's own commands (reload, close,
   // new tab) and are left to it; AltGr characters still count.
-  function characterCode(event) {
+  function characterCode(event, returnKey) {
     const altGraph = event.getModifierState && event.getModifierState("AltGraph");
     if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return null;
     if (event.key === "Tab") return null;  // the focus moves on
-    const named = { Escape: 27, Enter: 13, Backspace: 8, Delete: 127 };
+    const named = { Escape: 27, Enter: returnKey, Backspace: 8, Delete: 127 };
     if (event.key in named) return named[event.key];
     if ([...event.key].length !== 1) return null;
     const code = event.key.codePointAt(0);
@@ -128,7 +128,8 @@ import * as quindarvexText from "./panel/text.js";
     const sceneText = document.getElementById("scene-text");
     // A touch screen's canvas, or one opened in less room than the
     // window's, is square; a desktop's is clamped by the browser's window.
-    const roomShort = viewport.parentElement.clientWidth < 750 || window.innerHeight < 750;
+    const roomShort = viewport.parentElement.clientWidth < core.constants.window_size ||
+      window.innerHeight < core.constants.window_size;
     if (roomShort || matchMedia("(pointer: coarse)").matches) {
       viewport.classList.add("square");
     }
@@ -138,7 +139,7 @@ import * as quindarvexText from "./panel/text.js";
     let isEnded = false;
     let contextLost = false;
     let frameRequest = 0;
-    let stepsPerFrame = 2;
+    let stepsPerFrame = core.constants.frame_steps;
     let held = false;             // paused from the panel
     let lastRunningFrame = null;  // performance.now() of the last running frame
     let follow = false;           // the camera keeps the ball in view
@@ -195,7 +196,7 @@ import * as quindarvexText from "./panel/text.js";
       }
       let frame;
       if (steps !== undefined) frame = core.nextFrame(steps);
-      else if (stepsPerFrame !== 2) frame = core.nextFrame(stepsPerFrame);
+      else if (stepsPerFrame !== core.constants.frame_steps) frame = core.nextFrame(stepsPerFrame);
       else frame = pacedFrame();
       frame.ghost = ghostPose();
       if (renderer) {
@@ -204,7 +205,7 @@ import * as quindarvexText from "./panel/text.js";
         drawOverlays();
       }
       showText(frame.text);
-      if (steps === undefined && stepsPerFrame === 2 && core.stoppedAtBounce()) {
+      if (steps === undefined && stepsPerFrame === core.constants.frame_steps && core.stoppedAtBounce()) {
         pause();
       }
       if (onFirstFrame) {
@@ -397,7 +398,7 @@ import * as quindarvexText from "./panel/text.js";
         openMenuFromKeyboard();
         return;
       }
-      const code = characterCode(event);
+      const code = characterCode(event, core.constants.return_key);
       if (code === null) return;
       event.preventDefault();
       const action = core.key(code);
@@ -423,7 +424,7 @@ import * as quindarvexText from "./panel/text.js";
     touchInput(canvas, {
       tap() {
         if (isEnded || menu.isOpen()) return;
-        const action = core.key(13);
+        const action = core.key(core.constants.return_key);
         if (action === "quit") end();
         else setRunning(action === "run");
       },

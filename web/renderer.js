@@ -324,7 +324,7 @@ void main() { fragment = colour; }`;
         let valid = x >= 0 && x <= width && y >= 0 && y <= height;
         for (const code of run.bytes) {
           if (code === 10) {
-            y -= 18;
+            y -= this.core.constants.line_step;
             x = run.x;
             valid = x >= 0 && x <= width && y >= 0 && y <= height;
             continue;

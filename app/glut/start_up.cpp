@@ -9,11 +9,8 @@
 #include "app/command_line.h"
 #include "app/glut/frame.h"
 #include "app/leak_check.h"
+#include "draw/frame.h"
 #include "menus/glut/menu_tree.h"
-
-namespace {
-constexpr int window_size = 750;  // pixels, square
-}  // namespace
 
 void start_up(int* argc, char** argv) {
   // A size that no window can have ends the program here, with one line,
@@ -26,10 +23,12 @@ void start_up(int* argc, char** argv) {
   // glutInit takes its options out of argv, so ask first. A -geometry
   // without a size would leave GLUT with a size of 0 by 0.
   const bool sized_by_user = command_line_gives_window_size(*argc, argv);
-  glutInitWindowSize(window_size, window_size);
+  glutInitWindowSize(desktop_window_size, desktop_window_size);
   glutInitWindowPosition(0, 0);
   glutInit(argc, argv);
-  if (!sized_by_user) glutInitWindowSize(window_size, window_size);
+  if (!sized_by_user) {
+    glutInitWindowSize(desktop_window_size, desktop_window_size);
+  }
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutCreateWindow("QUINDARVEX TUTORIAL V1.01");
   glutDisplayFunc(on_display);

@@ -1,8 +1,10 @@
 // What crosses between the page's WebAssembly module and its scripts, read
 // under node by the page's own reader (web/core.js), with no browser:
-// - each record filled by C++ with values of its own, field by field, read
-//   back by name: a field read at the wrong offset, as the wrong type or
-//   with the wrong count reads another field's value;
+// - every record of the layout table filled by C++ by one rule from its
+//   field list, and every field that the table names read back by name and
+//   held to that rule: a field read at the wrong offset, as the wrong type
+//   or with the wrong count reads another field's value, and a field added
+//   to a list is read here with no change to this file;
 // - the page's module driven to known steps, its records read by name
 //   against the native trace tool's rows and the core's fixed scene.
 import assert from 'node:assert/strict';
@@ -20,11 +22,30 @@ const { createCore, recordReader } = require(path.join(repoRoot, 'web', 'core.js
 // tests' own in tests/web/).
 const loadModule = (...where) => require(path.join(webBuildDir, ...where))();
 
-// Element i of a field whose values start at `base`, as the C++ side fills it.
-const run = (base, count) => Array.from({ length: count }, (_, i) => base + 0.125 * i);
-const letters = (k) => Array.from({ length: 128 }, (_, i) => 65 + (i + k) % 26);
-const textRun = (k) => ({ x: 100 + k, y: 200 + k, font_kind: 300 + k,
-                          length: 400 + k, text: letters(k) });
+// The value that the C++ side puts in scalar n of a record
+// (boundary_sentinels.cpp): its scalars numbered from 1, field by field in
+// the order of the table and element by element, through the fields of a
+// record within it.
+const sentinel = {
+  f32: (n) => n + 0.5, f64: (n) => n + 0.25, i32: (n) => n, u8: (n) => n % 256,
+  ptr: (n) => 16 * n,
+};
+
+// A record as the rule fills it, from the table alone.
+function expectedRecord(layout, name, counter = { n: 0 }) {
+  const out = {};
+  for (const [field, f] of Object.entries(layout.records[name].fields)) {
+    const values = Array.from({ length: f.count }, () => (
+      f.type in layout.records ? expectedRecord(layout, f.type, counter)
+                               : sentinel[f.type](++counter.n)));
+    const nest = (v, shape) => (shape.length <= 1 ? v : Array.from(
+      { length: shape[0] },
+      (_, i) => nest(v.slice(i * v.length / shape[0], (i + 1) * v.length / shape[0]),
+                     shape.slice(1))));
+    out[field] = f.shape.length === 0 ? values[0] : nest(values, f.shape);
+  }
+  return out;
+}
 
 // Typed arrays as plain arrays, for comparing with the values above.
 function plain(value) {
@@ -36,81 +57,34 @@ function plain(value) {
   return value;
 }
 
-const expected = {
-  text_run: textRun(0),
-  frame: {
-    passes: [{ radius: 0.5, modelview: run(10, 16) },
-             { radius: 1.5, modelview: run(30, 16) }],
-    run_count: 7,
-    runs: Array.from({ length: 16 }, (_, k) => textRun(k)),
-  },
-  mesh: { vertex_count: 11, positions: 0x1004, normals: 0x2008,
-          triangle_strip_length: 22, triangle_strips: 0x300c,
-          line_strip_length: 33, line_strips: 0x4010,
-          line_loop_length: 44, line_loops: 0x5014 },
-  view: { projection: run(1, 16), floor_offset: run(5, 3), light_position: run(7, 4) },
-  scene: {
-    floor_material: run(1, 4), ball_material: run(2, 4), text_colour: run(3, 3),
-    floor_quads: [0, 1].map((q) => ({
-      normal: run(10 + 10 * q, 3),
-      corners: [0, 1, 2, 3].map((c) => run(11 + 10 * q + c, 3)),
-    })),
-  },
-  state: { frames: 1.5, steps: 2.5, idle_toggle: 3, sim_clock: 4.5, ball_phase: 5,
-           ball_x: 6.5, ball_y: 7.5, ball_angle: 8.5, vxo: 9.5, vyo: 10.5,
-           vthetao: 11.5, flight_time: 12.5, contact_time: 13.5, keep_mode: 14,
-           flight_dt: 15.5, param_ratio: run(16, 8) },
-  readouts: { vx: 1.5, vy: 2.5, omega: 3.5, r_omega: 4.5, height: 5.5,
-              horizontal: 6.5, spin: 7.5, vertical: 8.5, grip: 9.5, squeeze: 10.5,
-              total: 11.5, along: 12.5, across: 13.5, phase: 14, sim_clock: 15.5,
-              flight_dt: 16.5, bounces: 17, steps: 18.5, keep_mode: 19,
-              ball_x: 20.5, ball_y: 21.5, ball_angle: 22.5 },
-  take_off: { bounce: 1, sim_clock: 2.5, vx: 3.5, r_omega: 4.5 },
-  overlay_line: { from: run(1, 2), to: run(2, 2), width: 3.5, colour: run(4, 3) },
-  overlay_rect: { corner: run(1, 2), size: run(2, 2), colour: run(3, 4) },
-  overlay_text: { colour: run(1, 3), run: textRun(5) },
-  overlay: {
-    line_count: 1, lines: 0x1004, rect_count: 2, rects: 0x2008, text_count: 3,
-    texts: 0x300c, trail_count: 4, trail: 0x4010, trail_colour: run(5, 3), caption: 6,
-    inset_shown: 7, pixels_per_metre: 8.5, metres_per_10_px: 9.5, stretch: 10.5,
-    compression: 11.5, slide: 12.5, along_force: 13.5, across_force: 14.5,
-    anchor: run(15, 2), contact_point: run(16, 2), slide_arrow: 17.5, along_arrow: 18.5,
-    across_arrow: 19.5, inset_corner: run(20, 2), inset_size: run(21, 2),
-    vectors_shown: 22, centre: run(23, 2), velocity_tip: run(24, 2),
-    pixel_velocity: run(25, 2), spin_turn: 26, spin_tail: run(27, 2), spin_tip: run(28, 2),
-  },
-  ghost: { pinned: 1, shown: 2, by_time: 3, phase: 4, centre: run(5.5, 3), angle: 6.5,
-           radius: 7.5, steps: 8.5, time: 9.5, live_time: 10.5, ball_x: 11.5,
-           ball_y: 12.5, pinned_steps: 13.5, launch_steps: 14.5,
-           modelview: run(15.5, 16) },
-  timeline: { last_step: 1.5, step_shown: 2.5, camera_shift: 3.5, cached_states: 4 },
-};
+describe('every field of every record read by name', async () => {
+  const module = await loadModule('tests', 'web', 'quindarvex-boundary-sentinels.js');
+  const layout = JSON.parse(module.UTF8ToString(module._sentinel_layout()));
+  const sentinelRecord = (name) => {
+    const size = module.lengthBytesUTF8(name) + 1;
+    const p = module._malloc(size);
+    module.stringToUTF8(name, p, size);
+    const pointer = module._sentinel_record(p);
+    module._free(p);
+    return pointer;
+  };
 
-describe('every record read by name', () => {
-  let module;
-  let layout;
-  before(async () => {
-    module = await loadModule('tests', 'web', 'quindarvex-boundary-sentinels.js');
-    layout = JSON.parse(module.UTF8ToString(module._sentinel_layout()));
-  });
-
-  test('the table names every record that crosses', () => {
-    // Passes and floor quads cross inside frames and scenes.
-    assert.deepEqual(Object.keys(layout.records).sort(),
-                     [...Object.keys(expected), 'pass', 'floor_quad'].sort());
-  });
-
-  for (const [name, values] of Object.entries(expected)) {
+  for (const name of Object.keys(layout.records)) {
     test(name, () => {
       const { read } = recordReader(module, layout);
-      const text = module.lengthBytesUTF8(name) + 1;
-      const p = module._malloc(text);
-      module.stringToUTF8(name, p, text);
-      const record = read(name, module._sentinel_record(p));
-      module._free(p);
-      assert.deepEqual(plain(record), values);
+      const pointer = sentinelRecord(name);
+      assert.notEqual(pointer, 0, `no record ${name} to fill`);
+      const record = read(name, pointer);
+      assert.deepEqual(plain(record), expectedRecord(layout, name));
     });
   }
+
+  test('the constants that the scripts share with the program', () => {
+    assert.deepEqual(
+      Object.fromEntries(['line_step', 'window_size', 'frame_steps', 'return_key']
+        .map((n) => [n, layout.constants[n]])),
+      { line_step: 18, window_size: 750, frame_steps: 2, return_key: 13 });
+  });
 });
 
 // The native tool's row of a step, by column name.
@@ -244,6 +218,25 @@ describe('the page\'s module at known steps', () => {
     assert.ok(texts.includes('the contact magnified'), texts.join('|'));
     assert.ok(texts.includes('squeeze, grip: 10 px = 50 nm'), texts.join('|'));
     assert.ok(Math.abs(o.contact_point[0] - o.anchor[0] - o.stretch * o.pixels_per_metre) < 1e-3);
+  });
+
+  test('the parameters as the panel offers them, and what the next relaunch takes', () => {
+    core.start();
+    const table = core.paramTable();
+    assert.deepEqual(table.params.map((p) => p.name),
+                     ['vxo', 'vyo', 'vthetao', 'Y', 'radius', 'mass', 'nu', 'gravity']);
+    assert.deepEqual(table.factors, [0.5, 0.75, 0.95, 1.05, 1.25, 2, 3].map(Math.fround));
+    const fresh = core.nextLaunch();
+    assert.deepEqual(fresh.values, table.params.map((p) => p.reference));
+    assert.deepEqual([fresh.ratios, fresh.keep_mode, fresh.contact_duration],
+                     [Array(8).fill(1), core.enums.keep_mode.original, 0]);
+    assert.ok(core.chooseEvent('@1:keep-modified') && core.chooseEvent('@1:vthetao=1'));
+    const next = core.nextLaunch();
+    assert.equal(next.ratios[2], table.factors[0]);
+    assert.equal(next.values[2], core.state().vthetao);
+    assert.equal(next.keep_mode, core.enums.keep_mode.modified);
+    core.steps(2347);
+    assert.ok(core.nextLaunch().contact_duration > 0);
   });
 
   test('a mesh: its arrays where the record says', () => {

@@ -392,7 +392,7 @@ import * as quindarvexViews from "./views.js";
       const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
       const inRun = events.filter((e) => stepOf(e) <= steps);
       const lastChoice = inRun.length > 0 ? stepOf(inRun[inRun.length - 1]) : 0;
-      const lastFrame = steps === 0 ? 0 : (lastChoice === steps ? 1 : Math.min(2, steps));
+      const lastFrame = steps === 0 ? 0 : (lastChoice === steps ? 1 : Math.min(core.constants.frame_steps, steps));
       const upTo = steps - lastFrame;
       let next = 0;
       page.replay(() => {
@@ -485,7 +485,7 @@ import * as quindarvexViews from "./views.js";
         $("panel-pace").value = p.id;
         core.setRealTime(Boolean(p.real));
         if (!p.real) core.setRate(p.steps, p.frames);
-        fullPace = Boolean(p.real) || p.steps / p.frames >= 2;
+        fullPace = Boolean(p.real) || p.steps / p.frames >= core.constants.frame_steps;
       },
       nextPace() {
         const i = paces.findIndex((q) => q.id === $("panel-pace").value);
