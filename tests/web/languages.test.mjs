@@ -1,10 +1,11 @@
 // The panel in every language whose table is in web/panel/lang/, found
 // there rather than listed here, so that a language added is tested at
 // once: every English key in every table; no text cut off, no word broken
-// and no control over another, on a laptop and on a phone; the language's
-// decimal mark in the figures; and a pseudo-language, each text 40 % longer
-// in accented letters, which finds what a translation would break before a
-// translator does. Then the picker and the link, a German field's decimal
+// and no control over another, on a laptop and on a phone, with every
+// lesson's texts opened in turn; the language's decimal mark in the
+// figures; and a pseudo-language, each text 40 % longer in accented
+// letters, which finds what a translation would break before a translator
+// does. Then the picker and the link, a German field's decimal
 // comma, and the German CSV, which is the trace tool's byte for byte.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -137,6 +138,16 @@ describe('every language, on a laptop and on a phone', () => {
           assert.equal(printed.vx, `1${mark}000`);
           assert.equal(printed.x, `8${mark}151`);
           assert.equal(printed.sim_clock, `8${mark}1549`);
+
+          // Every lesson's title, what to watch and question, each opened
+          // from the picker.
+          for (const id of await page.tab.evaluate(
+              () => window.quindarvexPanel.lessons.map((l) => l.id))) {
+            await page.tab.click(`[data-lesson="${id}"]`);
+            assert.deepEqual(await textsNotInLanguage(page), [], `lesson ${id}: texts not in the language`);
+            assert.deepEqual(await clippedText(page), [], `lesson ${id}: text cut off`);
+            assert.deepEqual(await brokenWords(page), [], `lesson ${id}: words broken across lines`);
+          }
         } finally {
           await page.close();
         }

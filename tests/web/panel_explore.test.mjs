@@ -238,6 +238,28 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
   await page.close();
 });
 
+// Lesson 4's question, tried as it says from its opening step: in the mode
+// of "demo keep modified data from now", vx × 2 (+100%) and then ω × 0.60
+// give 4R·ω = 3vx, and the ball leaves without horizontal velocity; in the
+// mode at start-up the choice of ω brings vx back to 1 m/s.
+test('lesson 4\'s question can be tried as it says', async () => {
+  const page = await openPage(browser, { suffix: `#steps=${impactStep}&events=@1:vthetao*0.30` });
+  for (const [keep, vx, rOmega] of [['keep-modified', '0.000', '-3.500'],
+                                    ['keep-original', '-0.429', '-2.071']]) {
+    await clickEvent(page, keep);
+    await clickEvent(page, 'vxo=6');
+    await page.tab.evaluate((n) => {
+      document.querySelector('[data-param-field="vthetao"]').value = '0.6';
+      document.querySelector('[data-param-set="vthetao"]').click();
+      window.quindarvex.module._web_steps(n);
+      window.quindarvexPanel.refresh();
+    }, takeOffStep);
+    const printed = await panel.printed(page);
+    assert.deepEqual([printed.phase, printed.vx, printed.r_omega], ['flight', vx, rOmega], keep);
+  }
+  await page.close();
+});
+
 // The take-offs charted since the last launch, and the clock of the
 // charts' first sample.
 const charted = (page) => page.tab.evaluate(() => {
