@@ -2,9 +2,9 @@
 // there rather than listed here, so that a language added is tested at
 // once: every English key in every table; no text cut off, no word broken
 // and no control over another, on a laptop and on a phone; the language's
-// decimal mark in the figures; and a pseudo-language, each text 40 % longer
-// in accented letters, which finds what a translation would break before a
-// translator does. Then the picker and the link, a German field's decimal
+// decimal mark and grouping in the figures, negative ones too; and a
+// pseudo-language, each text 40 % longer in accented letters, which finds
+// what a translation would break before a translator does. Then the picker and the link, a German field's decimal
 // comma, and the German CSV, which is the trace tool's byte for byte.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

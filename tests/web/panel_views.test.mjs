@@ -1,7 +1,8 @@
 // What the panel draws over the canvas when asked: the contact magnified,
-// the velocity and spin arrows, the trail and the scale, and the camera
-// that keeps the ball in view upward as well. Each option is off at first;
-// ticked and unticked again, the canvas is the page's without the panel.
+// the velocity and spin arrows, the trail since the last launch and the
+// scale, and the camera that keeps the ball in view upward as well. Each
+// option is off at first; ticked and unticked again, the canvas is the
+// page's without the panel.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

@@ -1,6 +1,6 @@
-// The pinned run: after a relaunch its ghost replays it from its own
-// launch, drawn where the trace tool puts the pinned run k steps after that
-// launch, and the panel says how the two are aligned.
+// The pinned run: after each relaunch its ghost replays it from its own
+// launch, its record the trace tool's row of the pinned run k steps after
+// that launch and drawn there, and the panel says how the two are aligned.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

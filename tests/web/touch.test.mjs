@@ -1,8 +1,8 @@
 // The page by touch alone, on a phone and on a tablet held upright: taps
-// on the canvas are key presses, a long press or the menu button opens the
-// menu (once, with or without the browser's contextmenu), taps choose in
-// it, and the panel's controls answer taps; every target is a finger's
-// size.
+// on the canvas are key presses, a long press (500 ms by the page's own
+// clock) or the menu button opens the menu (once, with or without the
+// browser's contextmenu), taps choose in it, and the panel's controls
+// answer taps; every target is a finger's size.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -232,11 +232,8 @@ describe('by touch alone', () => {
   // The long press's time by the page's own clock, which the test moves
   // on: a finger held still opens the menu once 500 ms of it have passed,
   // and lifted at 499 ms it is a tap.
-  const cases = [
-    { what: 'held 500 ms', held: 500, menu: true },
-    { what: 'lifted after 499 ms', held: 499, menu: false },
-  ];
-  for (const c of cases) {
+  for (const c of [{ what: 'held 500 ms', menu: true },
+                   { what: 'lifted after 499 ms', menu: false }]) {
     test(`a long press by the page's clock: ${c.what}`, async () => {
       const page = await openPage(browser, { device: phone, beforeLoad: manualClock });
       const clock = (call, ...args) => page.tab.evaluate(
@@ -255,7 +252,7 @@ describe('by touch alone', () => {
         await page.animationFrames(2);
         assert.deepEqual(await page.visibleMenus(), [], 'a menu before 500 ms');
         if (c.menu) {
-          await clock('advance', c.held - 499);
+          await clock('advance', 1);
           await page.waitForMenus((m) => m.length === 1, 'no menu at 500 ms');
           await page.tab.touchscreen.touchEnd();
           await clock('advance', 0);
