@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -317,6 +319,83 @@ TEST(EngineGhost, StartsAgainAtEachRelaunchAsThePinnedRunsRows) {
   engine.unpin();
   engine.relaunch();
   EXPECT_FALSE(engine.ghost().state().shown);
+}
+
+// The fields of a tool's row, as the floats that it printed ("%.9g" names
+// one float exactly).
+std::vector<float> row_floats(const std::string& row) {
+  std::vector<float> fields;
+  for (std::size_t at = 0; at <= row.size();) {
+    const std::size_t comma = std::min(row.find(',', at), row.size());
+    fields.push_back(std::strtof(row.substr(at, comma - at).c_str(), nullptr));
+    at = comma + 1;
+  }
+  return fields;
+}
+
+// At the start-up speed a flight step moves the ball by less than a pixel
+// of the page, and a contact step by far less: the ghost's pose k steps
+// after each relaunch is the pinned run's row k steps after its launch,
+// float for float, through a flight, a contact and the take-off.
+TEST(EngineGhost, PoseIsThePinnedRunsRowExactlyAtTheSameSpeed) {
+  struct Case {
+    const char* name;
+    std::uint64_t pinned_steps;
+    std::vector<const char*> pinned_events;
+    std::uint64_t launch_steps;  // of the pinned run
+    const char* relaunch;        // the live run's choice
+    std::vector<std::uint64_t> ks;
+  };
+  // The reference ball's contact: steps 2331 to 2346, take-off at 2347;
+  // with the tripled vxo and the larger ball launched at step 29, rows
+  // 2360 to 2375, take-off at 2376.
+  const Case cases[] = {
+      {"the reference ball, against half its spin",
+       400,
+       {},
+       0,
+       "vthetao=1",
+       {1, 2, 150, 2330, 2331, 2333, 2339, 2346, 2347, 2348, 2600}},
+      {"a tripled vxo with a larger ball, against the reference",
+       200,
+       {"@30:vxo=7", "@30:keep-modified", "@30:radius=6"},
+       29,
+       "keep-original",
+       {1, 5, 1000, 2330, 2331, 2338, 2346, 2347, 2348, 2400}},
+  };
+  // Columns of a row.
+  constexpr int phase = 1, ball_x = 3, ball_y = 4, ball_angle = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunRecord link = link_of(c.pinned_steps, c.pinned_events);
+    RunRecord longer = link;
+    longer.steps = c.launch_steps + c.ks.back();
+    const std::vector<std::string> rows = rows_of(longer);
+
+    LessonEngine engine;
+    engine.open_link(link);
+    engine.pin();
+    ASSERT_EQ(engine.ghost().pinned_run().launch_steps, c.launch_steps);
+    TraceEvent choice;
+    ASSERT_TRUE(parse_trace_event(c.relaunch, choice));
+    engine.choose(choice);
+    for (const int relaunch : {1, 2}) {
+      SCOPED_TRACE(relaunch);
+      if (relaunch == 2) engine.relaunch();
+      std::uint64_t k = 0;
+      for (const std::uint64_t at : c.ks) {
+        engine.steps(at - k);
+        k = at;
+        const std::vector<float> row = row_floats(rows[c.launch_steps + k]);
+        const ModelState& g = engine.ghost().state().animation.model;
+        SCOPED_TRACE(rows[c.launch_steps + k]);
+        ASSERT_EQ(g.ball_phase, static_cast<int>(row[phase])) << "k " << k;
+        EXPECT_EQ(g.ball_x, row[ball_x]) << "k " << k;
+        EXPECT_EQ(g.ball_y, row[ball_y]) << "k " << k;
+        EXPECT_EQ(g.ball_angle, row[ball_angle]) << "k " << k;
+      }
+    }
+  }
 }
 
 // A fresh start keeps the settings record, the pace and the options of

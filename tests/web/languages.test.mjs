@@ -2,10 +2,11 @@
 // there rather than listed here, so that a language added is tested at
 // once: every English key in every table; no text cut off, no word broken
 // and no control over another, on a laptop and on a phone, with every
-// lesson's texts opened in turn; the language's decimal mark in the
-// figures; and a pseudo-language, each text 40 % longer in accented
-// letters, which finds what a translation would break before a translator
-// does. Then the picker and the link, a German field's decimal
+// lesson's texts opened in turn; the language's decimal mark and grouping
+// in the figures, negative ones too; and a pseudo-language, each text 40 %
+// longer in accented letters, which finds what a translation would break
+// before a translator does. Then the picker and the link, a German field's
+// decimal
 // comma, and the German CSV, which is the trace tool's byte for byte.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -17,7 +18,7 @@ import { launchBrowser, openPage, repoRoot } from './browser.mjs';
 import { controls, phone } from './devices.mjs';
 import { brokenWords, clippedText, overlaps } from './layout_checks.mjs';
 import { download, panel, traceOutput } from './panel_fixture.mjs';
-import { impactStep } from './reference_run.mjs';
+import { impactStep, takeOffStep } from './reference_run.mjs';
 
 // The tables as the page holds them, each file read on its own, each the
 // table of its file's name.
@@ -153,6 +154,33 @@ describe('every language, on a laptop and on a phone', () => {
         }
       });
     }
+  }
+});
+
+// Negative figures and grouped ones, in each shipped language: three steps
+// after the first take-off the reference ball goes back at 1 m/s, spinning
+// at -333.33 rad/s, and the run has taken 2350 steps. The sign is the
+// hyphen-minus in all four; French groups with a narrow no-break space,
+// Spanish not below five digits.
+test('negative figures in every language keep its decimal mark, and steps its grouping',
+     async () => {
+  const expected = {
+    en: { vx: '-1.000', omega: '-333.33', r_omega: '-2.500', steps: '2,350' },
+    de: { vx: '-1,000', omega: '-333,33', r_omega: '-2,500', steps: '2.350' },
+    fr: { vx: '-1,000', omega: '-333,33', r_omega: '-2,500', steps: '2\u202f350' },
+    es: { vx: '-1,000', omega: '-333,33', r_omega: '-2,500', steps: '2350' },
+  };
+  const page = await openPage(browser, { device: laptop, suffix: `#steps=${takeOffStep + 3}` });
+  try {
+    for (const [tag, figures] of Object.entries(expected)) {
+      assert.ok(tags.includes(tag), `no table for ${tag}`);
+      await speak(page, tag);
+      const printed = await panel.printed(page);
+      const shown = Object.fromEntries(Object.keys(figures).map((k) => [k, printed[k]]));
+      assert.deepEqual(shown, figures, `${tag}'s figures`);
+    }
+  } finally {
+    await page.close();
   }
 });
 

@@ -1,7 +1,8 @@
 // What the panel draws over the canvas when asked: the contact magnified,
-// the velocity and spin arrows, the trail and the scale, and the camera
-// that keeps the ball in view upward as well. Each option is off at first;
-// ticked and unticked again, the canvas is the page's without the panel.
+// the velocity and spin arrows, the trail since the last launch and the
+// scale, and the camera that keeps the ball in view upward as well. Each
+// option is off at first; ticked and unticked again, the canvas is the
+// page's without the panel.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -183,6 +184,32 @@ test('the velocity arrow lies along the trail; the spin arrow turns with omega',
     assert.ok(o.texts.includes('ball and heights not to scale; the drawn spin is slowed'));
     await page.close();
   }
+});
+
+// The trail starts again at each launch: held after a relaunch, it is one
+// point, at the ball; the steps from there add to it.
+test('a relaunch leaves the trail one point, where the ball is', async () => {
+  const page = await openPage(browser, { suffix: '#steps=400' });
+  await panel.setCheck(page, 'panel-trail', true);
+  await panel.setCheck(page, 'panel-vectors', true);  // the ball's centre
+  assert.ok((await overlay(page)).trail_count > 100, 'no trail before the relaunch');
+  for (const [what, relaunch] of [
+    ['the panel\'s Relaunch', () => panel.click(page, 'panel-relaunch')],
+    ['a menu choice', () => page.choose(['Change_Theta_o', 'decrease  50%'])],
+  ]) {
+    const held = (await page.state()).steps;
+    await relaunch();
+    assert.equal((await page.state()).steps, held, `${what}: the run stepped`);
+    const o = await overlay(page);
+    assert.equal(o.trail_count, 1, `${what}: the trail's points`);
+    assert.ok(Math.hypot(o.trail[0] - o.centre[0], o.trail[1] - o.centre[1]) < 1e-3,
+              `${what}: the trail at ${o.trail}, the ball at ${o.centre}`);
+    // Steps from there add to it.
+    for (let i = 0; i < 5; ++i) await panel.click(page, 'panel-step');
+    await page.waitForState((s) => s.steps === held + 5, `${what}: five steps`);
+    assert.ok((await overlay(page)).trail_count > 1, `${what}: the trail after five steps`);
+  }
+  await page.close();
 });
 
 // The ball's disc in the canvas: the box of its pixels (rows from the top),

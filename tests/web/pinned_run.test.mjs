@@ -1,6 +1,6 @@
-// The pinned run: after a relaunch its ghost replays it from its own
-// launch, drawn where the trace tool puts the pinned run k steps after that
-// launch, and the panel says how the two are aligned.
+// The pinned run: after each relaunch its ghost replays it from its own
+// launch, its record the trace tool's row of the pinned run k steps after
+// that launch and drawn there, and the panel says how the two are aligned.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -79,6 +79,21 @@ function ghostCentre(withGhost, without) {
 
 const frames = (page, n) => page.frames(n);
 
+// The ghost's record, as the page reads it to draw the ghost.
+const ghostRecord = (page) => page.tab.evaluate(
+  () => quindarvexCore.createCore(window.quindarvex.module).ghost());
+
+// The ghost's record against a trace row, float for float: at the
+// start-up speed a step moves the ball by less than a pixel, so a ghost
+// one step behind is told only by the floats. (The row's "%.9g" names one
+// float exactly; a zero is a zero whatever its sign.)
+function assertGhostAt(g, k, row) {
+  const float = (v) => Math.fround(v) + 0;
+  const pose = { steps: g.steps, ball_x: g.ball_x + 0, ball_y: g.ball_y + 0, angle: g.angle + 0 };
+  assert.deepEqual(pose, { steps: k, ball_x: float(row.ball_x), ball_y: float(row.ball_y),
+                           angle: float(row.ball_angle) }, `ghost step ${k}`);
+}
+
 // A menu choice that takes no step: the frame drawn as the menu closes
 // shows the pose held.
 async function choose(page, labels) {
@@ -149,7 +164,9 @@ describe('the ghost of a pinned run', () => {
         assert.ok(drawn && drawn.pixels > 200, `k ${k}: no ghost drawn`);
         // Row `launch` is the pose before the pinned run's launch, which
         // its first step leaves.
-        const row = k === 0 ? rows[launch] ?? { ball_x: 0, ball_y: 0 } : rows[launch + k];
+        const row = k === 0 ? rows[launch] ?? { ball_x: 0, ball_y: 0, ball_angle: 0 }
+                            : rows[launch + k];
+        assertGhostAt(await ghostRecord(page), k, row);
         const expected = discCentroid(projection, sceneBall(row, c.radius),
                                       { width: withGhost.width, height: withGhost.height });
         assert.ok(Math.abs(drawn.x - expected.x) <= 1 && Math.abs(drawn.y - expected.y) <= 1,
@@ -159,6 +176,38 @@ describe('the ghost of a pinned run', () => {
       await page.close();
     });
   }
+
+  // Each relaunch starts the ghost again at the pinned run's launch: a
+  // menu choice, then the panel's Relaunch, which makes it again.
+  test('the second relaunch starts the ghost again', async () => {
+    const page = await openPage(browser);
+    await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(1));
+    await frames(page, 400 - (await page.state()).steps);
+    await panel.click(page, 'panel-pin');
+    const ks = [1, 150, impactStep + 2];
+    const rows = traceRows(traceOutput(`quindarvex-trace --steps ${ks.at(-1)}`));
+    const relaunches = [
+      ['the menu\'s half spin', () => choose(page, ['Change_Theta_o', 'decrease  50%'])],
+      ['the panel\'s Relaunch', async () => {
+        await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(0));
+        await panel.click(page, 'panel-relaunch');
+        await page.tab.evaluate(() => window.quindarvex.setStepsPerFrame(1));
+      }],
+    ];
+    for (const [what, relaunch] of relaunches) {
+      await relaunch();
+      assert.equal((await ghostRecord(page)).steps, 0, `${what}: the ghost's steps`);
+      const launched = (await page.state()).steps;
+      let k = 0;
+      for (const target of ks) {
+        await frames(page, target - k);
+        k = target;
+        assert.equal((await page.state()).steps, launched + k, what);
+        assertGhostAt(await ghostRecord(page), k, rows[k]);
+      }
+    }
+    await page.close();
+  });
 
   test('with another speed the panel says that the two are aligned by time', async () => {
     const page = await openPage(browser);

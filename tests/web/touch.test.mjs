@@ -1,8 +1,8 @@
 // The page by touch alone, on a phone and on a tablet held upright: taps
-// on the canvas are key presses, a long press or the menu button opens the
-// menu (once, with or without the browser's contextmenu), taps choose in
-// it, and the panel's controls answer taps; every target is a finger's
-// size.
+// on the canvas are key presses, a long press (500 ms by the page's own
+// clock) or the menu button opens the menu (once, with or without the
+// browser's contextmenu), taps choose in it, and the panel's controls
+// answer taps; every target is a finger's size.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -32,6 +32,56 @@ function watchMenus(suppress) {
         e.stopImmediatePropagation();
       }, true);
     }`);
+}
+
+// Run in the page before its scripts: its clock in the test's hands. From
+// hold() on, performance.now() stands still and every timer set waits
+// until advance(ms) moves the clock on and fires those that come due, in
+// order. The browser's own contextmenu for a press is swallowed, as iPadOS
+// sends none: the press is timed by the page alone.
+function manualClock() {
+  const realSetTimeout = window.setTimeout.bind(window);
+  const realClearTimeout = window.clearTimeout.bind(window);
+  const realNow = performance.now.bind(performance);
+  const timers = new Map();  // id: {due, f, args}, in the order set
+  let held = false;
+  let now = 0;
+  let nextId = 1e9;  // apart from the browser's own
+  window.setTimeout = (f, delay = 0, ...args) => {
+    if (!held) return realSetTimeout(f, delay, ...args);
+    timers.set(nextId, { due: now + Math.max(0, Number(delay) || 0), f, args });
+    return nextId++;
+  };
+  window.clearTimeout = (id) => {
+    if (!timers.delete(id)) realClearTimeout(id);
+  };
+  performance.now = () => (held ? now : realNow());
+  window.__clock = {
+    hold() {
+      now = realNow();
+      held = true;
+    },
+    advance(ms) {
+      const until = now + ms;
+      for (;;) {
+        let first;
+        for (const [id, t] of timers) {
+          if (t.due <= until && (first === undefined || t.due < timers.get(first).due)) first = id;
+        }
+        if (first === undefined) break;
+        const { due, f, args } = timers.get(first);
+        timers.delete(first);
+        now = due;
+        f(...args);
+      }
+      now = until;
+    },
+    pending: () => timers.size,
+  };
+  window.addEventListener('contextmenu', (e) => {
+    e.preventDefault();
+    e.stopImmediatePropagation();
+  }, true);
 }
 
 const menuOpens = (page) => page.tab.evaluate(() => window.__menuOpens);
@@ -178,6 +228,50 @@ describe('by touch alone', () => {
       await page.close();
     }
   });
+
+  // The long press's time by the page's own clock, which the test moves
+  // on: a finger held still opens the menu once 500 ms of it have passed,
+  // and lifted at 499 ms it is a tap.
+  for (const c of [{ what: 'held 500 ms', menu: true },
+                   { what: 'lifted after 499 ms', menu: false }]) {
+    test(`a long press by the page's clock: ${c.what}`, async () => {
+      const page = await openPage(browser, { device: phone, beforeLoad: manualClock });
+      const clock = (call, ...args) => page.tab.evaluate(
+        (f, a) => window.__clock[f](...a), call, args);
+      try {
+        await page.tab.evaluate(() => scrollTo(0, 0));
+        const p = await page.canvasPoint(120, 200);
+        await clock('hold');
+        await page.tab.touchscreen.touchStart(p.x, p.y);
+        const deadline = Date.now() + shortWait;
+        while ((await clock('pending')) === 0) {
+          assert.ok(Date.now() < deadline, 'the finger reached no timer of the page');
+          await page.animationFrames(1);
+        }
+        await clock('advance', 499);
+        await page.animationFrames(2);
+        assert.deepEqual(await page.visibleMenus(), [], 'a menu before 500 ms');
+        if (c.menu) {
+          await clock('advance', 1);
+          await page.waitForMenus((m) => m.length === 1, 'no menu at 500 ms');
+          await page.tab.touchscreen.touchEnd();
+          await clock('advance', 0);
+          await page.animationFrames(2);
+          assert.equal((await page.visibleMenus()).length, 1, 'the menu stayed open');
+          assert.equal((await page.state()).running, false, 'the long press was taken for a tap');
+        } else {
+          await page.tab.touchscreen.touchEnd();
+          await clock('advance', 0);
+          // A tap: one more starts the ball, as two key presses do.
+          await tapCanvas(page);
+          await page.waitForState((s) => s.running, 'the press of 499 ms was no tap');
+          assert.deepEqual(await page.visibleMenus(), [], 'a menu after 499 ms');
+        }
+      } finally {
+        await page.close();
+      }
+    });
+  }
 
   for (const device of [{ ...phone, ratio: 1 }, { ...uprightTablet, ratio: 1 }]) {
     test(`every target is at least 44 by 44 CSS pixels: ${device.name}`, async () => {
