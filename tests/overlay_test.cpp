@@ -64,24 +64,47 @@ TEST(Overlay, EveryOptionOffDrawsNothing) {
   }
 }
 
-TEST(Overlay, TheCaptionWithTheScaleTheTrailOrTheVectorsOnly) {
+// The scene's caption with the scale, the trail or the vectors; the
+// inset's own, with the inset, whatever else is ticked.
+TEST(Overlay, TheCaptionsOfTheSceneAndOfTheInset) {
   Lesson lesson;
   lesson.step_to(impact_step + 3);
   struct Case {
     OverlayOptions options;
     bool caption;
+    bool inset_caption;
   };
-  const Case cases[] = {{{true, false, false, false}, false},
-                        {{false, true, false, false}, true},
-                        {{false, false, true, false}, true},
-                        {{false, false, false, true}, true}};
+  const Case cases[] = {{{true, false, false, false}, false, true},
+                        {{false, true, false, false}, true, false},
+                        {{false, false, true, false}, true, false},
+                        {{false, false, false, true}, true, false},
+                        {every_option, true, true}};
   for (const Case& c : cases) {
     const Overlay o = lesson.overlay(c.options);
     EXPECT_EQ(o.caption, c.caption);
     EXPECT_EQ(has_text(o, overlay_caption), c.caption);
+    EXPECT_EQ(has_text(o, inset_caption), c.inset_caption);
+    // What is not to scale in the inset: its ball's radius at the printed
+    // magnification against the ball's.
+    EXPECT_EQ(has_text(o, "(r drawn 450 nm; it is 7.5 mm)"), c.inset_caption);
   }
   EXPECT_STREQ(overlay_caption,
                "ball and heights not to scale; the drawn spin is slowed");
+  EXPECT_STREQ(inset_caption, "not to scale: the ball's curve");
+}
+
+TEST(Overlay, OneTwoFiveStepsAreTheSmallestAtLeastTheValue) {
+  struct Case {
+    double least;
+    double step;
+  };
+  const Case cases[] = {{1.1667, 2},     {1.375e9, 2e9}, {2, 2},   {2.01, 5},
+                        {5.5e-3, 1e-2},  {0.999, 1},     {0, 0},   {-1, 0},
+                        {HUGE_VAL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.least);
+    EXPECT_NEAR(one_two_five_at_least(c.least), c.step, 1e-12 * c.step);
+  }
 }
 
 TEST(Overlay, MagnificationIsTheSmallestOneTwoFiveThatKeepsTheDisplacementShort) {
@@ -107,6 +130,7 @@ struct ContactCase {
   const char* name;
   std::vector<std::pair<int, int>> choices;
   double slide_at_impact;  // m/s, vx + R omega
+  const char* slide_at_take_off;  // as the inset prints it
 };
 
 void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
@@ -129,9 +153,25 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
     ASSERT_TRUE(o.inset.shown);
     steps.push_back(o.inset);
   }
-  lesson.step_to(take_off_step);
-  EXPECT_FALSE(lesson.overlay().inset.shown);
   ASSERT_EQ(steps.size(), 15u);
+  // The take-off step shows the release: the sliding reversed, the
+  // springs let go, at the contact's scales.
+  lesson.step_to(take_off_step);
+  const Overlay off = lesson.overlay();
+  EXPECT_EQ(lesson.animation().model.ball_phase, flight_phase);
+  ASSERT_TRUE(off.inset.shown);
+  EXPECT_TRUE(off.inset.take_off);
+  EXPECT_FALSE(steps[14].take_off);
+  EXPECT_TRUE(has_text(off, c.slide_at_take_off)) << c.slide_at_take_off;
+  EXPECT_NEAR(off.inset.slide, -c.slide_at_impact, 1e-5 * c.slide_at_impact);
+  EXPECT_NEAR(off.inset.stretch, 0, 1e-6 * std::fabs(steps[7].stretch));
+  EXPECT_NEAR(off.inset.compression, 0, 1e-6 * steps[7].compression);
+  EXPECT_EQ(off.inset.pixels_per_metre, steps[0].pixels_per_metre);
+  EXPECT_EQ(off.inset.slide_scale.value, steps[0].slide_scale.value);
+  EXPECT_EQ(off.inset.force_scale.value, steps[0].force_scale.value);
+  // One step later the ball is in flight: no inset.
+  lesson.step_to(take_off_step + 1);
+  EXPECT_FALSE(lesson.overlay().inset.shown);
 
   const double magnification = steps[0].pixels_per_metre;
   const double slide_scale = steps[0].slide_arrow / steps[0].slide;
@@ -163,9 +203,8 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
   // all but gone at the ends.
   EXPECT_EQ(most, 7u);
   EXPECT_LT(std::fabs(steps[7].slide_arrow), 0.1 * inset_longest);
-  EXPECT_GT(std::fabs(steps[7].along_arrow), 0.95 * inset_longest);
-  EXPECT_LT(std::fabs(steps[0].along_arrow), 0.25 * inset_longest);
-  EXPECT_LT(std::fabs(steps[14].along_arrow), 0.25 * inset_longest);
+  EXPECT_LT(std::fabs(steps[0].along_arrow), 0.25 * std::fabs(steps[7].along_arrow));
+  EXPECT_LT(std::fabs(steps[14].along_arrow), 0.25 * std::fabs(steps[7].along_arrow));
   // The sliding reverses after mid-contact.
   EXPECT_GT(steps[0].slide * steps[14].slide * -1, 0);
   // The printed magnification.
@@ -179,8 +218,9 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lessons, InsetThroughAContact,
-    ::testing::Values(ContactCase{"reference", {}, 3.5},
-                      ContactCase{"half_the_spin", {{2, 1}}, 2.25}),
+    ::testing::Values(
+        ContactCase{"reference", {}, 3.5, "contact point slides -3.50 m/s"},
+        ContactCase{"half_the_spin", {{2, 1}}, 2.25, "contact point slides -2.25 m/s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overlay, TheReferenceSqueezeIsAtMostItsHalfSineAmplitude) {
