@@ -184,11 +184,12 @@ void draw_trail(Overlay& out, const PlaneToWindow& w,
 
 // The velocity itself, beside the arrow along the drawn path (whose
 // heights are squashed tenfold): vx and vy to one scale in a box at the
-// window's lower right, with the speed and its angle to the horizontal.
+// window's upper left, between the scale of heights and the inset, under
+// the caption, with the speed and its angle to the horizontal.
 void draw_velocity_diagram(Builder& b, VectorFigures& f, const OverlayView& view,
                            const BallMotion& motion) {
-  const double x0 = view.width - diagram_width - 10;
-  const double y0 = 10;
+  const double x0 = 96;
+  const double y0 = view.height - 34 - diagram_height;
   const double x1 = x0 + diagram_width;
   const double y1 = y0 + diagram_height;
   f.diagram_corner[0] = static_cast<float>(x0);
@@ -300,27 +301,6 @@ void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
 bool just_taken_off(const ModelState& m) {
   return m.ball_phase == flight_phase && m.relaunch_pending == 0 &&
          m.flight_time == 0 && m.contact_time > 0;
-}
-
-// The contact's last moment, the release, as the take-off step leaves it:
-// the velocity and the spin stored as the next launch, the height at the
-// release, and the grip's stretch there.
-BallMotion release_motion(const ModelState& m) {
-  const BallParams& p = m.current_params;
-  const double omega_n = m.normal_omega;
-  BallMotion motion{};
-  motion.vx = p.vxo;
-  motion.vy = p.vyo;
-  motion.omega = p.vthetao;
-  motion.height = m.ball_y;
-  motion.in_contact = true;
-  motion.shear_stretch =
-      static_cast<double>(m.shear_amplitude) *
-      std::sin(std::sqrt(static_cast<double>(m.tangential_omega_sq)) * m.contact_time);
-  motion.normal_compression = -motion.height;
-  motion.shear_stiffness = m.stiffness_per_mass;
-  motion.normal_stiffness = omega_n * omega_n;
-  return motion;
 }
 
 // A scale bar whose `scale_bar_pixels` stand for a 1-2-5 value, so that
@@ -562,7 +542,8 @@ Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
   if (options.inset && motion.in_contact) {
     draw_inset(b, out.inset, view, now, motion, false);
   } else if (options.inset && just_taken_off(now)) {
-    draw_inset(b, out.inset, view, now, release_motion(now), true);
+    // The release: the launch that the take-off stores, the springs let go.
+    draw_inset(b, out.inset, view, now, motion, true);
   }
   if (options.scale || options.trail || options.vectors) {
     out.caption = true;

@@ -182,9 +182,10 @@ double contact_metres_per_10_px(double greatest_displacement);
 // The overlay of the pose drawn: `now` the model as the last step left it,
 // `motion` the motion that this pose shows (its springs used only while
 // in_contact), `trail` the path of the ball's drawn centre since the last
-// relaunch as x, y pairs of scene coordinates. At the take-off step, `now` back in flight right
-// after a contact, the inset shows the release: the contact's last moment,
-// which `now` holds.
+// relaunch as x, y pairs of scene coordinates. At the take-off step, `now`
+// back in flight right after a contact, the inset shows the release that
+// `motion` tells (the launch that the take-off stores, the springs let go)
+// at the contact's scales, which `now` still holds.
 Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
                    const ModelState& now, const BallMotion& motion,
                    const std::vector<double>& trail);
