@@ -369,7 +369,8 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   f.across_arrow = f.across_force * f.force_scale.pixels_per_unit();
 
   const double x0 = view.width - inset_width - 10;
-  const double y0 = view.height - inset_height - 10;
+  // Under the caption, at the window's upper right.
+  const double y0 = view.height - inset_height - 34;
   f.corner[0] = static_cast<float>(x0);
   f.corner[1] = static_cast<float>(y0);
   f.size[0] = inset_width;
