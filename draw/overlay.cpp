@@ -312,9 +312,14 @@ ScaleBar scale_for(double most, double longest) {
   return bar;
 }
 
-// "name |--| value unit" at (x, y): the bar drawn after the name.
+// "name |--| value unit" at (x, y): the bar drawn after the name; "name
+// none" for a contact without that kind of arrow (no sliding at all).
 void draw_scale_bar(Builder& b, ScaleBar& bar, double x, double y,
                     const std::string& name, const std::string& unit, Rgb c) {
+  if (!(bar.value > 0)) {
+    b.text(x, y, name + " none", c);
+    return;
+  }
   b.text(x, y, name, c);
   const double bx = x + glyph_width * (static_cast<double>(name.size()) + 1);
   const double by = y + 4;
