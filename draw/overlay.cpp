@@ -7,6 +7,8 @@
 
 const char overlay_caption[] =
     "ball and heights not to scale; the drawn spin is slowed";
+const char inset_caption[] = "not to scale: the ball's curve";
+const char velocity_arrow_label[] = "v, along the drawn path";
 
 namespace {
 
@@ -165,21 +167,78 @@ void draw_scale(Builder& b, const PlaneToWindow& w) {
   }
 }
 
+// The path of the ball's lowest point, the point whose height the scale
+// marks: the trail's centres one drawn radius lower (a choice of the radius
+// relaunches, and the trail starts again).
 void draw_trail(Overlay& out, const PlaneToWindow& w,
-                const std::vector<double>& p) {
+                const std::vector<double>& p, double radius) {
   out.trail.reserve(p.size());
   for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
     out.trail.push_back(static_cast<float>(w.x(p[i])));
-    out.trail.push_back(static_cast<float>(w.y(p[i + 1])));
+    out.trail.push_back(static_cast<float>(w.y(p[i + 1] - radius)));
   }
   out.trail_colour[0] = trail_colour.r;
   out.trail_colour[1] = trail_colour.g;
   out.trail_colour[2] = trail_colour.b;
 }
 
+// The velocity itself, beside the arrow along the drawn path (whose
+// heights are squashed tenfold): vx and vy to one scale in a box at the
+// window's upper left, between the scale of heights and the inset, under
+// the caption, with the speed and its angle to the horizontal.
+void draw_velocity_diagram(Builder& b, VectorFigures& f, const OverlayView& view,
+                           const BallMotion& motion) {
+  const double x0 = 96;
+  const double y0 = view.height - 34 - diagram_height;
+  const double x1 = x0 + diagram_width;
+  const double y1 = y0 + diagram_height;
+  f.diagram_corner[0] = static_cast<float>(x0);
+  f.diagram_corner[1] = static_cast<float>(y0);
+  f.diagram_size[0] = diagram_width;
+  f.diagram_size[1] = diagram_height;
+  b.rect(x0, y0, diagram_width, diagram_height, {0.06f, 0.06f, 0.1f}, 0.92f);
+  b.line(x0, y0, x1, y0, 1, inset_border);
+  b.line(x1, y0, x1, y1, 1, inset_border);
+  b.line(x1, y1, x0, y1, 1, inset_border);
+  b.line(x0, y1, x0, y0, 1, inset_border);
+
+  const double speed = std::hypot(motion.vx, motion.vy);
+  f.speed_per_10_px = one_two_five_at_least(speed * 10 / diagram_longest);
+  const double scale = f.speed_per_10_px > 0 ? 10 / f.speed_per_10_px : 0;
+  f.angle = speed > 0 ? std::atan2(motion.vy, std::fabs(motion.vx)) * 180 / pi : 0;
+  b.text(x0 + 8, y1 - 17, "velocity to one scale", velocity_colour);
+  b.text(x0 + 8, y1 - 32, "10 px = " + format("%g", f.speed_per_10_px) + " m/s",
+         label_colour);
+
+  const double ox = x0 + diagram_width / 2.0;
+  const double oy = y0 + 100;
+  const double tx = ox + motion.vx * scale;
+  const double ty = oy + motion.vy * scale;
+  f.diagram_origin[0] = static_cast<float>(ox);
+  f.diagram_origin[1] = static_cast<float>(oy);
+  f.diagram_tip[0] = static_cast<float>(tx);
+  f.diagram_tip[1] = static_cast<float>(ty);
+  // The horizontal and the vertical, the components along them, the
+  // velocity from the origin.
+  b.line(x0 + 10, oy, x1 - 10, oy, 1, inset_border);
+  b.line(ox, oy - diagram_longest - 3, ox, oy + diagram_longest + 3, 1, inset_border);
+  b.line(ox, oy, tx, oy, 1, velocity_colour);
+  b.line(tx, oy, tx, ty, 1, velocity_colour);
+  b.arrow(ox, oy, tx, ty, 2, velocity_colour);
+
+  b.text(x0 + 8, y0 + 22, "vx " + format("%+.2f", motion.vx) + "  vy " +
+                              format("%+.2f", motion.vy) + " m/s",
+         velocity_colour);
+  b.text(x0 + 8, y0 + 8,
+         "speed " + format("%.2f", speed) + " m/s, " + format("%.1f", std::fabs(f.angle)) +
+             "\xb0 " + (f.angle < 0 ? "down" : "up"),
+         velocity_colour);
+}
+
 // The velocity as an arrow from the ball's centre, in the scene's own axes
-// (so that it lies along the drawn path), and the spin as a curved arrow
-// around the ball that turns the way omega does.
+// (so that it lies along the drawn path) and in a diagram to one scale,
+// and the spin as a curved arrow around the ball that turns the way omega
+// does.
 void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
                   const ModelState& now, const BallMotion& motion) {
   const BallPose pose = ball_pose(now);
@@ -201,8 +260,7 @@ void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
   f.velocity_tip[0] = static_cast<float>(cx + ax);
   f.velocity_tip[1] = static_cast<float>(cy + ay);
   b.arrow(cx, cy, cx + ax, cy + ay, 2, velocity_colour);
-  const std::string v = "v (" + format("%.2f", motion.vx) + ", " +
-                        format("%.2f", motion.vy) + ") m/s";
+  const std::string v = velocity_arrow_label;
   b.text(cx + ax + (ax >= 0 ? 6 : -6 - glyph_width * static_cast<double>(v.size())),
          cy + ay - 4, v, velocity_colour);
 
@@ -235,15 +293,58 @@ void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
   }
   b.text(cx - 40, cy + ring + 8, "spin " + format("%+.1f", motion.omega) + " rad/s",
          spin_colour);
+  draw_velocity_diagram(b, f, w.view, motion);
+}
+
+// Whether `m` is the state that a take-off step leaves: back in flight,
+// its flight not yet begun, with the release at its contact clock.
+bool just_taken_off(const ModelState& m) {
+  return m.ball_phase == flight_phase && m.relaunch_pending == 0 &&
+         m.flight_time == 0 && m.contact_time > 0;
+}
+
+// A scale bar whose `scale_bar_pixels` stand for a 1-2-5 value, so that
+// `most` is drawn at most `longest` pixels.
+ScaleBar scale_for(double most, double longest) {
+  ScaleBar bar;
+  bar.value = one_two_five_at_least(most * scale_bar_pixels / longest);
+  bar.bar = bar.value > 0 ? scale_bar_pixels : 0;
+  return bar;
+}
+
+// "name |--| value unit" at (x, y): the bar drawn after the name; "name
+// none" for a contact without that kind of arrow (no sliding at all).
+void draw_scale_bar(Builder& b, ScaleBar& bar, double x, double y,
+                    const std::string& name, const std::string& unit, Rgb c) {
+  if (!(bar.value > 0)) {
+    b.text(x, y, name + " none", c);
+    return;
+  }
+  b.text(x, y, name, c);
+  const double bx = x + glyph_width * (static_cast<double>(name.size()) + 1);
+  const double by = y + 4;
+  bar.from[0] = static_cast<float>(bx);
+  bar.from[1] = static_cast<float>(by);
+  bar.to[0] = static_cast<float>(bx + bar.bar);
+  bar.to[1] = static_cast<float>(by);
+  b.line(bx, by, bx + bar.bar, by, 2, c);
+  b.line(bx, by - 3, bx, by + 3, 1, c);
+  b.line(bx + bar.bar, by - 3, bx + bar.bar, by + 3, 1, c);
+  b.text(bx + bar.bar + 6, y, format("%g", bar.value) + " " + unit, c);
 }
 
 // The contact magnified: the floor and the ball's lowest point, the squeeze
 // and the grip at one magnification, the sliding of the contact point and
-// the floor's force as arrows.
+// the floor's force as arrows, each kind at its own scale bar.
 void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
-                const ModelState& now, const BallMotion& motion) {
-  // The contact's own constants: the greatest squeeze and grip, the
-  // greatest sliding and the greatest forces.
+                const ModelState& now, const BallMotion& motion, bool take_off) {
+  // The contact's largest values in closed form from the impact's
+  // constants, which its take-off keeps: the sliding vx + R omega is
+  // fastest at the impact, where the grip's swing A = (vx + R omega) /
+  // omega_t begins, so the force along is at most k/m A; the squeeze's
+  // swing is a = vy / omega_n with vy the impact's, so the force across is
+  // at most omega_n^2 a = omega_n vy. An elastic bounce gives the next
+  // contact the same, so the scales stay from one launch to the next.
   const double omega_n = now.normal_omega;
   const double omega_t = std::sqrt(static_cast<double>(now.tangential_omega_sq));
   const double squeeze_most =
@@ -252,9 +353,11 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   const double slide_most = grip_most * omega_t;
   const double along_most =
       static_cast<double>(now.stiffness_per_mass) * grip_most;
-  const double across_most = omega_n * omega_n * squeeze_most;
+  const double across_most =
+      omega_n * std::fabs(static_cast<double>(now.current_params.vyo));
 
   f.shown = true;
+  f.take_off = take_off;
   f.stretch = motion.shear_stretch;
   f.compression = motion.normal_compression;
   f.slide = motion.vx + static_cast<double>(now.current_params.radius) * motion.omega;
@@ -262,15 +365,17 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   f.across_force = motion.normal_stiffness * motion.normal_compression;
   f.metres_per_10_px = contact_metres_per_10_px(std::max(squeeze_most, grip_most));
   f.pixels_per_metre = f.metres_per_10_px > 0 ? 10.0 / f.metres_per_10_px : 0;
-  const auto scaled = [](double value, double most) {
-    return most > 0 ? inset_longest * value / most : 0.0;
-  };
-  f.slide_arrow = scaled(f.slide, slide_most);
-  f.along_arrow = scaled(f.along_force, along_most);
-  f.across_arrow = scaled(f.across_force, across_most);
+  // Both forces at one scale, so that they compare: the larger drawn at
+  // most inset_force_longest, the other at its share of that.
+  f.slide_scale = scale_for(slide_most, inset_longest);
+  f.force_scale = scale_for(std::max(along_most, across_most), inset_force_longest);
+  f.slide_arrow = f.slide * f.slide_scale.pixels_per_unit();
+  f.along_arrow = f.along_force * f.force_scale.pixels_per_unit();
+  f.across_arrow = f.across_force * f.force_scale.pixels_per_unit();
 
   const double x0 = view.width - inset_width - 10;
-  const double y0 = view.height - inset_height - 10;
+  // Under the caption, at the window's upper right.
+  const double y0 = view.height - inset_height - 34;
   f.corner[0] = static_cast<float>(x0);
   f.corner[1] = static_cast<float>(y0);
   f.size[0] = inset_width;
@@ -282,14 +387,27 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   b.line(x1, y0, x1, y1, 1, inset_border);
   b.line(x1, y1, x0, y1, 1, inset_border);
   b.line(x0, y1, x0, y0, 1, inset_border);
-  b.text(x0 + 8, y1 - 17, "the contact magnified", label_colour);
+  b.text(x0 + 8, y1 - 17,
+         take_off ? "the contact magnified: take-off" : "the contact magnified",
+         label_colour);
   b.text(x0 + 8, y1 - 32,
          "squeeze, grip: 10 px = " + metres_text(f.metres_per_10_px),
          label_colour);
 
+  // The ball's lowest part, its radius drawn 90 px: at the magnification a
+  // ball far smaller than the ball.
+  const double drawn_radius = 90;
+  f.drawn_radius_metres =
+      f.pixels_per_metre > 0 ? drawn_radius / f.pixels_per_metre : 0;
+  b.text(x0 + 8, y1 - 47, inset_caption, caption_colour);
+  b.text(x0 + 8, y1 - 62,
+         "(r drawn " + metres_text(f.drawn_radius_metres) + "; it is " +
+             metres_text(now.current_params.radius) + ")",
+         caption_colour);
+
   // The floor's surface and, on it, the grip's end, where the contact
   // point touched down.
-  const double floor_y = y0 + 140;
+  const double floor_y = y0 + 200;
   const double anchor_x = x0 + inset_width / 2.0 - 20;
   f.anchor[0] = static_cast<float>(anchor_x);
   f.anchor[1] = static_cast<float>(floor_y);
@@ -298,10 +416,8 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   f.contact_point[0] = static_cast<float>(px);
   f.contact_point[1] = static_cast<float>(py);
 
-  // The ball's lowest part, pressed in by the squeeze (its radius drawn
-  // 90 px, not to scale), and the floor's surface, dented where the ball
-  // presses into it.
-  const double drawn_radius = 90;
+  // The ball pressed in by the squeeze, and the floor's surface, dented
+  // where the ball presses into it.
   const double bx = px;
   const double by = py + drawn_radius;
   const double depth = floor_y - py;
@@ -353,9 +469,9 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   b.arrow(px, py, px + f.along_arrow, py, 3, along_colour);
   b.arrow(px, py, px, py + f.across_arrow, 3, across_colour);
 
-  double line_y = y0 + 50;
-  b.text(x0 + 8, line_y - 0, "grip " + metres_text(f.stretch) + "  squeeze " +
-                                 metres_text(f.compression), spring_colour);
+  double line_y = y0 + 99;
+  b.text(x0 + 8, line_y, "grip " + metres_text(f.stretch) + "  squeeze " +
+                             metres_text(f.compression), spring_colour);
   line_y -= 15;
   b.text(x0 + 8, line_y, "contact point slides " + signed_text(f.slide, 2) + " m/s",
          slide_colour);
@@ -365,6 +481,20 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   line_y -= 15;
   b.text(x0 + 8, line_y, "floor force across " + signed_text(f.across_force, 1) +
                              " N/kg", across_colour);
+  line_y -= 15;
+  if (along_most > 0 && across_most > 0) {
+    b.text(x0 + 8, line_y,
+           across_most >= along_most
+               ? "at most, across is " + format("%.3g", across_most / along_most) +
+                     "x along"
+               : "at most, along is " + format("%.3g", along_most / across_most) +
+                     "x across",
+           label_colour);
+  }
+  line_y -= 15;
+  draw_scale_bar(b, f.slide_scale, x0 + 8, line_y, "sliding", "m/s", slide_colour);
+  line_y -= 15;
+  draw_scale_bar(b, f.force_scale, x0 + 8, line_y, "forces ", "N/kg", label_colour);
 }
 
 }  // namespace
@@ -388,10 +518,13 @@ double PlaneToWindow::y(double scene_y) const {
 }
 
 double contact_metres_per_10_px(double greatest) {
-  if (!(greatest > 0) || !std::isfinite(greatest)) return 0;
   // The displacement drawn at most inset_longest pixels: 10 px stand for
   // at least greatest * 10 / inset_longest metres.
-  const double least = greatest * 10.0 / inset_longest;
+  return one_two_five_at_least(greatest * 10.0 / inset_longest);
+}
+
+double one_two_five_at_least(double least) {
+  if (!(least > 0) || !std::isfinite(least)) return 0;
   double decade = std::pow(10.0, std::floor(std::log10(least)));
   for (int guard = 0; guard < 4; ++guard) {
     for (double m : {1.0, 2.0, 5.0}) {
@@ -410,10 +543,13 @@ Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
   Builder b(out);
   const PlaneToWindow w(view);
   if (options.scale) draw_scale(b, w);
-  if (options.trail) draw_trail(out, w, trail);
+  if (options.trail) draw_trail(out, w, trail, ball_pose(now).radius);
   if (options.vectors) draw_vectors(b, out.vectors, w, now, motion);
   if (options.inset && motion.in_contact) {
-    draw_inset(b, out.inset, view, now, motion);
+    draw_inset(b, out.inset, view, now, motion, false);
+  } else if (options.inset && just_taken_off(now)) {
+    // The release: the launch that the take-off stores, the springs let go.
+    draw_inset(b, out.inset, view, now, motion, true);
   }
   if (options.scale || options.trail || options.vectors) {
     out.caption = true;

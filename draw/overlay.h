@@ -73,14 +73,29 @@ constexpr double metres_to_scene_y = 0.01;
 constexpr double launch_scene_x = -0.4;
 constexpr double floor_scene_y = -1.0;
 
+// A scale bar: `bar` pixels stand for `value` (m/s, N/kg), a 1, 2 or 5
+// times a power of ten; drawn from `from` to `to`, its value printed beside
+// it.
+struct ScaleBar {
+  double value = 0;
+  double bar = 0;
+  float from[2] = {0, 0};
+  float to[2] = {0, 0};
+  double pixels_per_unit() const { return value > 0 ? bar / value : 0; }
+};
+
 // The inset's figures, beside the lines that draw them, so that a test can
 // read what was drawn.
 struct InsetFigures {
   bool shown = false;
+  // At the take-off step, the release: the contact's last moment.
+  bool take_off = false;
   // One magnification for both directions: displacements drawn at
   // pixels_per_metre; printed as "10 px = <metres_per_10_px>".
   double pixels_per_metre = 0;
   double metres_per_10_px = 0;
+  // The ball's drawn radius at that magnification (it is not to scale).
+  double drawn_radius_metres = 0;
   double stretch = 0;      // m, the grip spring's, to the right
   double compression = 0;  // m, the squeeze spring's
   double slide = 0;        // m/s, vx + R omega
@@ -90,6 +105,10 @@ struct InsetFigures {
   // surface before the squeeze, and the contact point now, pixels.
   float anchor[2] = {0, 0};
   float contact_point[2] = {0, 0};
+  // The arrows, each kind at its own scale bar, kept through the contacts
+  // of a launch: the sliding at slide_scale, both forces at force_scale.
+  ScaleBar slide_scale;
+  ScaleBar force_scale;
   double slide_arrow = 0;   // signed length in pixels, along the floor
   double along_arrow = 0;   // signed length in pixels, along the floor
   double across_arrow = 0;  // signed length in pixels, upward
@@ -105,12 +124,22 @@ struct VectorFigures {
   int spin_turn = 0;  // +1 counter-clockwise, -1 clockwise, 0 none
   float spin_tail[2] = {0, 0};
   float spin_tip[2] = {0, 0};
+  // The velocity diagram: vx and vy to one scale, printed as
+  // "10 px = <speed_per_10_px> m/s"; the velocity drawn from the origin to
+  // the tip, at `angle` degrees above the horizontal (below if negative).
+  float diagram_origin[2] = {0, 0};
+  float diagram_tip[2] = {0, 0};
+  double speed_per_10_px = 0;
+  double angle = 0;
+  float diagram_corner[2] = {0, 0};
+  float diagram_size[2] = {0, 0};
 };
 
 struct Overlay {
   std::vector<OverlayRect> rects;
   std::vector<OverlayLine> lines;
-  std::vector<float> trail;  // x, y window pixels, a line strip
+  // The path of the ball's lowest point: x, y window pixels, a line strip.
+  std::vector<float> trail;
   float trail_colour[3] = {0, 0, 0};
   std::vector<OverlayText> texts;
   InsetFigures inset;
@@ -122,17 +151,34 @@ struct Overlay {
 };
 
 extern const char overlay_caption[];
+// The inset's own caption, shown with it whatever else is ticked: its
+// ball's curve is not drawn at its magnification.
+extern const char inset_caption[];
+extern const char velocity_arrow_label[];
 
-// Inset geometry (pixels): its size, and the longest that a displacement or
-// an arrow is drawn in it.
+// Inset geometry (pixels): its size, the longest that a displacement or the
+// sliding is drawn in it, the longest that the larger force is drawn, and
+// the length of its scale bars.
 constexpr int inset_width = 300;
-constexpr int inset_height = 260;
+constexpr int inset_height = 350;
 constexpr double inset_longest = 60;
+constexpr double inset_force_longest = 80;
+constexpr double scale_bar_pixels = 20;
+
+// The velocity diagram's size and the longest that the speed is drawn in
+// it, pixels.
+constexpr int diagram_width = 230;
+constexpr int diagram_height = 200;
+constexpr double diagram_longest = 55;
 
 // The velocity arrow is the distance that the drawn ball goes in this much
 // simulated time at its present velocity.
 constexpr double velocity_arrow_seconds = 1.5;
 constexpr double velocity_arrow_longest = 220;  // pixels
+
+// The smallest 1, 2 or 5 times a power of ten that is at least `least`;
+// 0 for a `least` that is not positive and finite.
+double one_two_five_at_least(double least);
 
 // The magnification of a contact: the smallest "10 px = 1, 2 or 5 times a
 // power of ten metres" with which the larger of the squeeze's and the grip's
@@ -142,8 +188,11 @@ double contact_metres_per_10_px(double greatest_displacement);
 
 // The overlay of the pose drawn: `now` the model as the last step left it,
 // `motion` the motion that this pose shows (its springs used only while
-// in_contact), `trail` the path since the last relaunch as x, y pairs of
-// scene coordinates.
+// in_contact), `trail` the path of the ball's drawn centre since the last
+// relaunch as x, y pairs of scene coordinates. At the take-off step, `now`
+// back in flight right after a contact, the inset shows the release that
+// `motion` tells (the launch that the take-off stores, the springs let go)
+// at the contact's scales, which `now` still holds.
 Overlay overlay_of(const OverlayOptions& options, const OverlayView& view,
                    const ModelState& now, const BallMotion& motion,
                    const std::vector<double>& trail);

@@ -56,6 +56,51 @@ bool has_text(const Overlay& o, const std::string& text) {
                      [&](const OverlayText& t) { return t.run.text == text; });
 }
 
+// The figure that a text printed after `prefix` starts with (its unit
+// after it); NaN without such a text.
+double printed(const Overlay& o, const std::string& prefix) {
+  for (const OverlayText& t : o.texts) {
+    if (t.run.text.compare(0, prefix.size(), prefix) == 0) {
+      return std::strtod(t.run.text.c_str() + prefix.size(), nullptr);
+    }
+  }
+  return std::nan("");
+}
+
+// The text whose run starts at window pixel (x, y), rounded; "" if none.
+std::string text_at(const Overlay& o, double x, double y) {
+  for (const OverlayText& t : o.texts) {
+    if (t.run.x == std::lround(x) && t.run.y == std::lround(y)) return t.run.text;
+  }
+  return "";
+}
+
+// The length of the line `width` pixels wide drawn from `from` to a point
+// on the ray along (ux, uy) from it; 0 if none is drawn.
+double drawn_along(const Overlay& o, const double (&from)[2], double ux, double uy,
+                   float width) {
+  for (const OverlayLine& l : o.lines) {
+    if (l.width != width) continue;
+    if (std::fabs(l.from[0] - from[0]) > 1e-3 || std::fabs(l.from[1] - from[1]) > 1e-3) {
+      continue;
+    }
+    const double dx = l.to[0] - l.from[0];
+    const double dy = l.to[1] - l.from[1];
+    if (std::fabs(dx * uy - dy * ux) < 1e-3 && dx * ux + dy * uy > 0) {
+      return std::hypot(dx, dy);
+    }
+  }
+  return 0;
+}
+
+// Steps until the ball is in the phase `phase`.
+void step_until(Lesson& lesson, int phase) {
+  for (int n = 0; n < 100000 && lesson.animation().model.ball_phase != phase; ++n) {
+    lesson.step();
+  }
+  ASSERT_EQ(lesson.animation().model.ball_phase, phase);
+}
+
 TEST(Overlay, EveryOptionOffDrawsNothing) {
   Lesson lesson;
   for (int n : {0, 1, impact_step, impact_step + 7, take_off_step}) {
@@ -64,24 +109,48 @@ TEST(Overlay, EveryOptionOffDrawsNothing) {
   }
 }
 
-TEST(Overlay, TheCaptionWithTheScaleTheTrailOrTheVectorsOnly) {
+// The scene's caption with the scale, the trail or the vectors; the
+// inset's own, with the inset, whatever else is ticked.
+TEST(Overlay, TheCaptionsOfTheSceneAndOfTheInset) {
   Lesson lesson;
   lesson.step_to(impact_step + 3);
   struct Case {
     OverlayOptions options;
     bool caption;
+    bool inset_caption;
   };
-  const Case cases[] = {{{true, false, false, false}, false},
-                        {{false, true, false, false}, true},
-                        {{false, false, true, false}, true},
-                        {{false, false, false, true}, true}};
+  const Case cases[] = {{{true, false, false, false}, false, true},
+                        {{false, true, false, false}, true, false},
+                        {{false, false, true, false}, true, false},
+                        {{false, false, false, true}, true, false},
+                        {every_option, true, true}};
   for (const Case& c : cases) {
     const Overlay o = lesson.overlay(c.options);
     EXPECT_EQ(o.caption, c.caption);
     EXPECT_EQ(has_text(o, overlay_caption), c.caption);
+    EXPECT_EQ(has_text(o, inset_caption), c.inset_caption);
+    // What is not to scale in the inset: its ball's radius at the printed
+    // magnification against the ball's.
+    EXPECT_EQ(has_text(o, "(r drawn 450 nm; it is 7.5 mm)"), c.inset_caption);
   }
   EXPECT_STREQ(overlay_caption,
                "ball and heights not to scale; the drawn spin is slowed");
+  EXPECT_STREQ(inset_caption, "not to scale: the ball's curve");
+  EXPECT_STREQ(velocity_arrow_label, "v, along the drawn path");
+}
+
+TEST(Overlay, OneTwoFiveStepsAreTheSmallestAtLeastTheValue) {
+  struct Case {
+    double least;
+    double step;
+  };
+  const Case cases[] = {{1.1667, 2},     {1.375e9, 2e9}, {2, 2},   {2.01, 5},
+                        {5.5e-3, 1e-2},  {0.999, 1},     {0, 0},   {-1, 0},
+                        {HUGE_VAL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.least);
+    EXPECT_NEAR(one_two_five_at_least(c.least), c.step, 1e-12 * c.step);
+  }
 }
 
 TEST(Overlay, MagnificationIsTheSmallestOneTwoFiveThatKeepsTheDisplacementShort) {
@@ -107,6 +176,7 @@ struct ContactCase {
   const char* name;
   std::vector<std::pair<int, int>> choices;
   double slide_at_impact;  // m/s, vx + R omega
+  const char* slide_at_take_off;  // as the inset prints it
 };
 
 void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
@@ -129,9 +199,25 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
     ASSERT_TRUE(o.inset.shown);
     steps.push_back(o.inset);
   }
-  lesson.step_to(take_off_step);
-  EXPECT_FALSE(lesson.overlay().inset.shown);
   ASSERT_EQ(steps.size(), 15u);
+  // The take-off step shows the release: the sliding reversed, the
+  // springs let go, at the contact's scales.
+  lesson.step_to(take_off_step);
+  const Overlay off = lesson.overlay();
+  EXPECT_EQ(lesson.animation().model.ball_phase, flight_phase);
+  ASSERT_TRUE(off.inset.shown);
+  EXPECT_TRUE(off.inset.take_off);
+  EXPECT_FALSE(steps[14].take_off);
+  EXPECT_TRUE(has_text(off, c.slide_at_take_off)) << c.slide_at_take_off;
+  EXPECT_NEAR(off.inset.slide, -c.slide_at_impact, 1e-5 * c.slide_at_impact);
+  EXPECT_NEAR(off.inset.stretch, 0, 1e-6 * std::fabs(steps[7].stretch));
+  EXPECT_NEAR(off.inset.compression, 0, 1e-6 * steps[7].compression);
+  EXPECT_EQ(off.inset.pixels_per_metre, steps[0].pixels_per_metre);
+  EXPECT_EQ(off.inset.slide_scale.value, steps[0].slide_scale.value);
+  EXPECT_EQ(off.inset.force_scale.value, steps[0].force_scale.value);
+  // One step later the ball is in flight: no inset.
+  lesson.step_to(take_off_step + 1);
+  EXPECT_FALSE(lesson.overlay().inset.shown);
 
   const double magnification = steps[0].pixels_per_metre;
   const double slide_scale = steps[0].slide_arrow / steps[0].slide;
@@ -163,9 +249,8 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
   // all but gone at the ends.
   EXPECT_EQ(most, 7u);
   EXPECT_LT(std::fabs(steps[7].slide_arrow), 0.1 * inset_longest);
-  EXPECT_GT(std::fabs(steps[7].along_arrow), 0.95 * inset_longest);
-  EXPECT_LT(std::fabs(steps[0].along_arrow), 0.25 * inset_longest);
-  EXPECT_LT(std::fabs(steps[14].along_arrow), 0.25 * inset_longest);
+  EXPECT_LT(std::fabs(steps[0].along_arrow), 0.25 * std::fabs(steps[7].along_arrow));
+  EXPECT_LT(std::fabs(steps[14].along_arrow), 0.25 * std::fabs(steps[7].along_arrow));
   // The sliding reverses after mid-contact.
   EXPECT_GT(steps[0].slide * steps[14].slide * -1, 0);
   // The printed magnification.
@@ -179,8 +264,9 @@ TEST_P(InsetThroughAContact, ShowsTheGripBuildAndUnwindAtOneMagnification) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lessons, InsetThroughAContact,
-    ::testing::Values(ContactCase{"reference", {}, 3.5},
-                      ContactCase{"half_the_spin", {{2, 1}}, 2.25}),
+    ::testing::Values(
+        ContactCase{"reference", {}, 3.5, "contact point slides -3.50 m/s"},
+        ContactCase{"half_the_spin", {{2, 1}}, 2.25, "contact point slides -2.25 m/s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overlay, TheReferenceSqueezeIsAtMostItsHalfSineAmplitude) {
@@ -191,6 +277,167 @@ TEST(Overlay, TheReferenceSqueezeIsAtMostItsHalfSineAmplitude) {
     most = std::max(most, lesson.overlay().inset.compression);
   }
   EXPECT_NEAR(most, 2.9e-7, 0.1e-7);
+}
+
+// A length as the inset prints it, "290.4 nm", in metres.
+double metres_of(const std::string& text) {
+  std::size_t end = 0;
+  const double figure = std::stod(text, &end);
+  const std::string unit = text.substr(end + 1, text.find(' ', end + 1) - (end + 1));
+  const struct {
+    const char* name;
+    double metres;
+  } units[] = {{"pm", 1e-12}, {"nm", 1e-9}, {"\xb5m", 1e-6}, {"mm", 1e-3}, {"m", 1}};
+  for (const auto& u : units) {
+    if (unit == u.name) return figure * u.metres;
+  }
+  ADD_FAILURE() << "no unit in " << text;
+  return 0;
+}
+
+// The figure after `prefix` inside a text of the overlay that starts with
+// `start`; NaN without one.
+std::string text_starting(const Overlay& o, const std::string& start) {
+  for (const OverlayText& t : o.texts) {
+    if (t.run.text.compare(0, start.size(), start) == 0) return t.run.text;
+  }
+  return "";
+}
+
+// Through the first two contacts of a launch, step by step to each
+// take-off: each arrow of the inset read off its kind's scale bar gives
+// the figure printed for it, within a pixel, for contacts of different
+// strengths; the scales stay from one contact to the next; the force
+// across is the squeeze's spring, (1 + 1 / 0.4) k/m, times the squeeze
+// printed.
+TEST(Overlay, TheInsetArrowsReadTheirFiguresOffTheirScaleBars) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> choices;
+    double slide_bar;  // m/s, the 1-2-5 step at least 20 / 60 of 3.5 m/s
+    double force_bar;  // N/kg, at least 20 / 80 of omega_n vy
+  };
+  const Case cases[] = {{"reference", {}, 2, 2e9},
+                        {"half vyo", {{1, 1}}, 2, 1e9},
+                        {"triple mass", {{5, 7}}, 2, 1e9}};
+  const OverlayOptions inset_only{true, false, false, false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lesson lesson(c.choices);
+    const ModelState& m = lesson.animation().model;
+    const double spring = (1 + 1 / solid_sphere_inertia) *
+                          static_cast<double>(m.contact_stiffness) /
+                          static_cast<double>(m.current_params.mass);
+    std::vector<double> scales;
+    for (int contact = 0; contact < 2; ++contact) {
+      step_until(lesson, contact_phase);
+      double most_along = 0;
+      double ratio_at_most = 0;
+      double printed_ratio_at_most = 0;
+      do {
+        lesson.step();
+        const Overlay o = lesson.overlay(inset_only);
+        const InsetFigures& f = o.inset;
+        SCOPED_TRACE(lesson.engine.run().steps());
+        ASSERT_TRUE(f.shown);
+        // The scale bars: drawn scale_bar_pixels long, their values printed
+        // after them.
+        double bar_value[2];
+        const ScaleBar* bars[2] = {&f.slide_scale, &f.force_scale};
+        for (int k = 0; k < 2; ++k) {
+          const double from[2] = {bars[k]->from[0], bars[k]->from[1]};
+          EXPECT_NEAR(drawn_along(o, from, 1, 0, 2), scale_bar_pixels, 1e-3);
+          bar_value[k] = std::strtod(
+              text_at(o, bars[k]->to[0] + 6, bars[k]->from[1] - 4).c_str(), nullptr);
+          scales.push_back(bar_value[k]);
+        }
+        EXPECT_EQ(bar_value[0], c.slide_bar);
+        EXPECT_EQ(bar_value[1], c.force_bar);
+        // Each arrow against its bar.
+        const double slide = printed(o, "contact point slides ");
+        const double along = printed(o, "floor force along  ");
+        const double across = printed(o, "floor force across ");
+        const double px = f.contact_point[0];
+        const double py = f.contact_point[1];
+        const double slide_tail[2] = {px, py - 20};
+        const double contact_point[2] = {px, py};
+        struct Arrow {
+          const char* what;
+          const double (&tail)[2];
+          double ux, uy;
+          float width;
+          double value, bar;
+        };
+        const Arrow arrows[] = {
+            {"sliding", slide_tail, slide < 0 ? -1.0 : 1.0, 0, 2, slide, bar_value[0]},
+            {"force along", contact_point, along < 0 ? -1.0 : 1.0, 0, 3, along, bar_value[1]},
+            {"force across", contact_point, 0, 1, 3, across, bar_value[1]}};
+        double drawn[3];
+        for (int k = 0; k < 3; ++k) {
+          const Arrow& a = arrows[k];
+          drawn[k] = drawn_along(o, a.tail, a.ux, a.uy, a.width);
+          EXPECT_NEAR(drawn[k], std::fabs(a.value) * scale_bar_pixels / a.bar, 1.0)
+              << a.what << " printed " << a.value;
+        }
+        if (drawn[1] > most_along) {
+          most_along = drawn[1];
+          ratio_at_most = drawn[2] / drawn[1];
+          printed_ratio_at_most = printed(o, "at most, across is ");
+        }
+        // The force across, 3.5 k/m times the squeeze printed, within the
+        // two figures printed of it.
+        const std::string springs = text_starting(o, "grip ");
+        const double squeeze = metres_of(springs.substr(springs.find("squeeze ") + 8));
+        const double last_digit =
+            across == 0 ? 0 : 0.05 * std::pow(10, std::floor(std::log10(across)));
+        EXPECT_NEAR(across, spring * squeeze, last_digit + 1e-3 * spring * squeeze)
+            << springs;
+      } while (m.ball_phase == contact_phase);
+      EXPECT_TRUE(lesson.overlay(inset_only).inset.take_off);
+      // The forces at one scale: where the grip is longest, the drawn force
+      // across is as many times the drawn force along as the inset says (40
+      // for the reference ball).
+      EXPECT_NEAR(ratio_at_most, printed_ratio_at_most, 0.005 * printed_ratio_at_most);
+    }
+    // One scale for each kind through both contacts.
+    for (std::size_t i = 2; i < scales.size(); ++i) EXPECT_EQ(scales[i], scales[i % 2]);
+  }
+}
+
+// The trail's apex read off the scale of heights, from its figured marks,
+// is the model's apex vyo^2 / 2g within a pixel of the scale.
+TEST(Overlay, TheTrailsApexOnTheHeightScaleIsTheModelsApex) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> choices;
+  };
+  const Case cases[] = {{"reference", {}}, {"half vyo", {{1, 1}}}, {"half gravity", {{7, 1}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lesson lesson(c.choices);
+    const BallParams launch = lesson.animation().model.current_params;
+    step_until(lesson, contact_phase);
+    const Overlay o = lesson.overlay({false, false, true, true});
+    // Each figured mark of the scale: its height and its pixel row.
+    std::vector<std::pair<double, double>> marks;
+    for (const OverlayLine& l : o.lines) {
+      if (l.from[0] == 30 && l.to[0] == 40 && l.from[1] == l.to[1]) {
+        const std::string figure = text_at(o, 43, l.from[1] - 4);
+        if (!figure.empty()) marks.push_back({std::strtod(figure.c_str(), nullptr), l.from[1]});
+      }
+    }
+    ASSERT_GE(marks.size(), 2u);
+    const double per_metre = (marks.back().second - marks.front().second) /
+                             (marks.back().first - marks.front().first);
+    double top = -1e9;
+    for (std::size_t i = 1; i < o.trail.size(); i += 2) {
+      top = std::max(top, static_cast<double>(o.trail[i]));
+    }
+    const double apex = marks.front().first + (top - marks.front().second) / per_metre;
+    const double vyo = launch.vyo;
+    const double gravity = launch.gravity;
+    EXPECT_NEAR(apex, vyo * vyo / (2 * gravity), 1 / per_metre) << per_metre << " px/m";
+  }
 }
 
 // The direction of a 2D vector, in degrees.
@@ -235,6 +482,26 @@ TEST(Overlay, TheVelocityArrowLiesAlongTheTrailAndTheSpinArrowTurnsWithOmega) {
     const double spacing = Trail::min_spacing * w.pixels_per_unit_y;
     EXPECT_LE(std::hypot(o.vectors.centre[0] - w.x(p[n - 2]),
                          o.vectors.centre[1] - w.y(p[n - 1])), spacing);
+    EXPECT_TRUE(has_text(o, velocity_arrow_label));
+
+    // The velocity diagram: vx and vy at the one scale printed, within a
+    // pixel, and the angle printed the velocity's own, atan(vy / vx).
+    const Readouts& r = lesson.engine.run().readouts();
+    const VectorFigures& v = o.vectors;
+    const double per_10_px = printed(o, "10 px = ");
+    ASSERT_GT(per_10_px, 0);
+    const double tip[2] = {r.vx * 10 / per_10_px, r.vy * 10 / per_10_px};
+    EXPECT_LE(std::hypot(v.diagram_tip[0] - v.diagram_origin[0] - tip[0],
+                         v.diagram_tip[1] - v.diagram_origin[1] - tip[1]), 1.0);
+    const double origin[2] = {v.diagram_origin[0], v.diagram_origin[1]};
+    EXPECT_NEAR(drawn_along(o, origin, r.vx, r.vy, 2), std::hypot(tip[0], tip[1]), 1.0);
+    const std::string speed = text_starting(o, "speed ");
+    const std::size_t comma = speed.find(", ");
+    ASSERT_NE(comma, std::string::npos) << speed;
+    const double angle = std::strtod(speed.c_str() + comma + 2, nullptr);
+    const bool down = speed.compare(speed.size() - 4, 4, "down") == 0;
+    EXPECT_EQ(down, r.vy < 0) << speed;
+    EXPECT_NEAR(angle, std::atan(std::fabs(r.vy / r.vx)) * 180 / pi, 0.051) << speed;
 
     // The spin arrow turns the way omega does: from its tail to its tip
     // counter-clockwise about the centre for a positive omega.

@@ -78,13 +78,14 @@ test('options ticked and unticked again leave the canvas the one without the pan
             'the canvas differs after the options were switched off');
 });
 
-// Fifteen contact steps, one at a time from the impact step, of the
-// reference ball and of the ball with half the spin.
+// Fifteen contact steps and the take-off, one at a time from the impact
+// step, of the reference ball and of the ball with half the spin.
 describe('the contact magnified', () => {
   const lessons = [
-    { name: 'the reference ball', link: `#steps=${impactStep}`, slideAtImpact: 3.5 },
+    { name: 'the reference ball', link: `#steps=${impactStep}`, slideAtImpact: 3.5,
+      slideAtTakeOff: '-3.50' },
     { name: 'half the spin', link: `#steps=${impactStep}&events=@1:vthetao=1`,
-      slideAtImpact: 2.25 },
+      slideAtImpact: 2.25, slideAtTakeOff: '-2.25' },
   ];
   for (const lesson of lessons) {
     test(lesson.name, async () => {
@@ -102,8 +103,13 @@ describe('the contact magnified', () => {
         const picture = await page.canvasPicture();
         const r = await panel.readouts(page);
         if (n === takeOffStep) {
-          assert.equal(o.inset_shown, 0, 'the inset stays at the take-off');
+          // Back in flight, the inset shows the release: the sliding
+          // reversed.
           assert.equal(r.phase, 1);
+          assert.equal(o.inset_shown, 1, 'no inset at the take-off');
+          assert.ok(o.texts.includes(`contact point slides ${lesson.slideAtTakeOff} m/s`),
+                    JSON.stringify(o.texts));
+          assert.ok(o.texts.includes('the contact magnified: take-off'));
           break;
         }
         assert.equal(o.inset_shown, 1, `no inset at contact step ${n}`);
@@ -182,6 +188,12 @@ test('the velocity arrow lies along the trail; the spin arrow turns with omega',
     assert.ok(near(picture, o.spin_tip[0], o.spin_tip[1], [1.0, 0.9, 0.2], 3),
               `${c.what}: no spin arrow where the record says`);
     assert.ok(o.texts.includes('ball and heights not to scale; the drawn spin is slowed'));
+    // The velocity diagram prints the velocity's own angle, atan(vy / vx).
+    assert.ok(o.texts.includes('v, along the drawn path'), `${c.what}: the arrow's label`);
+    const printed = o.texts.find((t) => t.startsWith('speed '));
+    const angle = Math.atan(Math.abs(r.vy / r.vx)) * 180 / Math.PI;
+    assert.equal(printed, `speed ${Math.hypot(r.vx, r.vy).toFixed(2)} m/s, ` +
+                 `${angle.toFixed(1)}\xb0 ${r.vy < 0 ? 'down' : 'up'}`, c.what);
     await page.close();
   }
 });
