@@ -199,7 +199,7 @@ export default {
   "views.vectors": "Pfeile für Geschwindigkeit und Winkelgeschwindigkeit",
   "views.trail": "Spur",
   "views.scale": "Maßstab",
-  "views.note": "Während eines Kontakts zeigt der vergrößerte Ausschnitt Scherung und Stauchung des Bodens, mit einer gemeinsamen Vergrößerung für beide; die Pfeile darin sind jeweils auf ihren größten Wert in diesem Kontakt skaliert.",
+  "views.note": "Während eines Kontakts zeigt der vergrößerte Ausschnitt Scherung und Stauchung des Bodens, mit einer gemeinsamen Vergrößerung für beide; seine Pfeile sind im Maßstab der Maßstabsbalken daneben gezeichnet, der von einem Kontakt eines Starts zum nächsten gleich bleibt, beide Kräfte mit demselben Balken.",
 
   // ---- the pinned run and the timeline
   "timeline.section": "Zeitleiste und angehefteter Lauf",

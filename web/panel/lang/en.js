@@ -202,7 +202,7 @@ export default {
   "views.vectors": "velocity and spin arrows",
   "views.trail": "trail",
   "views.scale": "scale",
-  "views.note": "During a contact the inset shows the floor's grip and squeeze, one magnification for both; the arrows there are each scaled to their largest in that contact.",
+  "views.note": "During a contact the inset shows the floor's grip and squeeze, one magnification for both; its arrows are drawn to the scale bars beside them, kept from one contact of a launch to the next, the two forces to one bar.",
 
   // ---- the pinned run and the timeline
   "timeline.section": "Timeline and pinned run",

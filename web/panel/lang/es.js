@@ -199,7 +199,7 @@ export default {
   "views.vectors": "flechas de velocidad y de velocidad angular",
   "views.trail": "estela",
   "views.scale": "escala",
-  "views.note": "Durante un contacto, el recuadro muestra el agarre y la compresión del suelo con un mismo aumento para ambos; cada flecha del recuadro se escala a su valor máximo en ese contacto.",
+  "views.note": "Durante un contacto, el recuadro muestra el agarre y la compresión del suelo con un mismo aumento para ambos; sus flechas se dibujan a la escala de las barras de escala que tienen al lado, la misma de un contacto de un lanzamiento al siguiente, y las dos fuerzas con la misma barra.",
 
   // ---- the pinned run and the timeline
   "timeline.section": "Línea de tiempo y simulación fijada",

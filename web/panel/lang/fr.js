@@ -199,7 +199,7 @@ export default {
   "views.vectors": "flèches de vitesse et de vitesse angulaire",
   "views.trail": "traînée",
   "views.scale": "échelle",
-  "views.note": "Pendant un contact, l'encart montre l'adhérence et la compression du sol, avec un même grossissement pour les deux ; les flèches y sont chacune mises à l'échelle de leur maximum au cours de ce contact.",
+  "views.note": "Pendant un contact, l'encart montre l'adhérence et la compression du sol, avec un même grossissement pour les deux ; ses flèches sont tracées à l'échelle des barres d'échelle placées à côté, la même d'un contact d'un lancer au suivant, les deux forces sur une même barre.",
 
   // ---- the pinned run and the timeline
   "timeline.section": "Chronologie et simulation épinglée",
