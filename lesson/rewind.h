@@ -5,10 +5,19 @@
 // The model's state carries its history (its clocks are sums of float
 // steps, a bounce rewrites the launch values), so a step is reached again
 // by replaying the run from a state cached on the way, never worked out
-// from the step's number. The state is cached at every launch and every
-// take-off, and at every checkpoint_interval-th step so that a long flight
-// replays quickly too, together with the ghost and the follow camera's
-// shift.
+// from the step's number. The state is cached, together with the ghost and
+// the follow camera's shift, at every launch and at every
+// checkpoint_interval-th step, so that any step is at most
+// checkpoint_interval - 1 steps of replay away, and at every take-off, so
+// that the bounces just run are shown again at once.
+//
+// What the timeline holds is bounded by the run's length: one state for
+// every checkpoint_interval steps and one for every launch (each choice
+// made), and the states of the last kept_take_offs take-offs only. The
+// state of an older take-off goes when a new take-off is cached (at the
+// fastest speed the ball takes off every 250 steps or so, and a state of
+// each would be most of what a long run keeps); a step after it is then
+// replayed from the interval's state before it, to the same bits.
 //
 // Showing an earlier step keeps the rest of the run, to go forward to
 // again; a step or a choice made from there (running on) discards the
@@ -18,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "lesson/ghost.h"
@@ -27,6 +37,7 @@
 class RunTimeline : private LessonRun::Observer {
  public:
   static constexpr std::uint64_t checkpoint_interval = 1024;
+  static constexpr std::size_t kept_take_offs = 16;
 
   // Follows `recorded`'s run from now on, as the run's observer; the run
   // has taken no step yet. `ghost` moves with it.
@@ -77,6 +88,9 @@ class RunTimeline : private LessonRun::Observer {
   // A step or a choice made from an earlier step: the later ones go.
   void run_on(std::uint64_t steps_before, std::size_t events_before);
   void cache(Kind kind);
+  // The oldest take-off's state gone once more than kept_take_offs are
+  // cached.
+  void forget_old_take_off();
   // The run's take-offs, which the timeline's list begins, added to it.
   void note_take_offs();
   void restore(const Cached& cached);
@@ -92,7 +106,10 @@ class RunTimeline : private LessonRun::Observer {
   std::uint64_t last_step_ = 0;
   std::vector<TraceEvent> events_;
   std::vector<TakeOff> take_offs_;
-  std::vector<Cached> cache_;  // by step, then by choices
+  // By step, then by choices; a deque, so that a long run's states are
+  // never moved nor held twice while the list grows.
+  std::deque<Cached> cache_;
+  std::size_t take_off_states_ = 0;  // in cache_
   // What the run shows before the step or choice now made.
   std::uint64_t steps_shown_ = 0;
   std::size_t events_shown_ = 0;
