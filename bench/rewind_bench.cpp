@@ -2,6 +2,8 @@
 // (the reference ball, then half its spin from step 400,000, then the
 // fastest speed from step 700,000), each iteration one step drawn at random
 // shown again from the run's cached states. Target: at most 50 ms a step.
+// The same with a pinned run of the slowest speed beside the fastest, whose
+// ghost takes twenty steps for each step replayed.
 //
 // And what a long run keeps: the page's engine at the fastest speed, with
 // every option on, the camera keeping the ball in view and a pinned run,
@@ -15,6 +17,8 @@
 #include <random>
 #include <string>
 
+#include "draw/follow.h"
+#include "draw/frame.h"
 #include "lesson/engine.h"
 #include "lesson/ghost.h"
 #include "lesson/record.h"
@@ -65,6 +69,47 @@ void BM_ShowRandomStep(benchmark::State& state) {
       static_cast<double>(r.timeline.cached_states());
 }
 BENCHMARK(BM_ShowRandomStep)->Unit(benchmark::kMillisecond);
+
+// A pinned run of the slowest speed beside a live run of the fastest: each
+// step replayed takes twenty of the ghost's.
+struct PinnedLongRun {
+  Animation animation;
+  LessonRun run{animation};
+  RecordedRun recorded{run};
+  GhostRun ghost;
+  RunTimeline timeline{recorded, ghost};
+
+  PinnedLongRun() {
+    timeline.set_follow(true);
+    TraceEvent slowest;
+    slowest.kind = TraceEvent::speed;
+    slowest.value = 1;
+    slowest.step = 1;
+    recorded.replay({3000, {slowest}});
+    ghost.pin(timeline.pin());
+    TraceEvent fastest = slowest;
+    fastest.value = 7;
+    recorded.choose(fastest);
+    while (run.steps() < run_steps) {
+      timeline.set_camera_shift(
+          follow_ball(timeline.camera_shift(), ball_pose(animation.model)));
+      recorded.step();
+    }
+  }
+};
+
+void BM_ShowRandomStepPinned(benchmark::State& state) {
+  static PinnedLongRun* r = new PinnedLongRun;
+  std::mt19937_64 random(20270102);
+  std::uniform_int_distribution<std::uint64_t> step(0, run_steps);
+  for (auto _ : state) {
+    r->timeline.show(step(random));
+    benchmark::DoNotOptimize(r->animation.model);
+  }
+  state.counters["cached_states"] =
+      static_cast<double>(r->timeline.cached_states());
+}
+BENCHMARK(BM_ShowRandomStepPinned)->Unit(benchmark::kMillisecond);
 
 // The worst case: the step just before a cached state, replayed from the
 // one before it.
