@@ -8,7 +8,8 @@
 // And what a long run keeps: the page's engine at the fastest speed, with
 // every option on, the camera keeping the ball in view and a pinned run,
 // driven to 20,000,000 steps; the heap that it holds at 1, 5 and 20 million
-// steps, per million steps. Target: at most 2 MB per million steps.
+// steps, per million steps. Target: at most 2 MB per million steps. The
+// test suite's quick run goes to 1,000,000 steps only.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -152,6 +153,7 @@ void BM_HeldPerMillionSteps(benchmark::State& state) {
     engine.choose(fastest);
     double shift = 0;
     for (std::uint64_t millions : {1, 5, 20}) {
+      if (millions > static_cast<std::uint64_t>(state.range(0))) break;
       while (engine.run().steps() + frame_steps <= millions * million) {
         engine.next_frame(frame_steps);
         shift = engine.follow(shift);
@@ -168,7 +170,12 @@ void BM_HeldPerMillionSteps(benchmark::State& state) {
     benchmark::DoNotOptimize(engine.animation().model);
   }
 }
-BENCHMARK(BM_HeldPerMillionSteps)->Iterations(1)->Unit(benchmark::kSecond);
+// The last million of steps: 1 (a quick look) or 20.
+BENCHMARK(BM_HeldPerMillionSteps)
+    ->Arg(1)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
