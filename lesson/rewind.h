@@ -8,16 +8,19 @@
 // from the step's number. The state is cached, together with the ghost and
 // the follow camera's shift, at every launch and at every
 // checkpoint_interval-th step, so that any step is at most
-// checkpoint_interval - 1 steps of replay away, and at every take-off, so
-// that the bounces just run are shown again at once.
+// checkpoint_interval - 1 steps of replay away, and at the last
+// kept_take_offs take-offs, so that the bounces just run are shown again
+// at once.
 //
-// What the timeline holds is bounded by the run's length: one state for
-// every checkpoint_interval steps and one for every launch (each choice
-// made), and the states of the last kept_take_offs take-offs only. The
-// state of an older take-off goes when a new take-off is cached (at the
-// fastest speed the ball takes off every 250 steps or so, and a state of
-// each would be most of what a long run keeps); a step after it is then
-// replayed from the interval's state before it, to the same bits.
+// What the timeline holds thus grows with the run's length by one state
+// (some 900 bytes: the run's and the ghost's animations, the states before
+// their last steps, the figures) every checkpoint_interval steps, and by
+// one at each choice made. The state of an older take-off goes when a new
+// one is cached: at the fastest speed the ball takes off every 250 steps
+// or so, and a state at each would be most of what a long run holds. A
+// step after it is replayed from the state before it, to the same bits.
+// The states are held in a deque, which never moves them nor holds them
+// twice as it grows.
 //
 // Showing an earlier step keeps the rest of the run, to go forward to
 // again; a step or a choice made from there (running on) discards the
@@ -106,9 +109,7 @@ class RunTimeline : private LessonRun::Observer {
   std::uint64_t last_step_ = 0;
   std::vector<TraceEvent> events_;
   std::vector<TakeOff> take_offs_;
-  // By step, then by choices; a deque, so that a long run's states are
-  // never moved nor held twice while the list grows.
-  std::deque<Cached> cache_;
+  std::deque<Cached> cache_;  // by step, then by choices
   std::size_t take_off_states_ = 0;  // in cache_
   // What the run shows before the step or choice now made.
   std::uint64_t steps_shown_ = 0;
