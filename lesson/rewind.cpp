@@ -23,6 +23,21 @@ std::uint64_t RunTimeline::step_shown() const { return run_.steps(); }
 void RunTimeline::cache(Kind kind) {
   cache_.push_back({run_.steps(), recorded_.events().size(), kind,
                     run_.snapshot(), ghost_.state(), camera_shift_});
+  if (kind == Kind::take_off && ++take_off_states_ > kept_take_offs) {
+    forget_old_take_off();
+  }
+}
+
+void RunTimeline::forget_old_take_off() {
+  std::size_t newer = 0;
+  for (auto c = cache_.end(); c != cache_.begin();) {
+    --c;
+    if (c->kind == Kind::take_off && newer++ == kept_take_offs) {
+      cache_.erase(c);
+      --take_off_states_;
+      return;
+    }
+  }
 }
 
 void RunTimeline::run_on(std::uint64_t steps_before,
@@ -34,6 +49,7 @@ void RunTimeline::run_on(std::uint64_t steps_before,
          (cache_.back().steps > steps_before ||
           (cache_.back().steps == steps_before &&
            cache_.back().events > events_before))) {
+    if (cache_.back().kind == Kind::take_off) --take_off_states_;
     cache_.pop_back();
   }
   // The run shown holds the take-offs up to it.
@@ -57,10 +73,12 @@ void RunTimeline::stepped() {
   note_take_offs();
   last_step_ = run_.steps();
   steps_shown_ = last_step_;
-  if (before.ball_phase == contact_phase && after.ball_phase == flight_phase) {
-    cache(Kind::take_off);
-  } else if (last_step_ % checkpoint_interval == 0) {
+  // A take-off on an interval's step is kept as the interval's state.
+  if (last_step_ % checkpoint_interval == 0) {
     cache(Kind::interval);
+  } else if (before.ball_phase == contact_phase &&
+             after.ball_phase == flight_phase) {
+    cache(Kind::take_off);
   }
 }
 
@@ -82,6 +100,7 @@ void RunTimeline::restarted() {
   events_.clear();
   take_offs_ = run_.take_offs();
   cache_.clear();
+  take_off_states_ = 0;
   ghost_.restore(GhostRun::State{});
   camera_shift_ = 0;
   cache(Kind::start);

@@ -5,10 +5,22 @@
 // The model's state carries its history (its clocks are sums of float
 // steps, a bounce rewrites the launch values), so a step is reached again
 // by replaying the run from a state cached on the way, never worked out
-// from the step's number. The state is cached at every launch and every
-// take-off, and at every checkpoint_interval-th step so that a long flight
-// replays quickly too, together with the ghost and the follow camera's
-// shift.
+// from the step's number. The state is cached, together with the ghost and
+// the follow camera's shift, at every launch and at every
+// checkpoint_interval-th step, so that any step is at most
+// checkpoint_interval - 1 steps of replay away, and at the last
+// kept_take_offs take-offs, so that the bounces just run are shown again
+// at once.
+//
+// What the timeline holds thus grows with the run's length by one state
+// (some 900 bytes: the run's and the ghost's animations, the states before
+// their last steps, the figures) every checkpoint_interval steps, and by
+// one at each choice made. The state of an older take-off goes when a new
+// one is cached: at the fastest speed the ball takes off every 250 steps
+// or so, and a state at each would be most of what a long run holds. A
+// step after it is replayed from the state before it, to the same bits.
+// The states are held in a deque, which never moves them nor holds them
+// twice as it grows.
 //
 // Showing an earlier step keeps the rest of the run, to go forward to
 // again; a step or a choice made from there (running on) discards the
@@ -18,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "lesson/ghost.h"
@@ -27,6 +40,7 @@
 class RunTimeline : private LessonRun::Observer {
  public:
   static constexpr std::uint64_t checkpoint_interval = 1024;
+  static constexpr std::size_t kept_take_offs = 16;
 
   // Follows `recorded`'s run from now on, as the run's observer; the run
   // has taken no step yet. `ghost` moves with it.
@@ -77,6 +91,9 @@ class RunTimeline : private LessonRun::Observer {
   // A step or a choice made from an earlier step: the later ones go.
   void run_on(std::uint64_t steps_before, std::size_t events_before);
   void cache(Kind kind);
+  // The oldest take-off's state gone once more than kept_take_offs are
+  // cached.
+  void forget_old_take_off();
   // The run's take-offs, which the timeline's list begins, added to it.
   void note_take_offs();
   void restore(const Cached& cached);
@@ -92,7 +109,8 @@ class RunTimeline : private LessonRun::Observer {
   std::uint64_t last_step_ = 0;
   std::vector<TraceEvent> events_;
   std::vector<TakeOff> take_offs_;
-  std::vector<Cached> cache_;  // by step, then by choices
+  std::deque<Cached> cache_;  // by step, then by choices
+  std::size_t take_off_states_ = 0;  // in cache_
   // What the run shows before the step or choice now made.
   std::uint64_t steps_shown_ = 0;
   std::size_t events_shown_ = 0;

@@ -234,6 +234,56 @@ TEST(RunTimeline, CachesEveryLaunchAndTakeOff) {
   EXPECT_EQ(live.timeline.last_step(), 100u);
 }
 
+// What a long run keeps is bounded by its length: a state for each launch
+// and every checkpoint_interval-th step, and those of its latest
+// take-offs, also once it has run on from an earlier step; a step just
+// after an early take-off, whose state has gone, is still the step a
+// forward run reaches.
+TEST(RunTimeline, ALongRunKeepsTheIntervalsAndItsLatestTakeOffs) {
+  struct Case {
+    const char* name;
+    std::vector<TraceEvent> events;
+  };
+  const Case cases[] = {
+      {"the reference ball", {}},
+      {"the fastest speed", {event("@1:speed=7")}},
+      {"the fastest speed, pinned and relaunched",
+       {event("@1:speed=7"), event("@30000:vthetao=6")}},
+  };
+  const std::uint64_t last = 100000;
+  const auto states = [](std::size_t launches, std::uint64_t steps) {
+    return 1 + launches + steps / RunTimeline::checkpoint_interval +
+           RunTimeline::kept_take_offs;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program live;
+    live.timeline.set_follow(true);
+    live.run_to(last / 4, c.events);
+    live.ghost.pin(live.timeline.pin());
+    live.run_to(last, c.events);
+    ASSERT_GT(live.run.take_offs().size(), 2 * RunTimeline::kept_take_offs);
+    EXPECT_EQ(live.timeline.cached_states(), states(c.events.size(), last));
+
+    Program forward;
+    forward.timeline.set_follow(true);
+    while (forward.run.take_offs().back().bounce < 3) {
+      forward.run_to(forward.run.steps() + 1, c.events);
+    }
+    const std::uint64_t n = forward.run.steps() + 3;
+    forward.run_to(n, c.events);
+    live.timeline.show(n);
+    expect_same(shown(live), shown(forward));
+
+    // Running on from an earlier step: the later states go, and the new
+    // take-offs' come.
+    live.timeline.show(last / 2);
+    live.run_to(last, {});
+    EXPECT_EQ(live.timeline.cached_states(),
+              states(events_up_to(c.events, last / 2).size(), last));
+  }
+}
+
 // The ghost's place k steps after a relaunch is the pinned run's k steps
 // after its own launch, as the trace tool gives it.
 TEST(GhostRun, ReplaysThePinnedRunFromItsLaunch) {
