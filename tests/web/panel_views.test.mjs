@@ -199,9 +199,13 @@ test('the velocity arrow lies along the trail; the spin arrow turns with omega',
 });
 
 // The trail starts again at each launch: held after a relaunch, it is one
-// point, at the ball; the steps from there add to it.
+// point, at the ball's lowest point (the point whose height the scale
+// marks: one drawn radius below its centre); the steps from there add to it.
 test('a relaunch leaves the trail one point, where the ball is', async () => {
   const page = await openPage(browser, { suffix: '#steps=400' });
+  // The drawn radius in pixels, from the ball's disc with nothing over it.
+  const disc = await discOf(page);
+  const radius = (disc.maxY - disc.minY + 1) / 2;
   await panel.setCheck(page, 'panel-trail', true);
   await panel.setCheck(page, 'panel-vectors', true);  // the ball's centre
   assert.ok((await overlay(page)).trail_count > 100, 'no trail before the relaunch');
@@ -214,8 +218,10 @@ test('a relaunch leaves the trail one point, where the ball is', async () => {
     assert.equal((await page.state()).steps, held, `${what}: the run stepped`);
     const o = await overlay(page);
     assert.equal(o.trail_count, 1, `${what}: the trail's points`);
-    assert.ok(Math.hypot(o.trail[0] - o.centre[0], o.trail[1] - o.centre[1]) < 1e-3,
-              `${what}: the trail at ${o.trail}, the ball at ${o.centre}`);
+    assert.ok(Math.abs(o.trail[0] - o.centre[0]) < 1e-3 &&
+              Math.abs(o.centre[1] - radius - o.trail[1]) <= 1,
+              `${what}: the trail at ${o.trail}, the ball's centre at ${o.centre}, ` +
+              `its radius ${radius} px`);
     // Steps from there add to it.
     for (let i = 0; i < 5; ++i) await panel.click(page, 'panel-step');
     await page.waitForState((s) => s.steps === held + 5, `${what}: five steps`);
