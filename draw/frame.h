@@ -34,6 +34,9 @@ extern const float light_position[4];
 // Ambient and diffuse colours, RGBA.
 extern const float floor_material[4];
 extern const float ball_material[4];
+// The pinned run's ghost beside the ball (the web page's): the solid ball
+// alone, a pale blue, half transparent.
+extern const float ghost_material[4];
 
 // The floor: two upward-facing quads in the plane y = -1, a strip under the
 // ball's plane of motion and a plate toward the camera.
@@ -104,7 +107,7 @@ Frame next_frame(ModelState& m);
 // floor under it, lit as before. A shift of 0 is the window's own view.
 struct ShiftedView {
   Camera camera;
-  float floor_offset[3];      // the floor's translation, scene units
+  float floor_offset[3];  // the floor's translation, scene units
   float light_position[4];
 };
 ShiftedView shifted_view(double shift);
