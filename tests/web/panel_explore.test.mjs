@@ -216,7 +216,7 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
       // module, the figures then written as after a frame.
       await page.tab.evaluate((n) => {
         if (n > 100) {
-          window.quindarvex.module._web_steps(n);
+          window.quindarvex.module._web_steps(window.quindarvex.engine, n);
           window.quindarvexPanel.refresh();
         } else {
           for (let i = 0; i < n; ++i) document.getElementById('panel-step').click();
@@ -298,7 +298,7 @@ test('over 2,400 steps of every lesson the sum shown keeps its digits', async ()
       const seen = new Set();
       const field = document.querySelector('[data-readout="total"]');
       for (let i = 0; i < 2400; ++i) {
-        window.quindarvex.module._web_steps(1);
+        window.quindarvex.module._web_steps(window.quindarvex.engine, 1);
         window.quindarvexPanel.refresh();
         seen.add(field.textContent);
       }
@@ -344,7 +344,7 @@ test('the parameters shown are those of the next relaunch', async () => {
       // To the first impact, past it into the next flight, or into the
       // middle of the contact.
       await page.tab.evaluate((n) => {
-        window.quindarvex.module._web_steps(n);
+        window.quindarvex.module._web_steps(window.quindarvex.engine, n);
         window.quindarvexPanel.refresh();
       }, lastFlightStep + (extra === 0 ? 100 : extra));
       const shownBefore = await values();
