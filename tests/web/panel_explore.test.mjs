@@ -289,6 +289,26 @@ test('a launch starts the charts afresh, the take-offs numbered from it', async 
   }
 });
 
+// A link's charts are those of its run run to its step, frame by frame:
+// every sample on the way, each after its take-offs, with or without a
+// choice.
+test('a link opens with the charts of its run run to its step', async () => {
+  for (const choice of [null, ['Change_Theta_o', 'decrease  50%']]) {
+    const ran = await openPage(browser);
+    if (choice) await ran.choose(choice);
+    await frames(ran, (3000 - (await ran.state()).steps) / 2);
+    assert.equal((await ran.state()).steps, 3000);
+    const live = await charted(ran);
+    const link = await ran.tab.evaluate(() => window.quindarvexPanel.link());
+    await ran.close();
+    const linked = await openPage(browser, { suffix: '#' + link });
+    const opened = await charted(linked);
+    await linked.close();
+    assert.ok(live.samples > 1000 && live.takeOffs.length === 2, JSON.stringify(live));
+    assert.deepEqual(opened, live, link);
+  }
+});
+
 test('over 2,400 steps of every lesson the sum shown keeps its digits', async () => {
   const page = await openPage(browser);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
