@@ -97,9 +97,9 @@ ShiftedView shifted_view(double shift) {
   // A positional light (w = 1) moves with the camera; a directional one
   // would not.
   for (int i = 0; i < 4; ++i) view.light_position[i] = light_position[i];
-  view.light_position[0] =
-      static_cast<float>(static_cast<double>(light_position[0]) +
-                         shift * static_cast<double>(light_position[3]));
+  view.light_position[0] = static_cast<float>(
+      static_cast<double>(light_position[0]) +
+      shift * static_cast<double>(light_position[3]));
   return view;
 }
 
@@ -107,8 +107,8 @@ ShiftedView shifted_view(double shift, double rise) {
   ShiftedView view = shifted_view(shift);
   view.camera.eye[1] += rise;
   view.camera.centre[1] += rise;
-  view.light_position[1] =
-      static_cast<float>(static_cast<double>(light_position[1]) +
-                         rise * static_cast<double>(light_position[3]));
+  view.light_position[1] = static_cast<float>(
+      static_cast<double>(light_position[1]) +
+      rise * static_cast<double>(light_position[3]));
   return view;
 }

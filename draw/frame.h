@@ -107,7 +107,7 @@ Frame next_frame(ModelState& m);
 // floor under it, lit as before. A shift of 0 is the window's own view.
 struct ShiftedView {
   Camera camera;
-  float floor_offset[3];  // the floor's translation, scene units
+  float floor_offset[3];      // the floor's translation, scene units
   float light_position[4];
 };
 ShiftedView shifted_view(double shift);

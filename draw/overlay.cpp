@@ -52,13 +52,12 @@ class Builder {
     const double length = std::hypot(dx, dy);
     if (length < 0.5) return;
     line(x0, y0, x1, y1, width, c);
-    head(x1, y1, dx / length, dy / length, std::min(9.0, 0.5 * length + 3),
-         width, c);
+    head(x1, y1, dx / length, dy / length, std::min(9.0, 0.5 * length + 3), width, c);
   }
 
   // An arrow head at (x, y) pointing along the unit (ux, uy).
-  void head(double x, double y, double ux, double uy, double size, double width,
-            Rgb c) {
+  void head(double x, double y, double ux, double uy, double size,
+            double width, Rgb c) {
     const double back = std::cos(pi / 7);
     const double side = std::sin(pi / 7);
     for (int s : {-1, 1}) {
@@ -95,8 +94,8 @@ std::string metres_text(double metres) {
   const struct {
     double unit;
     const char* name;
-  } prefixes[] = {
-      {1e-12, "pm"}, {1e-9, "nm"}, {1e-6, "\xb5m"}, {1e-3, "mm"}, {1.0, "m"}};
+  } prefixes[] = {{1e-12, "pm"}, {1e-9, "nm"}, {1e-6, "\xb5m"}, {1e-3, "mm"},
+                  {1.0, "m"}};
   const double a = std::fabs(metres);
   const char* name = "m";
   double unit = 1.0;
@@ -131,15 +130,12 @@ void draw_scale(Builder& b, const PlaneToWindow& w) {
   const double floor_y = w.y(floor_scene_y);
   if (floor_y >= 0 && floor_y < v.height) {
     b.line(0, floor_y, v.width, floor_y, 1, ruler_colour);
-    const double left =
-        (v.shift - 1.0 / w.pixels_per_unit_x * v.width / 2 - launch_scene_x) /
-        metres_to_scene_x;
-    const double right =
-        left + v.width / w.pixels_per_unit_x / metres_to_scene_x;
+    const double left = (v.shift - 1.0 / w.pixels_per_unit_x * v.width / 2 -
+                         launch_scene_x) / metres_to_scene_x;
+    const double right = left + v.width / w.pixels_per_unit_x / metres_to_scene_x;
     for (long m = static_cast<long>(std::floor(left));
          m <= static_cast<long>(std::ceil(right)); ++m) {
-      const double x =
-          w.x(launch_scene_x + metres_to_scene_x * static_cast<double>(m));
+      const double x = w.x(launch_scene_x + metres_to_scene_x * static_cast<double>(m));
       if (x < 0 || x > v.width) continue;
       const bool major = m % 2 == 0;
       b.line(x, floor_y, x, floor_y + (major ? 10 : 5), 1, ruler_colour);
@@ -156,18 +152,15 @@ void draw_scale(Builder& b, const PlaneToWindow& w) {
   const double bottom =
       ((v.rise - v.height / 2.0 / w.pixels_per_unit_y) - floor_scene_y) /
       metres_to_scene_y;
-  const double top =
-      bottom + v.height / w.pixels_per_unit_y / metres_to_scene_y;
+  const double top = bottom + v.height / w.pixels_per_unit_y / metres_to_scene_y;
   for (long h = static_cast<long>(std::floor(std::max(0.0, bottom) / 10)) * 10;
        h <= static_cast<long>(std::ceil(top)); h += 10) {
-    const double y =
-        w.y(floor_scene_y + metres_to_scene_y * static_cast<double>(h));
+    const double y = w.y(floor_scene_y + metres_to_scene_y * static_cast<double>(h));
     if (y < 0 || y > v.height) continue;
     const bool major = h % 20 == 0;
     b.line(axis_x, y, axis_x + (major ? 10 : 5), y, 1, ruler_colour);
     // No figure under the caption, nor on the ruler along the floor.
-    if (major && y < v.height - 34 &&
-        (h > 0 || floor_y < 0 || floor_y >= v.height)) {
+    if (major && y < v.height - 34 && (h > 0 || floor_y < 0 || floor_y >= v.height)) {
       b.text(axis_x + 13, y - 4, std::to_string(h) + " m", ruler_colour);
     }
   }
@@ -212,8 +205,7 @@ void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
   b.arrow(cx, cy, cx + ax, cy + ay, 2, velocity_colour);
   const std::string v = "v (" + format("%.2f", motion.vx) + ", " +
                         format("%.2f", motion.vy) + ") m/s";
-  b.text(cx + ax +
-             (ax >= 0 ? 6 : -6 - glyph_width * static_cast<double>(v.size())),
+  b.text(cx + ax + (ax >= 0 ? 6 : -6 - glyph_width * static_cast<double>(v.size())),
          cy + ay - 4, v, velocity_colour);
 
   // The spin: a quarter turn and more, from the top of the ball.
@@ -243,8 +235,8 @@ void draw_vectors(Builder& b, VectorFigures& f, const PlaneToWindow& w,
     const double uy = std::cos(end) * f.spin_turn;
     b.head(px, py, ux, uy, 9, 2, spin_colour);
   }
-  b.text(cx - 40, cy + ring + 8,
-         "spin " + format("%+.1f", motion.omega) + " rad/s", spin_colour);
+  b.text(cx - 40, cy + ring + 8, "spin " + format("%+.1f", motion.omega) + " rad/s",
+         spin_colour);
 }
 
 // The contact magnified: the floor and the ball's lowest point, the squeeze
@@ -255,8 +247,7 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   // The contact's own constants: the greatest squeeze and grip, the
   // greatest sliding and the greatest forces.
   const double omega_n = now.normal_omega;
-  const double omega_t =
-      std::sqrt(static_cast<double>(now.tangential_omega_sq));
+  const double omega_t = std::sqrt(static_cast<double>(now.tangential_omega_sq));
   const double squeeze_most =
       std::fabs(static_cast<double>(now.current_params.vyo) / omega_n);
   const double grip_most = std::fabs(static_cast<double>(now.shear_amplitude));
@@ -268,12 +259,10 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   f.shown = true;
   f.stretch = motion.shear_stretch;
   f.compression = motion.normal_compression;
-  f.slide =
-      motion.vx + static_cast<double>(now.current_params.radius) * motion.omega;
+  f.slide = motion.vx + static_cast<double>(now.current_params.radius) * motion.omega;
   f.along_force = -motion.shear_stiffness * motion.shear_stretch;
   f.across_force = motion.normal_stiffness * motion.normal_compression;
-  f.metres_per_10_px =
-      contact_metres_per_10_px(std::max(squeeze_most, grip_most));
+  f.metres_per_10_px = contact_metres_per_10_px(std::max(squeeze_most, grip_most));
   f.pixels_per_metre = f.metres_per_10_px > 0 ? 10.0 / f.metres_per_10_px : 0;
   const auto scaled = [](double value, double most) {
     return most > 0 ? inset_longest * value / most : 0.0;
@@ -318,8 +307,7 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   const double bx = px;
   const double by = py + drawn_radius;
   const double depth = floor_y - py;
-  const double dent =
-      depth > 0 ? std::sqrt(depth * (2 * drawn_radius - depth)) : 0;
+  const double dent = depth > 0 ? std::sqrt(depth * (2 * drawn_radius - depth)) : 0;
   b.line(x0 + 6, floor_y, bx - dent, floor_y, 2, floor_colour);
   b.line(bx + dent, floor_y, x1 - 6, floor_y, 2, floor_colour);
   for (double hx = x0 + 12; hx < x1 - 6; hx += 12) {
@@ -368,22 +356,17 @@ void draw_inset(Builder& b, InsetFigures& f, const OverlayView& view,
   b.arrow(px, py, px, py + f.across_arrow, 3, across_colour);
 
   double line_y = y0 + 50;
-  b.text(x0 + 8, line_y - 0,
-         "grip " + metres_text(f.stretch) + "  squeeze " +
-             metres_text(f.compression),
-         spring_colour);
+  b.text(x0 + 8, line_y - 0, "grip " + metres_text(f.stretch) + "  squeeze " +
+                                 metres_text(f.compression), spring_colour);
   line_y -= 15;
-  b.text(x0 + 8, line_y,
-         "contact point slides " + signed_text(f.slide, 2) + " m/s",
+  b.text(x0 + 8, line_y, "contact point slides " + signed_text(f.slide, 2) + " m/s",
          slide_colour);
   line_y -= 15;
-  b.text(x0 + 8, line_y,
-         "floor force along  " + signed_text(f.along_force, 1) + " N/kg",
-         along_colour);
+  b.text(x0 + 8, line_y, "floor force along  " + signed_text(f.along_force, 1) +
+                             " N/kg", along_colour);
   line_y -= 15;
-  b.text(x0 + 8, line_y,
-         "floor force across " + signed_text(f.across_force, 1) + " N/kg",
-         across_colour);
+  b.text(x0 + 8, line_y, "floor force across " + signed_text(f.across_force, 1) +
+                             " N/kg", across_colour);
 }
 
 }  // namespace
@@ -394,8 +377,7 @@ PlaneToWindow::PlaneToWindow(const OverlayView& v) : view(v) {
   const double half_angle = camera.field_of_view / 2.0 * pi / 180.0;
   const double cotangent = std::cos(half_angle) / std::sin(half_angle);
   const double distance = camera.eye[2];
-  pixels_per_unit_x =
-      cotangent / camera.aspect_ratio / distance * v.width / 2.0;
+  pixels_per_unit_x = cotangent / camera.aspect_ratio / distance * v.width / 2.0;
   pixels_per_unit_y = cotangent / distance * v.height / 2.0;
 }
 

@@ -81,26 +81,26 @@ struct InsetFigures {
   // pixels_per_metre; printed as "10 px = <metres_per_10_px>".
   double pixels_per_metre = 0;
   double metres_per_10_px = 0;
-  double stretch = 0;       // m, the grip spring's, to the right
-  double compression = 0;   // m, the squeeze spring's
-  double slide = 0;         // m/s, vx + R omega
-  double along_force = 0;   // N/kg, -k stretch
-  double across_force = 0;  // N/kg, omega_n^2 compression
+  double stretch = 0;      // m, the grip spring's, to the right
+  double compression = 0;  // m, the squeeze spring's
+  double slide = 0;        // m/s, vx + R omega
+  double along_force = 0;  // N/kg, -k stretch
+  double across_force = 0; // N/kg, omega_n^2 compression
   // The floor's point where the contact point touched down, at the floor's
   // surface before the squeeze, and the contact point now, pixels.
   float anchor[2] = {0, 0};
   float contact_point[2] = {0, 0};
-  double slide_arrow = 0;    // signed length in pixels, along the floor
-  double along_arrow = 0;    // signed length in pixels, along the floor
-  double across_arrow = 0;   // signed length in pixels, upward
+  double slide_arrow = 0;   // signed length in pixels, along the floor
+  double along_arrow = 0;   // signed length in pixels, along the floor
+  double across_arrow = 0;  // signed length in pixels, upward
   float corner[2] = {0, 0};  // the inset's lower left and size, pixels
   float size[2] = {0, 0};
 };
 
 struct VectorFigures {
   bool shown = false;
-  float centre[2] = {0, 0};           // the ball's, pixels
-  float velocity_tip[2] = {0, 0};     // the velocity arrow's tip, pixels
+  float centre[2] = {0, 0};        // the ball's, pixels
+  float velocity_tip[2] = {0, 0};  // the velocity arrow's tip, pixels
   double pixel_velocity[2] = {0, 0};  // the velocity in pixels per second
   int spin_turn = 0;  // +1 counter-clockwise, -1 clockwise, 0 none
   float spin_tail[2] = {0, 0};

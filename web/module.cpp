@@ -1,14 +1,15 @@
 // The page's program in WebAssembly: the lesson's engines, each one
 // animation run by the page's canvas and read by the teaching panel beside
 // it, and the small C functions through which the page's scripts drive
-// them. Every function of an engine takes its handle first (web_create). Every
-// rule lives in the shared core (model, menus, frame description) and the
-// display-free lesson and trace code; this file only hands their results over,
-// in the records of web/boundary.h.
+// them; every function of an engine takes its handle first (web_create).
+// Every rule lives in the shared core (model, menus, frame description) and
+// the display-free lesson and trace code; this file only hands their
+// results over, in the records of web/boundary.h.
 #include <emscripten/emscripten.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ namespace {
 // of an engine destroyed, stops the program.
 LessonEngine& engine(std::uint32_t handle) {
   LessonEngine* engine = engine_of(load_engine_id(handle));
-  if (engine == nullptr) abort();
+  if (engine == nullptr) std::abort();
   return *engine;
 }
 
@@ -49,6 +50,7 @@ OptionsRecord options_record;
 std::vector<ChartSampleRecord> chart_samples;
 LinkRecord link_record;
 std::string link_notice;
+std::string link_language;  // a fresh start forgets the link read last
 StateRecord state_record;
 ReadoutsRecord readouts_record;
 TakeOffRecord take_off_record;
@@ -599,6 +601,7 @@ EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
   LinkRecord& out = link_record;
   out = {link_notice.c_str(), "", 0, nullptr, nullptr, 0};
   if (!link_notice.empty()) return &out;
+  link_language = e.link_language();
   const LinkReplay replay = e.open_link(e.link());
   chart_samples.clear();
   for (const ChartSample& c : replay.samples) {
@@ -609,7 +612,7 @@ EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
                             static_cast<float>(c.ball_y),
                             static_cast<float>(c.ball_angle))});
   }
-  out.language = e.link_language().c_str();
+  out.language = link_language.c_str();
   out.sample_count = static_cast<std::int32_t>(chart_samples.size());
   out.samples = chart_samples.data();
   out.frame = hand_over(e.framed(replay.last_frame, width, height));
