@@ -231,20 +231,21 @@ const rewind = await (async () => {
   await tab.evaluate(() => window.quindarvex.ready);
   const times = await tab.evaluate((count) => {
     const m = window.quindarvex.module;
+    const engine = window.quindarvex.engine;
     const choose = (text) => {
       const size = m.lengthBytesUTF8(text) + 1;
       const p = m._malloc(size);
       m.stringToUTF8(text, p, size);
-      m._web_choose_event(p);
+      m._web_choose_event(engine, p);
       m._free(p);
     };
-    m._web_start();
-    m._web_set_follow(1);
-    m._web_steps(399999);
+    m._web_start(engine);
+    quindarvexCore.createCore(m).setOptions({ follow: true });
+    m._web_steps(engine, 399999);
     choose('vthetao=1');
-    m._web_steps(300000);
+    m._web_steps(engine, 300000);
     choose('speed=7');
-    m._web_steps(300001);
+    m._web_steps(engine, 300001);
     let seed = 20261218;
     const random = () => {
       seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -256,7 +257,7 @@ const rewind = await (async () => {
     const out = [];
     for (let i = 0; i < count; ++i) {
       const start = performance.now();
-      for (let j = 0; j < batch; ++j) m._web_show_step(Math.floor(random() * 1000001));
+      for (let j = 0; j < batch; ++j) m._web_show_step(engine, Math.floor(random() * 1000001));
       out.push((performance.now() - start) / batch);
     }
     return out;

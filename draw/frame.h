@@ -34,6 +34,9 @@ extern const float light_position[4];
 // Ambient and diffuse colours, RGBA.
 extern const float floor_material[4];
 extern const float ball_material[4];
+// The pinned run's ghost beside the ball (the web page's): the solid ball
+// alone, a pale blue, half transparent.
+extern const float ghost_material[4];
 
 // The floor: two upward-facing quads in the plane y = -1, a strip under the
 // ball's plane of motion and a plate toward the camera.

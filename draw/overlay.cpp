@@ -21,6 +21,7 @@ struct Rgb {
 constexpr Rgb caption_colour{1.0f, 1.0f, 0.8f};
 constexpr Rgb ruler_colour{0.85f, 0.85f, 0.85f};
 constexpr Rgb trail_colour{1.0f, 0.75f, 0.3f};
+constexpr float trail_width = 1.5f;  // pixels
 constexpr Rgb velocity_colour{0.2f, 0.9f, 1.0f};
 constexpr Rgb spin_colour{1.0f, 0.9f, 0.2f};
 constexpr Rgb inset_border{0.6f, 0.6f, 0.7f};
@@ -180,6 +181,7 @@ void draw_trail(Overlay& out, const PlaneToWindow& w,
   out.trail_colour[0] = trail_colour.r;
   out.trail_colour[1] = trail_colour.g;
   out.trail_colour[2] = trail_colour.b;
+  out.trail_width = trail_width;
 }
 
 // The velocity itself, beside the arrow along the drawn path (whose

@@ -141,6 +141,7 @@ struct Overlay {
   // The path of the ball's lowest point: x, y window pixels, a line strip.
   std::vector<float> trail;
   float trail_colour[3] = {0, 0, 0};
+  float trail_width = 0;  // pixels
   std::vector<OverlayText> texts;
   InsetFigures inset;
   VectorFigures vectors;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "draw/follow.h"
 #include "lesson/view.h"
 #include "trace/replay.h"
 
@@ -19,7 +18,13 @@ struct LessonEngine::Parts {
   RunTimeline timeline{recorded, ghost};
   Pacer pacer;
   OverlayOptions overlay;
+  bool ghost_shown;
   int idle_toggle = start_idle_toggle;
+  bool running = false;
+  bool held = false;  // paused from the panel
+  // The page's clock at the last running paced frame.
+  std::optional<double> last_running_clock;
+  double camera_rise = 0;  // its shift along the floor is the timeline's
   double frames = 0;
   bool stopped_at_bounce = false;
   RunRecord link;             // the link read last
@@ -27,7 +32,11 @@ struct LessonEngine::Parts {
   Trail trail;                // the ball's path since the last relaunch
 
   explicit Parts(const EngineSettings& settings)
-      : pacer(settings.pacer), overlay(settings.overlay) {}
+      : pacer(settings.pacer),
+        overlay(settings.overlay),
+        ghost_shown(settings.ghost_shown) {
+    timeline.set_follow(settings.follow);
+  }
 };
 
 LessonEngine::LessonEngine(const EngineSettings& settings)
@@ -38,7 +47,8 @@ LessonEngine::~LessonEngine() = default;
 void LessonEngine::start() { parts_ = std::make_unique<Parts>(settings()); }
 
 EngineSettings LessonEngine::settings() const {
-  return {parts_->pacer, parts_->overlay};
+  const Parts& p = *parts_;
+  return {p.pacer, p.overlay, p.timeline.follow(), p.ghost_shown};
 }
 
 void LessonEngine::step() {
@@ -63,6 +73,28 @@ void LessonEngine::steps(std::uint64_t count) {
 Frame LessonEngine::next_frame(int steps) {
   for (int i = 0; i < steps; ++i) step();
   return frame_of(std::max(steps, 0));
+}
+
+Frame LessonEngine::paced_frame_at(double clock_ms) {
+  Parts& p = *parts_;
+  if (p.running) p.held = false;
+  Frame frame;
+  if (p.held) {
+    frame = next_frame(0);
+  } else {
+    const double wall = p.running && p.last_running_clock
+                            ? (clock_ms - *p.last_running_clock) / 1000
+                            : 0;
+    if (p.running) {
+      p.last_running_clock = clock_ms;
+    } else {
+      p.last_running_clock.reset();
+    }
+    frame = paced_frame(wall);
+  }
+  // The stop of the last paced frame, held or not.
+  if (p.stopped_at_bounce) pause();
+  return frame;
 }
 
 Frame LessonEngine::paced_frame(double wall_seconds) {
@@ -106,15 +138,26 @@ TraceEvent LessonEngine::relaunch() {
 }
 
 void LessonEngine::show_step(std::uint64_t step) {
-  parts_->timeline.show(step);
+  Parts& p = *parts_;
+  hold();
+  p.timeline.show(step);
   relaunched();
+  // The shift along the floor as it was at that step; the rise, which no
+  // cached state keeps, found again from the pose shown.
+  p.camera_rise = p.timeline.follow()
+                      ? follow_ball_both({p.timeline.camera_shift(), 0},
+                                         ball_pose(p.animation.model))
+                            .rise
+                      : 0;
 }
 
 void LessonEngine::pin() { parts_->ghost.pin(parts_->timeline.pin()); }
 void LessonEngine::unpin() { parts_->ghost.unpin(); }
 
 KeyAction LessonEngine::press_key(unsigned char key) {
-  return ::press_key(parts_->idle_toggle, key);
+  const KeyAction action = ::press_key(parts_->idle_toggle, key);
+  if (action != KeyAction::quit) parts_->running = action == KeyAction::run;
+  return action;
 }
 
 Overlay LessonEngine::overlay(int width, int height, double shift,
@@ -124,31 +167,82 @@ Overlay LessonEngine::overlay(int width, int height, double shift,
                     drawn_motion(p.run), p.trail.points());
 }
 
-double LessonEngine::follow(double shift) {
-  const double followed =
-      follow_ball(shift, ball_pose(parts_->animation.model));
-  parts_->timeline.set_camera_shift(followed);
-  return followed;
+void LessonEngine::follow() {
+  Parts& p = *parts_;
+  if (!p.timeline.follow()) return;
+  const CameraShift followed =
+      follow_ball_both(camera(), ball_pose(p.animation.model));
+  p.timeline.set_camera_shift(followed.along);
+  p.camera_rise = followed.rise;
 }
 
-double LessonEngine::follow_rise(double shift, double rise) const {
-  return follow_ball_both({shift, rise}, ball_pose(parts_->animation.model))
-      .rise;
+CameraShift LessonEngine::camera() const {
+  return {parts_->timeline.camera_shift(), parts_->camera_rise};
 }
+
+EngineFrame LessonEngine::framed(Frame frame, int width, int height) const {
+  const Parts& p = *parts_;
+  EngineFrame out{std::move(frame), camera(), std::nullopt, std::nullopt};
+  const GhostRun::State& ghost = p.ghost.state();
+  if (p.ghost_shown && ghost.shown)
+    out.ghost = ball_pose(ghost.animation.model);
+  if (p.overlay.any()) {
+    out.overlay = overlay(width, height, out.camera.along, out.camera.rise);
+  }
+  return out;
+}
+
+EngineFrame LessonEngine::page_frame(FrameKind kind, int steps, double clock_ms,
+                                     int width, int height) {
+  if (kind != FrameKind::held) follow();
+  Frame frame = kind == FrameKind::paced   ? paced_frame_at(clock_ms)
+                : kind == FrameKind::steps ? next_frame(steps)
+                                           : next_frame(0);
+  return framed(std::move(frame), width, height);
+}
+
+void LessonEngine::run_on() {
+  parts_->held = false;
+  parts_->last_running_clock.reset();
+  set_running(true);
+}
+
+void LessonEngine::pause() {
+  parts_->held = true;
+  parts_->last_running_clock.reset();
+  set_running(false);
+}
+
+void LessonEngine::hold() {
+  if (parts_->running) pause();
+  parts_->held = true;
+}
+
+bool LessonEngine::running() const { return parts_->running; }
+bool LessonEngine::held() const { return parts_->held; }
 
 void LessonEngine::set_options(const EngineOptions& options) {
   const EngineOptions now = this->options();
   if (options.follow != now.follow) set_follow(options.follow);
   set_overlay(options.overlay);
+  set_ghost_shown(options.ghost_shown);
   if (options.pause_at_bounce != now.pause_at_bounce) {
     set_pause_at_bounce(options.pause_at_bounce);
   }
   if (options.real_time != now.real_time) set_real_time(options.real_time);
-  if (options.rate_steps != now.rate_steps ||
-      options.rate_frames != now.rate_frames) {
+  // Back from real time the rate is set again, as the pace's choice sets it.
+  if (!options.real_time && (options.real_time != now.real_time ||
+                             options.rate_steps != now.rate_steps ||
+                             options.rate_frames != now.rate_frames)) {
     set_rate(options.rate_steps, options.rate_frames);
   }
-  if (options.running != now.running) set_running(options.running);
+  if (options.running != now.running) {
+    if (options.running) {
+      run_on();
+    } else {
+      pause();
+    }
+  }
 }
 
 EngineOptions LessonEngine::options() const {
@@ -160,14 +254,19 @@ EngineOptions LessonEngine::options() const {
   options.rate_steps = p.pacer.rate_steps();
   options.rate_frames = p.pacer.rate_frames();
   options.real_time = p.pacer.real_time();
-  options.running = p.idle_toggle != 0;
+  options.ghost_shown = p.ghost_shown;
+  options.running = p.running;
   return options;
 }
 
-void LessonEngine::set_follow(bool on) { parts_->timeline.set_follow(on); }
+void LessonEngine::set_follow(bool on) {
+  parts_->timeline.set_follow(on);
+  parts_->camera_rise = 0;
+}
 void LessonEngine::set_overlay(const OverlayOptions& overlay) {
   parts_->overlay = overlay;
 }
+void LessonEngine::set_ghost_shown(bool on) { parts_->ghost_shown = on; }
 void LessonEngine::set_pause_at_bounce(bool on) {
   parts_->pacer.set_pause_at_bounce(on);
 }
@@ -175,7 +274,10 @@ void LessonEngine::set_rate(int steps, int frames) {
   parts_->pacer.set_rate(steps, frames);
 }
 void LessonEngine::set_real_time(bool on) { parts_->pacer.set_real_time(on); }
-void LessonEngine::set_running(bool on) { parts_->idle_toggle = on ? 1 : 0; }
+void LessonEngine::set_running(bool on) {
+  parts_->idle_toggle = on ? 1 : 0;
+  parts_->running = on;
+}
 
 std::string LessonEngine::read_link(std::string_view fragment) {
   RunRecord record;
@@ -194,7 +296,10 @@ const std::string& LessonEngine::link_language() const {
 }
 
 LinkReplay LessonEngine::open_link(RunRecord record) {
+  const bool was_running = parts_->running;
   start();
+  parts_->running = was_running;
+  parts_->held = true;
   const std::uint64_t steps = record.steps;
   // The last frame: one step after a choice made just before it, so that
   // the launch is never split between two poses.
@@ -214,12 +319,13 @@ LinkReplay LessonEngine::open_link(RunRecord record) {
 
   const LessonRun& run = parts_->run;
   // The take-offs go to the charts after each choice, before the samples
-  // that follow.
-  std::size_t take_offs = 0;
+  // that follow; start-up's launch before the first.
+  std::size_t take_offs = run.take_offs().size();
   const auto sample = [&] {
     const ModelState& m = parts_->animation.model;
-    replay.samples.push_back(
-        {run.steps(), take_offs, run.readouts(), m.ball_x, m.ball_y});
+    replay.samples.push_back({run.steps(), take_offs, run.readouts(),
+                              run.bounces(), parts_->animation.keep_mode,
+                              m.ball_x, m.ball_y, m.ball_angle});
   };
   const auto choose_event = [&](const TraceEvent& event) {
     choose(event);
@@ -231,11 +337,16 @@ LinkReplay LessonEngine::open_link(RunRecord record) {
     if (n % stride == 0) sample();
     return true;
   });
-  // Its choices all made before the steps up to the last frame's first.
+  // Its choices all made before the steps up to the last frame's first;
+  // then the camera follows, as before any frame.
+  bool followed = false;
   schedule.run_to(steps, choose_event, [&](std::uint64_t) {
+    if (!followed) follow();
+    followed = true;
     step();
     return true;
   });
+  if (!followed) follow();
   replay.last_frame = frame_of(replay.last_frame_steps);
   take_offs = run.take_offs().size();
   sample();

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/keyboard.h"
+#include "draw/follow.h"
 #include "draw/frame.h"
 #include "draw/overlay.h"
 #include "lesson/ghost.h"
@@ -28,14 +30,18 @@
 
 // What a fresh start keeps: the pace with its options (the rate and the
 // frame it has reached in it, real time and where its clock stands, the
-// stop at each bounce) and the options of what is drawn over the scene.
+// stop at each bounce) and the options of what is drawn: over the scene,
+// whether the camera follows the ball and whether the ghost is shown.
 // Everything else starts again: the animation and its run, the record, the
-// timeline and the follow camera (off, no shift), the pin and its ghost,
-// the trail, the idle toggle (start_idle_toggle), the frames handed out,
-// the stop at a bounce and the link read last.
+// timeline and the follow camera's place (the window's view), the pin and
+// its ghost, the trail, the idle toggle (start_idle_toggle), the animation
+// stopped and not held, the frames handed out, the stop at a bounce and the
+// link read last.
 struct EngineSettings {
   Pacer pacer;
   OverlayOptions overlay;
+  bool follow = false;
+  bool ghost_shown = true;
 };
 
 // The options in one record, as set_options() takes them and options()
@@ -47,9 +53,26 @@ struct EngineOptions {
   int rate_steps = 2;  // steps every rate_frames frames, unless real_time
   int rate_frames = 1;
   bool real_time = false;
-  // The idle toggle not 0: running once a key or the page has started the
-  // animation; start-up's toggle (start_idle_toggle) reads as true too.
+  // The pinned run's ghost drawn while it replays (it replays all the same).
+  bool ghost_shown = true;
+  // The animation running, as a key or the page started it; set from the
+  // panel, false pauses it held (pause()) and true runs it on (run()).
   bool running = false;
+};
+
+// What a frame is asked for: the steps that the pace gives at the page's
+// clock; exactly the steps given (0: the pose held drawn again); or the
+// pose held drawn again with the camera where it stands (a step shown
+// again). The first two move the follow camera first, from the pose drawn
+// last.
+enum class FrameKind { paced, steps, held };
+
+// Everything that one frame of the page draws.
+struct EngineFrame {
+  Frame frame;
+  CameraShift camera;              // the view's shift and rise
+  std::optional<BallPose> ghost;   // while shown and replaying
+  std::optional<Overlay> overlay;  // none while every option is off
 };
 
 // The charts' bound on their samples: a link's replay samples every
@@ -63,8 +86,11 @@ struct ChartSample {
   // before this sample.
   std::size_t take_offs;
   Readouts figures;
-  double ball_x;  // m
-  double ball_y;  // m
+  int bounces;
+  int keep_mode;
+  double ball_x;      // m
+  double ball_y;      // m
+  double ball_angle;  // degrees
 };
 
 // A link's run replayed to its last step, held there. The last frame shows
@@ -116,14 +142,16 @@ class LessonEngine {
   // The last choice made once more; returns it.
   TraceEvent relaunch();
 
-  // Step `step` of the run shown again (at most its last step); the trail
-  // starts again there.
+  // Step `step` of the run shown again (at most its last step), held
+  // there with the camera as it was at that step (its rise found again
+  // from the pose shown); the trail starts again there.
   void show_step(std::uint64_t step);
   // The run shown pinned: its ghost replays it after each relaunch.
   void pin();
   void unpin();
 
-  // A key: the idle toggle as the key leaves it.
+  // A key: the idle toggle as the key leaves it, the animation running or
+  // stopped by it.
   KeyAction press_key(unsigned char key);
 
   // The frame of the `steps` steps just taken.
@@ -131,22 +159,43 @@ class LessonEngine {
   // What is drawn over the pose drawn last, for a window of `width` by
   // `height` pixels and the camera's shift and rise.
   Overlay overlay(int width, int height, double shift, double rise) const;
-  // The camera's shift that keeps the ball in view from `shift`; the
-  // timeline keeps it with the steps that follow.
-  double follow(double shift);
-  // The camera's rise that keeps the ball in view, from the last rise.
-  double follow_rise(double shift, double rise) const;
+
+  // One frame of the page, for a window of `width` by `height` pixels:
+  // with the camera following (follow_ball_both from the pose drawn last,
+  // the timeline keeping its shift with the steps that follow), the steps
+  // asked for, the ghost and the overlay. A paced frame takes no step while
+  // held (it is no longer held once running); `clock_ms` is the page's
+  // clock, whose time since the last running frame real time takes; a
+  // paced frame that stops at a bounce pauses.
+  EngineFrame page_frame(FrameKind kind, int steps, double clock_ms, int width,
+                         int height);
+  // The camera as the last frame drew it or a step shown again placed it.
+  CameraShift camera() const;
+  // `frame` as the page draws it now: with the camera, the ghost and the
+  // overlay of the pose drawn last.
+  EngineFrame framed(Frame frame, int width, int height) const;
+
+  // From the panel: run on at the pace from now; pause, held (a redraw
+  // takes no step); held, paused first if running.
+  void run_on();
+  void pause();
+  void hold();
+  bool running() const;
+  bool held() const;
 
   // Every option at once: each that differs from what is in force is set
   // as its own setter below sets it.
   void set_options(const EngineOptions& options);
   EngineOptions options() const;
-  // The follow camera on or off; its shift starts again at the window's.
+  // The follow camera on or off; it starts again at the window's view.
   void set_follow(bool on);
   void set_overlay(const OverlayOptions& overlay);
+  void set_ghost_shown(bool on);
   void set_pause_at_bounce(bool on);
   void set_rate(int steps, int frames);
   void set_real_time(bool on);
+  // Started or stopped from outside the keyboard: the idle toggle as the
+  // key press that did so would leave it.
   void set_running(bool on);
 
   // A link's fragment read: "" if the whole of it is good (it is then kept
@@ -156,7 +205,8 @@ class LessonEngine {
   const std::string& link_language() const;
   // A fresh start, then `record`'s run replayed through the trace's one
   // order of choices and steps, to its last step, then its choices after
-  // the last step.
+  // the last step. Held there; running or not as before. The camera follows
+  // before the last frame, as before any frame.
   LinkReplay open_link(RunRecord record);
 
   // The state, read back.
@@ -176,6 +226,8 @@ class LessonEngine {
   struct Parts;
   // What a frame shows, counted among the frames handed out.
   Frame counted(Frame frame);
+  Frame paced_frame_at(double clock_ms);
+  void follow();
   void step();
   void relaunched();
 

@@ -1,6 +1,8 @@
 // The lesson's engine as the page drives it: a link's replay against the
 // trace tool's rows, the trail through steps, relaunches and steps shown
-// again, the pinned run's ghost, what a fresh start keeps, and the handle.
+// again, the pinned run's ghost, what a frame of the page holds (the follow
+// camera, the ghost, the overlay), what a fresh start keeps, the options,
+// and the handle.
 #include "lesson/engine.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,12 @@ RunRecord cut_at(const RunRecord& record, std::uint64_t n) {
     if (e.step <= n || n == record.steps) cut.events.push_back(e);
   }
   return cut;
+}
+
+void choose(LessonEngine& engine, const char* text) {
+  TraceEvent event;
+  ASSERT_TRUE(parse_trace_event(text, event)) << text;
+  engine.choose(event);
 }
 
 std::vector<std::string> rows_of(const RunRecord& record) {
@@ -195,8 +203,8 @@ TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
       ASSERT_NE(rows[s.step].find(fields), std::string::npos)
           << rows[s.step] << " " << fields;
       // The take-offs before it: those up to the launch of the last choice
-      // made before it, none before the first choice; the last frame's
-      // take all.
+      // made before it, start-up's launch alone before the first choice;
+      // the last frame's take all.
       std::uint64_t launch_step = 0;
       for (const TraceEvent& e : link.events) {
         if (e.step <= s.step) launch_step = e.step;
@@ -204,7 +212,9 @@ TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
       if (last) {
         EXPECT_EQ(s.take_offs, take_offs.size());
       } else if (launch_step == 0) {
-        EXPECT_EQ(s.take_offs, 0u);
+        ASSERT_EQ(s.take_offs, 1u);
+        EXPECT_EQ(take_offs[0].bounce, 0);
+        EXPECT_EQ(take_offs[0].sim_clock, 0);
       } else {
         ASSERT_GE(s.take_offs, 1u);
         const TakeOff& handed = take_offs[s.take_offs - 1];
@@ -400,10 +410,11 @@ TEST(EngineGhost, PoseIsThePinnedRunsRowExactlyAtTheSameSpeed) {
 
 // A fresh start keeps the settings record, the pace and the options of
 // what is drawn, and nothing else.
-TEST(EngineStart, KeepsThePaceAndTheOverlayOptionsOnly) {
+TEST(EngineStart, KeepsThePaceAndTheDrawingOptionsOnly) {
   LessonEngine engine;
   EngineOptions options;
   options.follow = true;
+  options.ghost_shown = false;
   options.overlay = {true, false, true, false};
   options.pause_at_bounce = true;
   options.rate_steps = 1;
@@ -416,12 +427,19 @@ TEST(EngineStart, KeepsThePaceAndTheOverlayOptionsOnly) {
   engine.pin();
   ASSERT_EQ(engine.read_link("steps=10&lang=de"), "");
   engine.relaunch();
-  engine.follow(0.5);
+  choose(engine, "vxo=7");  // far enough along to be followed
+  engine.steps(4000);
+  engine.page_frame(FrameKind::steps, 0, 0, 750, 750);
+  ASSERT_NE(engine.camera().along, 0);
+  engine.hold();
 
   engine.start();
   const EngineOptions kept = engine.options();
-  EXPECT_FALSE(kept.follow);
+  EXPECT_TRUE(kept.follow);
+  EXPECT_FALSE(kept.ghost_shown);
   EXPECT_EQ(engine.timeline().camera_shift(), 0);
+  EXPECT_EQ(engine.camera().rise, 0);
+  EXPECT_FALSE(engine.held() || engine.running());
   EXPECT_TRUE(kept.overlay.inset && kept.overlay.trail);
   EXPECT_FALSE(kept.overlay.vectors || kept.overlay.scale);
   EXPECT_TRUE(kept.pause_at_bounce);
@@ -455,7 +473,10 @@ TEST(EngineStart, KeepsThePaceAndTheOverlayOptionsOnly) {
 TEST(EngineOptionsTest, SetsWhatDiffers) {
   LessonEngine engine;
   engine.set_follow(true);
-  const double shift = engine.follow(1.0);
+  choose(engine, "vxo=7");  // far enough along to be followed
+  engine.steps(4000);
+  engine.page_frame(FrameKind::steps, 0, 0, 750, 750);
+  const double shift = engine.camera().along;
   ASSERT_NE(shift, 0);
   EngineOptions options = engine.options();
   options.real_time = true;
@@ -471,6 +492,147 @@ TEST(EngineOptionsTest, SetsWhatDiffers) {
   options.running = false;
   engine.set_options(options);
   EXPECT_EQ(engine.idle_toggle(), 0);
+  EXPECT_TRUE(engine.held());  // paused from the panel
+}
+
+// Every option reads back as it was set; running true runs on, not held.
+TEST(EngineOptionsTest, ReadBackAsSet) {
+  EngineOptions a;
+  a.follow = true;
+  a.overlay = {true, true, false, true};
+  a.pause_at_bounce = true;
+  a.rate_steps = 1;
+  a.rate_frames = 20;
+  a.ghost_shown = false;
+  a.running = true;
+  EngineOptions b;
+  b.overlay = {false, false, true, false};
+  b.real_time = true;
+  LessonEngine engine;
+  for (const EngineOptions& options : {a, b, a, EngineOptions{}}) {
+    engine.set_options(options);
+    const EngineOptions o = engine.options();
+    EXPECT_EQ(o.follow, options.follow);
+    EXPECT_EQ(o.overlay.inset, options.overlay.inset);
+    EXPECT_EQ(o.overlay.vectors, options.overlay.vectors);
+    EXPECT_EQ(o.overlay.trail, options.overlay.trail);
+    EXPECT_EQ(o.overlay.scale, options.overlay.scale);
+    EXPECT_EQ(o.pause_at_bounce, options.pause_at_bounce);
+    EXPECT_EQ(o.real_time, options.real_time);
+    if (!options.real_time) {
+      EXPECT_EQ(o.rate_steps, options.rate_steps);
+      EXPECT_EQ(o.rate_frames, options.rate_frames);
+    }
+    EXPECT_EQ(o.ghost_shown, options.ghost_shown);
+    EXPECT_EQ(o.running, options.running);
+    EXPECT_EQ(engine.held(), !options.running && &options != &a);
+  }
+}
+
+// The follow camera of the page's frames: before each frame's steps it
+// follows the pose drawn last by the pure rule, the timeline keeping its
+// shift; a step shown again puts it where it was at that step, its rise
+// found again from the pose shown, and its frame moves it no further.
+TEST(EngineFrame, TheCameraFollowsThePoseDrawnLastByTheRule) {
+  LessonEngine engine;
+  // Thrown farther and higher than the window shows.
+  choose(engine, "vxo=7");
+  choose(engine, "vyo=7");
+  engine.set_follow(true);
+  CameraShift expected{0, 0};
+  double highest = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    expected = follow_ball_both(expected, ball_pose(engine.animation().model));
+    const EngineFrame f =
+        frame % 3 == 0 ? engine.page_frame(FrameKind::paced, 0, 0, 750, 750)
+                       : engine.page_frame(FrameKind::steps, 30 * (frame % 3),
+                                           0, 750, 750);
+    ASSERT_EQ(f.camera.along, expected.along) << "frame " << frame;
+    ASSERT_EQ(f.camera.rise, expected.rise) << "frame " << frame;
+    ASSERT_EQ(engine.timeline().camera_shift(), expected.along);
+    highest = std::max(highest, f.camera.rise);
+  }
+  EXPECT_GT(highest, 0);
+  EXPECT_NE(expected.along, 0);
+
+  engine.show_step(5000);
+  const double shift = engine.timeline().camera_shift();
+  const CameraShift shown = engine.camera();
+  EXPECT_EQ(shown.along, shift);
+  EXPECT_EQ(
+      shown.rise,
+      follow_ball_both({shift, 0}, ball_pose(engine.animation().model)).rise);
+  EXPECT_TRUE(engine.held());
+  const EngineFrame held = engine.page_frame(FrameKind::held, 0, 0, 750, 750);
+  EXPECT_EQ(held.camera.along, shown.along);
+  EXPECT_EQ(held.camera.rise, shown.rise);
+
+  // Follow off: the window's view, and it stays.
+  engine.set_follow(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    const EngineFrame f = engine.page_frame(FrameKind::steps, 2, 0, 750, 750);
+    EXPECT_EQ(f.camera.along, 0);
+    EXPECT_EQ(f.camera.rise, 0);
+  }
+}
+
+// A frame holds the ghost while it replays and is shown, and the overlay of
+// its pose while any option is on; neither otherwise.
+TEST(EngineFrame, HoldsTheGhostAndTheOverlayWhileTheyAreDrawn) {
+  LessonEngine engine;
+  engine.steps(300);
+  engine.pin();
+  EngineFrame f = engine.page_frame(FrameKind::steps, 2, 0, 750, 750);
+  EXPECT_FALSE(f.ghost);  // pinned, waiting for the next relaunch
+  EXPECT_FALSE(f.overlay);
+  engine.relaunch();
+  f = engine.page_frame(FrameKind::steps, 2, 0, 750, 750);
+  ASSERT_TRUE(f.ghost);
+  const BallPose ghost = ball_pose(engine.ghost().state().animation.model);
+  EXPECT_EQ(std::memcmp(f.ghost->centre, ghost.centre, sizeof ghost.centre), 0);
+  EXPECT_EQ(f.ghost->angle, ghost.angle);
+  EXPECT_EQ(f.ghost->radius, ghost.radius);
+
+  engine.set_overlay({false, true, true, false});
+  engine.set_follow(true);
+  f = engine.page_frame(FrameKind::steps, 2, 0, 600, 400);
+  ASSERT_TRUE(f.overlay);
+  const Overlay same = engine.overlay(600, 400, f.camera.along, f.camera.rise);
+  EXPECT_EQ(f.overlay->trail, same.trail);
+  EXPECT_EQ(f.overlay->lines.size(), same.lines.size());
+  EXPECT_TRUE(f.overlay->vectors.shown);
+  EXPECT_GT(f.overlay->trail_width, 0);
+
+  engine.set_ghost_shown(false);
+  engine.set_overlay({});
+  f = engine.page_frame(FrameKind::steps, 2, 0, 600, 400);
+  EXPECT_FALSE(f.ghost);
+  EXPECT_FALSE(f.overlay);
+  EXPECT_TRUE(engine.ghost().state().shown);  // it replays all the same
+}
+
+// Paced frames: none of their steps while held, until the animation runs;
+// a stop at a bounce pauses it held.
+TEST(EngineFrame, APacedFrameHeldTakesNoStepAndABounceStopHolds) {
+  LessonEngine engine;
+  engine.set_pause_at_bounce(true);
+  engine.page_frame(FrameKind::paced, 0, 0, 750, 750);
+  ASSERT_EQ(engine.run().steps(), 2u);
+  engine.hold();
+  engine.page_frame(FrameKind::paced, 0, 16, 750, 750);
+  EXPECT_EQ(engine.run().steps(), 2u);
+  engine.run_on();
+  std::uint64_t frames = 0;
+  while (engine.running() && ++frames < 2000) {
+    engine.page_frame(FrameKind::paced, 0, 16.0 * static_cast<double>(frames),
+                      750, 750);
+  }
+  ASSERT_FALSE(engine.running());
+  EXPECT_TRUE(engine.held());
+  EXPECT_EQ(engine.run().bounces(), 1);
+  const std::uint64_t at_bounce = engine.run().steps();
+  engine.page_frame(FrameKind::paced, 0, 0, 750, 750);
+  EXPECT_EQ(engine.run().steps(), at_bounce);
 }
 
 TEST(EngineHandle, ReachesItsEngineUntilDestroyed) {

@@ -138,6 +138,13 @@ std::string boundary_layout_json() {
       {{"original", KeepMode::original}, {"modified", KeepMode::modified}});
   enumeration<MeshKind>(json, "mesh_kind",
                         {{"solid", MeshKind::solid}, {"wire", MeshKind::wire}});
+  enumeration<FrameRequest>(json, "frame_request",
+                            {{"paced", FrameRequest::paced},
+                             {"steps", FrameRequest::steps},
+                             {"held", FrameRequest::held}});
+  enumeration<PaceKind>(
+      json, "pace_kind",
+      {{"rate", PaceKind::rate}, {"real_time", PaceKind::real_time}});
   json.close('}');
 
   json.key("constants");

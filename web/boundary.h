@@ -28,6 +28,9 @@ enum class FontKind : std::int32_t {
 };
 enum class KeepMode : std::int32_t { original = 0, modified = 1 };
 enum class MeshKind : std::int32_t { solid = 0, wire = 1 };
+// A frame asked for (FrameKind of lesson/engine.h), and the pace's kind.
+enum class FrameRequest : std::int32_t { paced = 0, steps = 1, held = 2 };
+enum class PaceKind : std::int32_t { rate = 0, real_time = 1 };
 // What the page does after a key: KeyAction of app/keyboard.h crosses too.
 
 constexpr int max_text_runs = 16;  // the HUD has 8, the intro screen 4
@@ -55,16 +58,6 @@ struct PassRecord {
   PASS_FIELDS(FIELD_MEMBER)
 };
 
-// One frame to draw: the two passes of the ball, the far half first, and
-// the flat text.
-#define FRAME_FIELDS(F)        \
-  F(PassRecord, passes, [2])   \
-  F(std::int32_t, run_count, ) \
-  F(TextRunRecord, runs, [max_text_runs])
-struct FrameRecord {
-  FRAME_FIELDS(FIELD_MEMBER)
-};
-
 // A sphere mesh: counts, and where its arrays lie in the module's memory.
 #define MESH_FIELDS(F)                            \
   F(std::int32_t, vertex_count, )                 \
@@ -80,8 +73,11 @@ struct MeshRecord {
   MESH_FIELDS(FIELD_MEMBER)
 };
 
-// The camera moved along the floor by a shift (0: the window's view).
+// The camera moved along the floor by a shift and up by a rise (0, 0: the
+// window's view).
 #define VIEW_FIELDS(F)                              \
+  F(double, shift, ) /* scene units */              \
+  F(double, rise, )                                 \
   F(float, projection, [16]) /* column by column */ \
   F(float, floor_offset, [3])                       \
   F(float, light_position, [4])
@@ -100,22 +96,26 @@ struct SceneRecord {
 };
 
 // The program's state as the page reports it.
-#define STATE_FIELDS(F)          \
-  F(double, frames, )            \
-  F(double, steps, )             \
-  F(std::int32_t, idle_toggle, ) \
-  F(float, sim_clock, )          \
-  F(Phase, ball_phase, )         \
-  F(float, ball_x, )             \
-  F(float, ball_y, )             \
-  F(float, ball_angle, )         \
-  F(float, vxo, )                \
-  F(float, vyo, )                \
-  F(float, vthetao, )            \
-  F(float, flight_time, )        \
-  F(double, contact_time, )      \
-  F(KeepMode, keep_mode, )       \
-  F(float, flight_dt, )          \
+#define STATE_FIELDS(F)                                            \
+  F(double, frames, )                                              \
+  F(double, steps, )                                               \
+  F(std::int32_t, idle_toggle, )                                   \
+  F(std::int32_t, running, )                                       \
+  F(std::int32_t, held, )   /* paused from the panel */            \
+  F(double, camera_shift, ) /* the follow camera's, scene units */ \
+  F(double, camera_rise, )                                         \
+  F(float, sim_clock, )                                            \
+  F(Phase, ball_phase, )                                           \
+  F(float, ball_x, )                                               \
+  F(float, ball_y, )                                               \
+  F(float, ball_angle, )                                           \
+  F(float, vxo, )                                                  \
+  F(float, vyo, )                                                  \
+  F(float, vthetao, )                                              \
+  F(float, flight_time, )                                          \
+  F(double, contact_time, )                                        \
+  F(KeepMode, keep_mode, )                                         \
+  F(float, flight_dt, )                                            \
   F(float, param_ratio, [param_count])
 struct StateRecord {
   STATE_FIELDS(FIELD_MEMBER)
@@ -179,6 +179,7 @@ struct OverlayTextRecord {
   F(std::int32_t, trail_count, ) /* points */       \
   F(const float*, trail, )       /* x, y of each */ \
   F(float, trail_colour, [3])                       \
+  F(float, trail_width, ) /* pixels */              \
   F(std::int32_t, caption, )                        \
   /* The inset's figures (InsetFigures) */          \
   F(std::int32_t, inset_shown, )                    \
@@ -206,6 +207,66 @@ struct OverlayTextRecord {
   F(float, spin_tip, [2])
 struct OverlayRecord {
   OVERLAY_FIELDS(FIELD_MEMBER)
+};
+
+// Everything that one frame draws: the view, the two passes of the ball,
+// the far half first, the pinned run's ghost (ghost_shown 0: none) in its
+// material, the flat text with its line step, and what is drawn over it
+// all (null: nothing).
+#define FRAME_FIELDS(F)                                    \
+  F(ViewRecord, view, )                                    \
+  F(PassRecord, passes, [2])                               \
+  F(std::int32_t, ghost_shown, )                           \
+  F(PassRecord, ghost, )                                   \
+  F(float, ghost_material, [4])                            \
+  F(std::int32_t, run_count, )                             \
+  F(TextRunRecord, runs, [max_text_runs])                  \
+  F(std::int32_t, line_step, ) /* pixels, for a newline */ \
+  F(const OverlayRecord*, overlay, )
+struct FrameRecord {
+  FRAME_FIELDS(FIELD_MEMBER)
+};
+
+// The options of the page that the engine keeps (EngineOptions), as the
+// panel sets and reads them: each 1 on, 0 off.
+#define OPTIONS_FIELDS(F)                                      \
+  F(std::int32_t, running, )                                   \
+  F(std::int32_t, follow, )                                    \
+  F(std::int32_t, inset, )                                     \
+  F(std::int32_t, vectors, )                                   \
+  F(std::int32_t, trail, )                                     \
+  F(std::int32_t, scale, )                                     \
+  F(std::int32_t, ghost_shown, )                               \
+  F(std::int32_t, pause_at_bounce, )                           \
+  F(PaceKind, pace, )                                          \
+  F(std::int32_t, pace_steps, ) /* every pace_frames frames */ \
+  F(std::int32_t, pace_frames, )
+struct OptionsRecord {
+  OPTIONS_FIELDS(FIELD_MEMBER)
+};
+
+// A sample that the charts take during a link's replay, after the run's
+// take-offs numbered below `take_offs`.
+#define CHART_SAMPLE_FIELDS(F) \
+  F(std::int32_t, take_offs, ) \
+  F(ReadoutsRecord, readouts, )
+struct ChartSampleRecord {
+  CHART_SAMPLE_FIELDS(FIELD_MEMBER)
+};
+
+// A link opened: its notice ("" if it was good and its run replayed), the
+// language it names (or ""), the charts' samples, the frame that the page
+// draws last, and whether choices came after its last step (the page then
+// draws the pose held again).
+#define LINK_FIELDS(F)                         \
+  F(const char*, notice, )                     \
+  F(const char*, language, )                   \
+  F(std::int32_t, sample_count, )              \
+  F(const ChartSampleRecord*, samples, )       \
+  F(const FrameRecord*, frame, ) /* or null */ \
+  F(std::int32_t, choices_after, )
+struct LinkRecord {
+  LINK_FIELDS(FIELD_MEMBER)
 };
 
 // The ghost of the pinned run, as it stands beside the live ball.
@@ -285,7 +346,6 @@ struct CsvPieceRecord {
 #define BOUNDARY_RECORDS(R)                               \
   R(TextRunRecord, text_run, TEXT_RUN_FIELDS)             \
   R(PassRecord, pass, PASS_FIELDS)                        \
-  R(FrameRecord, frame, FRAME_FIELDS)                     \
   R(MeshRecord, mesh, MESH_FIELDS)                        \
   R(ViewRecord, view, VIEW_FIELDS)                        \
   R(FloorQuad, floor_quad, FLOOR_QUAD_FIELDS)             \
@@ -297,6 +357,10 @@ struct CsvPieceRecord {
   R(OverlayRect, overlay_rect, OVERLAY_RECT_FIELDS)       \
   R(OverlayTextRecord, overlay_text, OVERLAY_TEXT_FIELDS) \
   R(OverlayRecord, overlay, OVERLAY_FIELDS)               \
+  R(FrameRecord, frame, FRAME_FIELDS)                     \
+  R(OptionsRecord, options, OPTIONS_FIELDS)               \
+  R(ChartSampleRecord, chart_sample, CHART_SAMPLE_FIELDS) \
+  R(LinkRecord, link, LINK_FIELDS)                        \
   R(GhostRecord, ghost, GHOST_FIELDS)                     \
   R(TimelineRecord, timeline, TIMELINE_FIELDS)            \
   R(ParamRecord, param, PARAM_FIELDS)                     \

@@ -16,6 +16,7 @@
   /** @typedef {Omit<Records["state"], "param_ratio"> & { param_ratio: number[] }} State */
   /** @typedef {Records["readouts"] & { speed: string, keep: string }} Readouts */
   /** @typedef {ReturnType<typeof createCore>} Core */
+  /** @typedef {ReturnType<Core["frame"]>} Frame */
 
   // A reader of the table's records. The memory can grow, which replaces
   // its views: each read takes them afresh from the module.
@@ -71,6 +72,15 @@
     throw new Error(`no value ${number} in ${JSON.stringify(values)}`);
   }
 
+  // The page's options that the engine keeps, by name (the contract with
+  // the teaching panel).
+  /** @typedef {{ running: boolean, follow: boolean, inset: boolean, vectors: boolean,
+   *   trail: boolean, scale: boolean, ghostShown: boolean, pauseAtBounce: boolean,
+   *   pace: { steps: number, frames: number, real: boolean } }} PageOptions */
+
+  // The module's core over one engine: made on the first core of a module,
+  // its handle kept with the module, so that every core of the module
+  // drives the same run.
   /** @param {any} module */
   function createCore(module) {
     const text = (pointer) => module.UTF8ToString(pointer);
@@ -78,6 +88,9 @@
     const layout = JSON.parse(text(module._web_layout()));
     const { read, array } = recordReader(module, layout);
     const { enums, constants } = layout;
+    if (module.quindarvexEngine === undefined) module.quindarvexEngine = module._web_create();
+    /** @type {number} */
+    const engine = module.quindarvexEngine;
     const withText = (value, f) => {
       const size = module.lengthBytesUTF8(value) + 1;
       const pointer = module._malloc(size);
@@ -88,51 +101,130 @@
         module._free(pointer);
       }
     };
+    const list = (count, item) => Array.from({ length: count }, (_, i) => item(i));
+    const textRun = (run) => ({
+      x: run.x, y: run.y, font: run.font_kind, bytes: run.text.subarray(0, run.length),
+    });
+    // What is drawn over the scene (draw/overlay.h), at window pixels: its
+    // counts and pointers replaced by what they point to.
+    const overlay = (pointer) => {
+      const o = /** @type {any} */ (read("overlay", pointer));
+      const items = (name, count, at) => {
+        const size = layout.records[name].size;
+        return list(count, (i) => read(name, at + i * size));
+      };
+      // Lines and rectangles are floats alone: read as one block, each
+      // field at its offset.
+      const floatItems = (name, count, at) => {
+        const { size, fields } = layout.records[name];
+        const stride = size / 4;
+        const d = array("f32", at, count * stride);
+        return list(count, (i) => {
+          const item = {};
+          for (const [field, f] of Object.entries(fields)) {
+            const from = i * stride + f.offset / 4;
+            item[field] = d.subarray(from, from + f.count);
+          }
+          return item;
+        });
+      };
+      o.lines = floatItems("overlay_line", o.line_count, o.lines);
+      o.rects = floatItems("overlay_rect", o.rect_count, o.rects);
+      o.texts = items("overlay_text", o.text_count, o.texts).map((t) => ({
+        colour: t.colour, ...textRun(t.run),
+      }));
+      o.trail = array("f32", o.trail, 2 * o.trail_count);
+      return o;
+    };
+    // Everything that a frame draws (the frame record), for the renderer.
     const frame = (pointer) => {
       const f = read("frame", pointer);
       return {
+        view: f.view,
         passes: f.passes,
-        text: f.runs.slice(0, f.run_count).map((run) => ({
-          x: run.x, y: run.y, font: run.font_kind,
-          bytes: run.text.subarray(0, run.length),
-        })),
+        ghost: f.ghost_shown === 1 ? f.ghost : null,
+        ghostMaterial: f.ghost_material,
+        text: f.runs.slice(0, f.run_count).map(textRun),
+        lineStep: f.line_step,
+        overlay: f.overlay === 0 ? null : overlay(f.overlay),
       };
     };
-    const list = (count, item) => Array.from({ length: count }, (_, i) => item(i));
+
+    /** @returns {PageOptions} */
+    function options() {
+      const o = read("options", module._web_options(engine));
+      return {
+        running: o.running === 1, follow: o.follow === 1, inset: o.inset === 1,
+        vectors: o.vectors === 1, trail: o.trail === 1, scale: o.scale === 1,
+        ghostShown: o.ghost_shown === 1, pauseAtBounce: o.pause_at_bounce === 1,
+        pace: { steps: o.pace_steps, frames: o.pace_frames,
+                real: o.pace === enums.pace_kind.real_time },
+      };
+    }
+    // The given options over those in force, set in one call.
+    /** @param {Partial<PageOptions>} partial */
+    function setOptions(partial) {
+      const o = { ...options(), ...partial };
+      const pace = { ...options().pace, ...(partial.pace || {}) };
+      const fields = layout.records.options.fields;
+      const values = {
+        running: o.running, follow: o.follow, inset: o.inset, vectors: o.vectors,
+        trail: o.trail, scale: o.scale, ghost_shown: o.ghostShown,
+        pause_at_bounce: o.pauseAtBounce,
+        pace: pace.real ? enums.pace_kind.real_time : enums.pace_kind.rate,
+        pace_steps: pace.steps, pace_frames: pace.frames,
+      };
+      const pointer = module._malloc(layout.records.options.size);
+      try {
+        for (const [name, value] of Object.entries(values)) {
+          module.HEAP32[(pointer + fields[name].offset) / 4] = Number(value);
+        }
+        module._web_set_options(engine, pointer);
+      } finally {
+        module._free(pointer);
+      }
+    }
 
     return {
-      layout, enums, constants, module,
+      layout, enums, constants, module, engine,
 
       // The page: start-up, keys, menus, frames.
-      start: () => module._web_start(),
+      start: () => module._web_start(engine),
       // A key's action by name: "quit", "run" or "stop".
-      key: (code) => nameOf(enums.key_action, module._web_key(code)),
-      setRunning: (run) => module._web_set_running(run ? 1 : 0),
+      key: (code) => nameOf(enums.key_action, module._web_key(engine, code)),
+      setRunning: (run) => module._web_set_running(engine, run ? 1 : 0),
       // A menu entry's outcome by name: "relaunched", "quit" or "nothing".
       choose: (menu, value) =>
-        nameOf(enums.menu_outcome, module._web_choose(menu, value)),
+        nameOf(enums.menu_outcome, module._web_choose(engine, menu, value)),
       // A choice given as a trace event; false if it is none.
       chooseEvent: (event) =>
-        withText(event, (p) => module._web_choose_event(p)) === 1,
-      lastEvent: () => text(module._web_last_event()),
-      relaunch: () => text(module._web_relaunch()),
-      steps: (count) => module._web_steps(count),
-      nextFrame: (steps) => frame(module._web_next_frame(steps)),
-      pacedFrame: (wallSeconds) => frame(module._web_paced_frame(wallSeconds)),
-      stoppedAtBounce: () => module._web_stopped_at_bounce() === 1,
-      setRate: (steps, frames) => module._web_set_rate(steps, frames),
-      setRealTime: (on) => module._web_set_real_time(on ? 1 : 0),
-      setPauseAtBounce: (on) => module._web_set_pause_at_bounce(on ? 1 : 0),
+        withText(event, (p) => module._web_choose_event(engine, p)) === 1,
+      lastEvent: () => text(module._web_last_event(engine)),
+      relaunch: () => text(module._web_relaunch(engine)),
+      steps: (count) => module._web_steps(engine, count),
+      // A frame (web_frame): "paced" at the page's clock, "steps" exactly,
+      // or "held", the pose held with the camera where it stands.
+      frame: (request, steps, clockMs, width, height) =>
+        frame(module._web_frame(engine, enums.frame_request[request], steps, clockMs,
+                                width, height)),
+      // Held from the panel, paused first if running.
+      hold: () => module._web_hold(engine),
+      options,
+      setOptions,
+      // The pace and the stop at each bounce, one option each.
+      setRate: (steps, frames) =>
+        setOptions({ pace: { steps, frames, real: options().pace.real } }),
+      setRealTime: (on) => setOptions({ pace: { ...options().pace, real: Boolean(on) } }),
+      setPauseAtBounce: (on) => setOptions({ pauseAtBounce: Boolean(on) }),
       /** @returns {State} */
       state() {
-        const s = /** @type {any} */ (read("state", module._web_state()));
+        const s = /** @type {any} */ (read("state", module._web_state(engine)));
         s.param_ratio = Array.from(s.param_ratio);
         return s;
       },
       menuTree: () => JSON.parse(text(module._web_menu_tree())),
 
-      // What the renderer draws.
-      view: (shift, rise = 0) => read("view", module._web_view(shift, rise)),
+      // What the renderer draws besides the frames.
       scene: () => read("scene", module._web_scene()),
       sphere(kind, radius) {
         const m = read("mesh", module._web_sphere(enums.mesh_kind[kind], radius));
@@ -144,88 +236,68 @@
           lineLoops: array("u16", m.line_loops, m.line_loop_length),
         };
       },
-      follow: (shift) => module._web_follow(shift),
-      // The camera's rise that keeps the ball in view upward too.
-      followRise: (shift, rise) => module._web_follow_rise(shift, rise),
-
-      // What is drawn over the scene (draw/overlay.h): the options by name,
-      // then the overlay of the pose drawn last at window pixels.
-      setOverlays: ({ inset = false, vectors = false, trail = false, scale = false }) =>
-        module._web_set_overlays(inset ? 1 : 0, vectors ? 1 : 0, trail ? 1 : 0,
-                                 scale ? 1 : 0),
-      overlay(width, height, shift = 0, rise = 0) {
-        // Its counts and pointers replaced by what they point to.
-        const o = /** @type {any} */ (
-          read("overlay", module._web_overlay(width, height, shift, rise)));
-        const items = (name, count, pointer) => {
-          const size = layout.records[name].size;
-          return list(count, (i) => read(name, pointer + i * size));
-        };
-        // Lines and rectangles are floats alone: read as one block, each
-        // field at its offset.
-        const floatItems = (name, count, pointer) => {
-          const { size, fields } = layout.records[name];
-          const stride = size / 4;
-          const d = array("f32", pointer, count * stride);
-          return list(count, (i) => {
-            const item = {};
-            for (const [field, f] of Object.entries(fields)) {
-              const at = i * stride + f.offset / 4;
-              item[field] = d.subarray(at, at + f.count);
-            }
-            return item;
-          });
-        };
-        o.lines = floatItems("overlay_line", o.line_count, o.lines);
-        o.rects = floatItems("overlay_rect", o.rect_count, o.rects);
-        o.texts = items("overlay_text", o.text_count, o.texts).map((t) => ({
-          colour: t.colour, x: t.run.x, y: t.run.y, font: t.run.font_kind,
-          bytes: t.run.text.subarray(0, t.run.length),
-        }));
-        o.trail = array("f32", o.trail, 2 * o.trail_count);
-        return o;
-      },
-      setFollow: (on) => module._web_set_follow(on ? 1 : 0),
 
       // The pinned run, its ghost, and the run's timeline.
-      pin: () => module._web_pin(),
-      unpin: () => module._web_unpin(),
-      ghost: () => read("ghost", module._web_ghost()),
-      pinnedLink: () => text(module._web_pinned_link()),
-      timeline: () => read("timeline", module._web_timeline()),
-      showStep: (step) => module._web_show_step(step),
+      pin: () => module._web_pin(engine),
+      unpin: () => module._web_unpin(engine),
+      ghost: () => read("ghost", module._web_ghost(engine)),
+      pinnedLink: () => text(module._web_pinned_link(engine)),
+      timeline: () => read("timeline", module._web_timeline(engine)),
+      showStep: (step) => module._web_show_step(engine, step),
 
       // The lesson's figures and the run's record.
       /** @returns {Readouts} */
       readouts() {
-        const r = /** @type {Readouts} */ (read("readouts", module._web_readouts()));
-        r.speed = text(module._web_speed_label());
-        r.keep = text(module._web_keep_label());
+        const r = /** @type {Readouts} */ (read("readouts", module._web_readouts(engine)));
+        r.speed = text(module._web_speed_label(engine));
+        r.keep = text(module._web_keep_label(engine));
         return r;
       },
       takeOffs: (from) =>
-        list(module._web_take_off_count() - from,
-             (i) => read("take_off", module._web_take_off(from + i))),
-      events: () => list(module._web_event_count(), (i) => text(module._web_event(i))),
+        list(module._web_take_off_count(engine) - from,
+             (i) => read("take_off", module._web_take_off(engine, from + i))),
+      events: () => list(module._web_event_count(engine),
+                         (i) => text(module._web_event(engine, i))),
       // The link's fragment, naming `language` unless it is "".
-      link: (language = "") => withText(language, (p) => text(module._web_link(p))),
-      command: () => text(module._web_command()),
+      link: (language = "") =>
+        withText(language, (p) => text(module._web_link(engine, p))),
+      command: () => text(module._web_command(engine)),
       // A link's notice ("" for a good link) and, if good, its run.
       readLink(fragment) {
-        const notice = withText(fragment, (p) => text(module._web_read_link(p)));
+        const notice = withText(fragment, (p) => text(module._web_read_link(engine, p)));
         if (notice !== "") return { notice };
         return {
           notice,
-          steps: module._web_link_steps(),
-          language: text(module._web_link_language()),
-          events: list(module._web_link_event_count(),
-                       (i) => text(module._web_link_event(i))),
+          steps: module._web_link_steps(engine),
+          language: text(module._web_link_language(engine)),
+          events: list(module._web_link_event_count(engine),
+                       (i) => text(module._web_link_event(engine, i))),
+        };
+      },
+      // A link's fragment read and, if good, its run replayed from a fresh
+      // start (web_open_link): its notice, language and the charts'
+      // samples, and the frame to draw then (null for a bad link) for a
+      // canvas of `width` by `height` pixels.
+      openLink(fragment, width, height) {
+        const l = read("link", withText(
+            fragment, (p) => module._web_open_link(engine, p, width, height)));
+        const size = layout.records.chart_sample.size;
+        return {
+          notice: text(l.notice),
+          language: text(l.language),
+          samples: list(l.sample_count, (i) => {
+            const s = read("chart_sample", l.samples + i * size);
+            return { readouts: s.readouts, takeOffs: s.take_offs };
+          }),
+          frame: l.frame === 0 ? null : frame(l.frame),
+          choicesAfter: l.choices_after === 1,
         };
       },
       // Bytes allocated in the module's memory.
       heapInUse: () => module._web_heap_in_use(),
       // The trace command, with "--derived" when asked for.
-      commandWith: (derived) => text(module._web_command_derived(derived ? 1 : 0)),
+      commandWith: (derived) =>
+        text(module._web_command_derived(engine, derived ? 1 : 0)),
       // The parameters' event names, reference values and free ranges, and
       // the menu's factors.
       paramTable() {
@@ -240,7 +312,7 @@
       // What the next relaunch takes: {values, ratios, flight_dt,
       // keep_mode, contact_duration}.
       nextLaunch() {
-        const n = read("next_launch", module._web_next_launch());
+        const n = read("next_launch", module._web_next_launch(engine));
         return { ...n, values: Array.from(n.values), ratios: Array.from(n.ratios) };
       },
       // The run's CSV, as Blobs of whole rows; with the derived columns
@@ -259,7 +331,7 @@
             return 0;
           }
         };
-        const complete = module._web_write_csv(derived ? 1 : 0) === 1;
+        const complete = module._web_write_csv(engine, derived ? 1 : 0) === 1;
         module.csvPiece = null;
         return { pieces, complete };
       },

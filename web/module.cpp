@@ -1,14 +1,15 @@
-// The page's program in WebAssembly: one animation, run by the page's canvas
-// and read by the teaching panel beside it, and the small C functions
-// through which the page's scripts drive it. Every rule lives in the shared
-// core (model, menus, frame description) and the display-free lesson and
-// trace code; this file only hands their results over, in the records of
-// web/boundary.h.
+// The page's program in WebAssembly: the lesson's engines, each one
+// animation run by the page's canvas and read by the teaching panel beside
+// it, and the small C functions through which the page's scripts drive
+// them; every function of an engine takes its handle first (web_create).
+// Every rule lives in the shared core (model, menus, frame description) and
+// the display-free lesson and trace code; this file only hands their
+// results over, in the records of web/boundary.h.
 #include <emscripten/emscripten.h>
-
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -30,23 +31,32 @@
 
 namespace {
 
-// The page's one engine: the animation, its run and everything that
-// follows it (lesson/engine.h).
-const EngineId engine_id = create_engine();
-LessonEngine& engine() { return *engine_of(engine_id); }
+// The engine of a handle that web_create gave (lesson/engine.h): the
+// animation, its run and everything that follows it. A handle of none, or
+// of an engine destroyed, stops the program.
+LessonEngine& engine(std::uint32_t handle) {
+  LessonEngine* engine = engine_of(load_engine_id(handle));
+  if (engine == nullptr) std::abort();
+  return *engine;
+}
 
+// The records handed over last; each stays until the next call that hands
+// over its kind.
 Overlay overlay;
 OverlayRecord overlay_record;
 std::vector<OverlayTextRecord> overlay_texts;
-
 FrameRecord frame_record;
+OptionsRecord options_record;
+std::vector<ChartSampleRecord> chart_samples;
+LinkRecord link_record;
+std::string link_notice;
+std::string link_language;  // a fresh start forgets the link read last
 StateRecord state_record;
 ReadoutsRecord readouts_record;
 TakeOffRecord take_off_record;
 GhostRecord ghost_record;
 TimelineRecord timeline_record;
 NextLaunchRecord next_launch_record;
-ViewRecord view_record;
 SceneRecord scene_record;
 SphereMesh meshes[2];
 MeshRecord mesh_records[2];
@@ -57,27 +67,147 @@ const char* hand_over(std::string text) {
   return text_out.c_str();
 }
 
-const FrameRecord* hand_over(const Frame& frame) {
-  FrameRecord& record = frame_record;
-  for (int pass = 0; pass < 2; ++pass) {
-    record.passes[pass].radius = frame.passes[pass].radius;
-    const Matrix4 m = ball_modelview(frame.passes[pass]);
-    std::memcpy(record.passes[pass].modelview, m.m, sizeof m.m);
+void write_text_run(TextRunRecord& out, const TextRun& run) {
+  const std::size_t length =
+      std::min(run.text.size(), static_cast<std::size_t>(text_slot));
+  out.x = run.x;
+  out.y = run.y;
+  out.font_kind = static_cast<FontKind>(run.font_kind);
+  out.length = static_cast<std::int32_t>(length);
+  std::memcpy(out.text, run.text.data(), length);
+}
+
+void write_pass(PassRecord& out, const BallPose& pose) {
+  out.radius = pose.radius;
+  const Matrix4 m = ball_modelview(pose);
+  std::memcpy(out.modelview, m.m, sizeof m.m);
+}
+
+void write_view(ViewRecord& out, CameraShift camera) {
+  const ShiftedView view = shifted_view(camera.along, camera.rise);
+  const Matrix4 projection = camera_projection(view.camera);
+  out.shift = camera.along;
+  out.rise = camera.rise;
+  std::memcpy(out.projection, projection.m, sizeof projection.m);
+  std::memcpy(out.floor_offset, view.floor_offset, sizeof view.floor_offset);
+  std::memcpy(out.light_position, view.light_position,
+              sizeof view.light_position);
+}
+
+const OverlayRecord* hand_over(Overlay drawn) {
+  overlay = std::move(drawn);
+  OverlayRecord& r = overlay_record;
+  overlay_texts.resize(overlay.texts.size());
+  for (std::size_t i = 0; i < overlay_texts.size(); ++i) {
+    const OverlayText& t = overlay.texts[i];
+    OverlayTextRecord& out = overlay_texts[i];
+    for (int c = 0; c < 3; ++c) out.colour[c] = t.colour[c];
+    write_text_run(out.run, t.run);
   }
+  // Lines and rectangles are handed over as the overlay holds them.
+  r.line_count = static_cast<std::int32_t>(overlay.lines.size());
+  r.lines = overlay.lines.data();
+  r.rect_count = static_cast<std::int32_t>(overlay.rects.size());
+  r.rects = overlay.rects.data();
+  r.text_count = static_cast<std::int32_t>(overlay_texts.size());
+  r.texts = overlay_texts.data();
+  r.trail_count = static_cast<std::int32_t>(overlay.trail.size() / 2);
+  r.trail = overlay.trail.data();
+  for (int c = 0; c < 3; ++c) r.trail_colour[c] = overlay.trail_colour[c];
+  r.trail_width = overlay.trail_width;
+  r.caption = overlay.caption ? 1 : 0;
+  const InsetFigures& f = overlay.inset;
+  r.inset_shown = f.shown ? 1 : 0;
+  r.pixels_per_metre = f.pixels_per_metre;
+  r.metres_per_10_px = f.metres_per_10_px;
+  r.stretch = f.stretch;
+  r.compression = f.compression;
+  r.slide = f.slide;
+  r.along_force = f.along_force;
+  r.across_force = f.across_force;
+  r.slide_arrow = f.slide_arrow;
+  r.along_arrow = f.along_arrow;
+  r.across_arrow = f.across_arrow;
+  const VectorFigures& v = overlay.vectors;
+  r.vectors_shown = v.shown ? 1 : 0;
+  r.spin_turn = v.spin_turn;
+  for (int i = 0; i < 2; ++i) {
+    r.anchor[i] = f.anchor[i];
+    r.contact_point[i] = f.contact_point[i];
+    r.inset_corner[i] = f.corner[i];
+    r.inset_size[i] = f.size[i];
+    r.centre[i] = v.centre[i];
+    r.velocity_tip[i] = v.velocity_tip[i];
+    r.pixel_velocity[i] = v.pixel_velocity[i];
+    r.spin_tail[i] = v.spin_tail[i];
+    r.spin_tip[i] = v.spin_tip[i];
+  }
+  return &r;
+}
+
+const FrameRecord* hand_over(EngineFrame drawn) {
+  FrameRecord& record = frame_record;
+  write_view(record.view, drawn.camera);
+  for (int pass = 0; pass < 2; ++pass) {
+    write_pass(record.passes[pass], drawn.frame.passes[pass]);
+  }
+  record.ghost_shown = drawn.ghost ? 1 : 0;
+  record.ghost = {};
+  if (drawn.ghost) write_pass(record.ghost, *drawn.ghost);
+  std::memcpy(record.ghost_material, ghost_material, sizeof ghost_material);
   int n = 0;
-  for (const TextRun& run : frame.text) {
+  for (const TextRun& run : drawn.frame.text) {
     if (n == max_text_runs) break;
-    TextRunRecord& out = record.runs[n++];
-    const std::size_t length =
-        std::min(run.text.size(), static_cast<std::size_t>(text_slot));
-    out.x = run.x;
-    out.y = run.y;
-    out.font_kind = static_cast<FontKind>(run.font_kind);
-    out.length = static_cast<std::int32_t>(length);
-    std::memcpy(out.text, run.text.data(), length);
+    write_text_run(record.runs[n++], run);
   }
   record.run_count = n;
+  record.line_step = line_step;
+  record.overlay =
+      drawn.overlay ? hand_over(std::move(*drawn.overlay)) : nullptr;
   return &record;
+}
+
+ReadoutsRecord readouts_record_of(const Readouts& r, int bounces,
+                                  std::uint64_t steps, int keep_mode,
+                                  float ball_x, float ball_y,
+                                  float ball_angle) {
+  ReadoutsRecord out;
+  out.vx = r.vx;
+  out.vy = r.vy;
+  out.omega = r.omega;
+  out.r_omega = r.r_omega;
+  out.height = r.height;
+  out.horizontal = r.energy.horizontal;
+  out.spin = r.energy.spin;
+  out.vertical = r.energy.vertical;
+  out.grip = r.energy.grip;
+  out.squeeze = r.energy.squeeze;
+  out.total = r.energy.total;
+  out.along = r.energy.along();
+  out.across = r.energy.across();
+  out.phase = static_cast<Phase>(r.phase);
+  out.sim_clock = r.sim_clock;
+  out.flight_dt = r.flight_dt;
+  out.bounces = bounces;
+  out.steps = static_cast<double>(steps);
+  out.keep_mode = static_cast<KeepMode>(keep_mode);
+  out.ball_x = ball_x;
+  out.ball_y = ball_y;
+  out.ball_angle = ball_angle;
+  return out;
+}
+
+EngineOptions engine_options(const OptionsRecord& r) {
+  EngineOptions o;
+  o.running = r.running != 0;
+  o.follow = r.follow != 0;
+  o.overlay = {r.inset != 0, r.vectors != 0, r.trail != 0, r.scale != 0};
+  o.ghost_shown = r.ghost_shown != 0;
+  o.pause_at_bounce = r.pause_at_bounce != 0;
+  o.real_time = r.pace == PaceKind::real_time;
+  o.rate_steps = r.pace_steps;
+  o.rate_frames = r.pace_frames;
+  return o;
 }
 
 // A menu as JSON: an array of its items, each {label, value} or, for a
@@ -112,41 +242,107 @@ EMSCRIPTEN_KEEPALIVE const char* web_layout() {
   return json.c_str();
 }
 
-// The program as start-up leaves it: the model, the menus and the lesson's
-// run fresh, the animation stopped, no frame drawn. The pace and its
-// options, and the options of what is drawn over the scene, are kept
-// (EngineSettings).
-EMSCRIPTEN_KEEPALIVE void web_start() { engine().start(); }
-
-// A key with this character code: a KeyAction.
-EMSCRIPTEN_KEEPALIVE int web_key(int key) {
-  return static_cast<int>(engine().press_key(static_cast<unsigned char>(key)));
+// A new engine, as start-up leaves it (web_start); its handle, which every
+// function of an engine below takes first.
+EMSCRIPTEN_KEEPALIVE std::uint32_t web_create() {
+  return store_engine_id(create_engine());
+}
+// The engine destroyed: its handle reaches nothing from now on.
+EMSCRIPTEN_KEEPALIVE void web_destroy(std::uint32_t handle) {
+  destroy_engine(load_engine_id(handle));
 }
 
-// The animation started (1) or stopped (0) from outside the keyboard: the
-// toggle as the key press that did so would leave it.
-EMSCRIPTEN_KEEPALIVE void web_set_running(int run) {
-  engine().set_running(run != 0);
+// The program as start-up leaves it: the model, the menus and the lesson's
+// run fresh, the animation stopped and not held, the camera at the
+// window's view, no frame drawn. What survives is the engine's settings
+// record (EngineSettings): the pace and its options (the rate and the frame
+// reached in it, real time, the stop at each bounce), the options of what
+// is drawn over the scene, whether the camera follows the ball and whether
+// the ghost is shown.
+EMSCRIPTEN_KEEPALIVE void web_start(std::uint32_t handle) {
+  engine(handle).start();
+}
+
+// A frame, drawn by the page's renderer as the record gives it: a
+// FrameRequest. "paced": the steps that the pace gives at the page's clock
+// `clock_ms` (none while held; a stop at a bounce pauses); "steps": exactly
+// `steps` steps (0: the pose held drawn again); both move the follow camera
+// first. "held": the pose held drawn again, the camera where it stands (a
+// step shown again). For a canvas of `width` by `height` pixels.
+EMSCRIPTEN_KEEPALIVE const FrameRecord* web_frame(std::uint32_t handle,
+                                                  int request, int steps,
+                                                  double clock_ms, int width,
+                                                  int height) {
+  const FrameKind kind =
+      request == static_cast<int>(FrameRequest::paced)   ? FrameKind::paced
+      : request == static_cast<int>(FrameRequest::steps) ? FrameKind::steps
+                                                         : FrameKind::held;
+  return hand_over(engine(handle).page_frame(kind, std::max(steps, 0), clock_ms,
+                                             width, height));
+}
+
+// Held from the panel, paused first if running: a paced frame takes no
+// step until the animation runs again.
+EMSCRIPTEN_KEEPALIVE void web_hold(std::uint32_t handle) {
+  engine(handle).hold();
+}
+
+// The options that the engine keeps, read back, and set: each that differs
+// from what is in force is set as its own choice in the panel sets it
+// (running 0 pauses held, 1 runs on from now; follow starts the camera
+// again at the window's view; a pace of a rate sets the rate again when it
+// differs or real time ends).
+EMSCRIPTEN_KEEPALIVE const OptionsRecord* web_options(std::uint32_t handle) {
+  const EngineOptions o = engine(handle).options();
+  options_record = {o.running ? 1 : 0,
+                    o.follow ? 1 : 0,
+                    o.overlay.inset ? 1 : 0,
+                    o.overlay.vectors ? 1 : 0,
+                    o.overlay.trail ? 1 : 0,
+                    o.overlay.scale ? 1 : 0,
+                    o.ghost_shown ? 1 : 0,
+                    o.pause_at_bounce ? 1 : 0,
+                    o.real_time ? PaceKind::real_time : PaceKind::rate,
+                    o.rate_steps,
+                    o.rate_frames};
+  return &options_record;
+}
+EMSCRIPTEN_KEEPALIVE void web_set_options(std::uint32_t handle,
+                                          const OptionsRecord* options) {
+  engine(handle).set_options(engine_options(*options));
+}
+
+// A key with this character code: a KeyAction.
+EMSCRIPTEN_KEEPALIVE int web_key(std::uint32_t handle, int key) {
+  return static_cast<int>(
+      engine(handle).press_key(static_cast<unsigned char>(key)));
+}
+
+// The animation started (1) or stopped (0) from outside the keyboard, held
+// or not as it was: the toggle as the key press that did so would leave it.
+EMSCRIPTEN_KEEPALIVE void web_set_running(std::uint32_t handle, int run) {
+  engine(handle).set_running(run != 0);
 }
 
 // Entry `value` of `menu` (numbered as in menus/menu_table.h), kept in the
 // run's record: a MenuOutcome.
-EMSCRIPTEN_KEEPALIVE int web_choose(int menu, int value) {
-  return static_cast<int>(engine().choose(menu, value));
+EMSCRIPTEN_KEEPALIVE int web_choose(std::uint32_t handle, int menu, int value) {
+  return static_cast<int>(engine(handle).choose(menu, value));
 }
 
 // A choice given as a trace event, made now: 1 if it was read.
-EMSCRIPTEN_KEEPALIVE int web_choose_event(const char* text) {
+EMSCRIPTEN_KEEPALIVE int web_choose_event(std::uint32_t handle,
+                                          const char* text) {
   TraceEvent event;
   if (!parse_trace_event(text, event)) return 0;
-  engine().choose(event);
+  engine(handle).choose(event);
   return 1;
 }
 
 // The last choice made, as the trace tool's event "@S:CHOICE" with S the
 // step that it came before; empty if none was made.
-EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
-  const RunRecord record = engine().record();
+EMSCRIPTEN_KEEPALIVE const char* web_last_event(std::uint32_t handle) {
+  const RunRecord record = engine(handle).record();
   return hand_over(record.events.empty()
                        ? std::string()
                        : format_trace_event(record.events.back()));
@@ -154,47 +350,25 @@ EMSCRIPTEN_KEEPALIVE const char* web_last_event() {
 
 // Relaunches the ball with what is in force: the last choice made once
 // more. Returns that choice.
-EMSCRIPTEN_KEEPALIVE const char* web_relaunch() {
-  return hand_over(format_trace_event(engine().relaunch()));
+EMSCRIPTEN_KEEPALIVE const char* web_relaunch(std::uint32_t handle) {
+  return hand_over(format_trace_event(engine(handle).relaunch()));
 }
 
-// `count` model steps, no frame.
-EMSCRIPTEN_KEEPALIVE void web_steps(double count) {
-  for (double i = 0; i < count; ++i) engine().steps(1);
+// `count` model steps, no frame (the camera stays).
+EMSCRIPTEN_KEEPALIVE void web_steps(std::uint32_t handle, double count) {
+  for (double i = 0; i < count; ++i) engine(handle).steps(1);
 }
 
-// A frame of exactly `steps` model steps (0: the pose held drawn again).
-EMSCRIPTEN_KEEPALIVE const FrameRecord* web_next_frame(int steps) {
-  return hand_over(engine().next_frame(steps));
-}
-
-// A frame of the steps that the pace gives, `wall_seconds` after the last
-// running frame (real time only).
-EMSCRIPTEN_KEEPALIVE const FrameRecord* web_paced_frame(double wall_seconds) {
-  return hand_over(engine().paced_frame(wall_seconds));
-}
-
-// Whether the last paced frame ended on an impact step to stop there.
-EMSCRIPTEN_KEEPALIVE int web_stopped_at_bounce() {
-  return engine().stopped_at_bounce() ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE void web_set_rate(int steps, int frames) {
-  engine().set_rate(steps, frames);
-}
-EMSCRIPTEN_KEEPALIVE void web_set_real_time(int on) {
-  engine().set_real_time(on != 0);
-}
-EMSCRIPTEN_KEEPALIVE void web_set_pause_at_bounce(int on) {
-  engine().set_pause_at_bounce(on != 0);
-}
-
-EMSCRIPTEN_KEEPALIVE const StateRecord* web_state() {
-  const ModelState& m = engine().animation().model;
+EMSCRIPTEN_KEEPALIVE const StateRecord* web_state(std::uint32_t handle) {
+  const ModelState& m = engine(handle).animation().model;
   StateRecord& s = state_record;
-  s.frames = engine().frames();
-  s.steps = static_cast<double>(engine().run().steps());
-  s.idle_toggle = engine().idle_toggle();
+  s.frames = engine(handle).frames();
+  s.steps = static_cast<double>(engine(handle).run().steps());
+  s.idle_toggle = engine(handle).idle_toggle();
+  s.running = engine(handle).running() ? 1 : 0;
+  s.held = engine(handle).held() ? 1 : 0;
+  s.camera_shift = engine(handle).camera().along;
+  s.camera_rise = engine(handle).camera().rise;
   s.sim_clock = m.sim_clock;
   s.ball_phase = static_cast<Phase>(m.ball_phase);
   s.ball_x = m.ball_x;
@@ -205,77 +379,51 @@ EMSCRIPTEN_KEEPALIVE const StateRecord* web_state() {
   s.vthetao = m.current_params.vthetao;
   s.flight_time = m.flight_time;
   s.contact_time = m.contact_time;
-  s.keep_mode = static_cast<KeepMode>(engine().animation().keep_mode);
+  s.keep_mode = static_cast<KeepMode>(engine(handle).animation().keep_mode);
   s.flight_dt = m.flight_dt;
   for (int k = 0; k < param_count; ++k) s.param_ratio[k] = m.param_ratio[k];
   return &s;
 }
 
-EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts() {
-  const Readouts& r = engine().run().readouts();
-  const ModelState& m = engine().animation().model;
-  ReadoutsRecord& out = readouts_record;
-  out.vx = r.vx;
-  out.vy = r.vy;
-  out.omega = r.omega;
-  out.r_omega = r.r_omega;
-  out.height = r.height;
-  out.horizontal = r.energy.horizontal;
-  out.spin = r.energy.spin;
-  out.vertical = r.energy.vertical;
-  out.grip = r.energy.grip;
-  out.squeeze = r.energy.squeeze;
-  out.total = r.energy.total;
-  out.along = r.energy.along();
-  out.across = r.energy.across();
-  out.phase = static_cast<Phase>(r.phase);
-  out.sim_clock = r.sim_clock;
-  out.flight_dt = r.flight_dt;
-  out.bounces = engine().run().bounces();
-  out.steps = static_cast<double>(engine().run().steps());
-  out.keep_mode = static_cast<KeepMode>(engine().animation().keep_mode);
-  out.ball_x = m.ball_x;
-  out.ball_y = m.ball_y;
-  out.ball_angle = m.ball_angle;
-  return &out;
+EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts(std::uint32_t handle) {
+  const LessonEngine& e = engine(handle);
+  const ModelState& m = e.animation().model;
+  readouts_record = readouts_record_of(e.run().readouts(), e.run().bounces(),
+                                       e.run().steps(), e.animation().keep_mode,
+                                       m.ball_x, m.ball_y, m.ball_angle);
+  return &readouts_record;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* web_speed_label() {
-  return engine().run().readouts().speed_label;
+EMSCRIPTEN_KEEPALIVE const char* web_speed_label(std::uint32_t handle) {
+  return engine(handle).run().readouts().speed_label;
 }
-EMSCRIPTEN_KEEPALIVE const char* web_keep_label() {
-  return engine().run().readouts().keep_label;
-}
-
-EMSCRIPTEN_KEEPALIVE int web_take_off_count() {
-  return static_cast<int>(engine().run().take_offs().size());
+EMSCRIPTEN_KEEPALIVE const char* web_keep_label(std::uint32_t handle) {
+  return engine(handle).run().readouts().keep_label;
 }
 
-EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(int i) {
-  const TakeOff& t = engine().run().take_offs().at(static_cast<std::size_t>(i));
+EMSCRIPTEN_KEEPALIVE int web_take_off_count(std::uint32_t handle) {
+  return static_cast<int>(engine(handle).run().take_offs().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const TakeOffRecord* web_take_off(std::uint32_t handle,
+                                                       int i) {
+  const TakeOff& t =
+      engine(handle).run().take_offs().at(static_cast<std::size_t>(i));
   take_off_record = {t.bounce, t.sim_clock, t.vx, t.r_omega};
   return &take_off_record;
 }
 
-// The camera's shift that keeps the ball in view, from the last shift; the
-// run's timeline keeps it with the steps that follow.
-EMSCRIPTEN_KEEPALIVE double web_follow(double shift) {
-  return engine().follow(shift);
-}
-
-// Whether the camera keeps the ball in view; it starts again at the
-// window's view.
-EMSCRIPTEN_KEEPALIVE void web_set_follow(int on) {
-  engine().set_follow(on != 0);
-}
-
 // Pins the run shown: the ghost replays it from its last launch after each
 // relaunch from now on.
-EMSCRIPTEN_KEEPALIVE void web_pin() { engine().pin(); }
-EMSCRIPTEN_KEEPALIVE void web_unpin() { engine().unpin(); }
+EMSCRIPTEN_KEEPALIVE void web_pin(std::uint32_t handle) {
+  engine(handle).pin();
+}
+EMSCRIPTEN_KEEPALIVE void web_unpin(std::uint32_t handle) {
+  engine(handle).unpin();
+}
 
-EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost() {
-  const GhostRun& ghost = engine().ghost();
+EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost(std::uint32_t handle) {
+  const GhostRun& ghost = engine(handle).ghost();
   const GhostRun::State& g = ghost.state();
   const ModelState& m = g.animation.model;
   const BallPose pose = ball_pose(m);
@@ -300,107 +448,24 @@ EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost() {
 }
 
 // The pinned run's link fragment: its steps and choices.
-EMSCRIPTEN_KEEPALIVE const char* web_pinned_link() {
-  return hand_over(link_fragment(engine().ghost().pinned_run().record));
+EMSCRIPTEN_KEEPALIVE const char* web_pinned_link(std::uint32_t handle) {
+  return hand_over(link_fragment(engine(handle).ghost().pinned_run().record));
 }
 
-EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline() {
-  const RunTimeline& t = engine().timeline();
+EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline(std::uint32_t handle) {
+  const RunTimeline& t = engine(handle).timeline();
   timeline_record = {static_cast<double>(t.last_step()),
                      static_cast<double>(t.step_shown()), t.camera_shift(),
                      static_cast<std::int32_t>(t.cached_states())};
   return &timeline_record;
 }
 
-// Shows step `step` of the run again (at most its last step); a step or a
-// choice made from there runs on and discards the later ones.
-// The trail starts again at the step shown: the path to it is not kept.
-EMSCRIPTEN_KEEPALIVE void web_show_step(double step) {
-  engine().show_step(static_cast<std::uint64_t>(std::max(step, 0.0)));
-}
-
-// The camera's rise that keeps the ball in view, from the last rise.
-EMSCRIPTEN_KEEPALIVE double web_follow_rise(double shift, double rise) {
-  return engine().follow_rise(shift, rise);
-}
-
-// The view with the camera shifted along the floor and up (0, 0: the
-// window's).
-EMSCRIPTEN_KEEPALIVE const ViewRecord* web_view(double shift, double rise) {
-  const ShiftedView view = shifted_view(shift, rise);
-  const Matrix4 projection = camera_projection(view.camera);
-  std::memcpy(view_record.projection, projection.m, sizeof projection.m);
-  std::memcpy(view_record.floor_offset, view.floor_offset,
-              sizeof view.floor_offset);
-  std::memcpy(view_record.light_position, view.light_position,
-              sizeof view.light_position);
-  return &view_record;
-}
-
-// What is drawn over the scene: the panel's options (1 on).
-EMSCRIPTEN_KEEPALIVE void web_set_overlays(int inset, int vectors, int trail,
-                                           int scale) {
-  engine().set_overlay({inset != 0, vectors != 0, trail != 0, scale != 0});
-}
-
-// The overlay of the pose drawn last, for a window of `width` by `height`
-// pixels and the camera's shift and rise.
-EMSCRIPTEN_KEEPALIVE const OverlayRecord* web_overlay(int width, int height,
-                                                      double shift,
-                                                      double rise) {
-  overlay = engine().overlay(width, height, shift, rise);
-  OverlayRecord& r = overlay_record;
-  overlay_texts.resize(overlay.texts.size());
-  for (std::size_t i = 0; i < overlay_texts.size(); ++i) {
-    const OverlayText& t = overlay.texts[i];
-    OverlayTextRecord& out = overlay_texts[i];
-    for (int c = 0; c < 3; ++c) out.colour[c] = t.colour[c];
-    const std::size_t length =
-        std::min(t.run.text.size(), static_cast<std::size_t>(text_slot));
-    out.run.x = t.run.x;
-    out.run.y = t.run.y;
-    out.run.font_kind = static_cast<FontKind>(t.run.font_kind);
-    out.run.length = static_cast<std::int32_t>(length);
-    std::memcpy(out.run.text, t.run.text.data(), length);
-  }
-  // Lines and rectangles are handed over as the overlay holds them.
-  r.line_count = static_cast<std::int32_t>(overlay.lines.size());
-  r.lines = overlay.lines.data();
-  r.rect_count = static_cast<std::int32_t>(overlay.rects.size());
-  r.rects = overlay.rects.data();
-  r.text_count = static_cast<std::int32_t>(overlay_texts.size());
-  r.texts = overlay_texts.data();
-  r.trail_count = static_cast<std::int32_t>(overlay.trail.size() / 2);
-  r.trail = overlay.trail.data();
-  for (int c = 0; c < 3; ++c) r.trail_colour[c] = overlay.trail_colour[c];
-  r.caption = overlay.caption ? 1 : 0;
-  const InsetFigures& f = overlay.inset;
-  r.inset_shown = f.shown ? 1 : 0;
-  r.pixels_per_metre = f.pixels_per_metre;
-  r.metres_per_10_px = f.metres_per_10_px;
-  r.stretch = f.stretch;
-  r.compression = f.compression;
-  r.slide = f.slide;
-  r.along_force = f.along_force;
-  r.across_force = f.across_force;
-  r.slide_arrow = f.slide_arrow;
-  r.along_arrow = f.along_arrow;
-  r.across_arrow = f.across_arrow;
-  const VectorFigures& v = overlay.vectors;
-  r.vectors_shown = v.shown ? 1 : 0;
-  r.spin_turn = v.spin_turn;
-  for (int i = 0; i < 2; ++i) {
-    r.anchor[i] = f.anchor[i];
-    r.contact_point[i] = f.contact_point[i];
-    r.inset_corner[i] = f.corner[i];
-    r.inset_size[i] = f.size[i];
-    r.centre[i] = v.centre[i];
-    r.velocity_tip[i] = v.velocity_tip[i];
-    r.pixel_velocity[i] = v.pixel_velocity[i];
-    r.spin_tail[i] = v.spin_tail[i];
-    r.spin_tip[i] = v.spin_tip[i];
-  }
-  return &r;
+// Shows step `step` of the run again (at most its last step), held there
+// with the camera as it was at that step; a step or a choice made from
+// there runs on and discards the later ones. The trail starts again at the
+// step shown: the path to it is not kept.
+EMSCRIPTEN_KEEPALIVE void web_show_step(std::uint32_t handle, double step) {
+  engine(handle).show_step(static_cast<std::uint64_t>(std::max(step, 0.0)));
 }
 
 EMSCRIPTEN_KEEPALIVE const SceneRecord* web_scene() {
@@ -441,17 +506,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_menu_tree() {
 }
 
 // The link to the run, naming `language` unless it is empty.
-EMSCRIPTEN_KEEPALIVE const char* web_link(const char* language) {
-  return hand_over(link_fragment(engine().record(), language));
+EMSCRIPTEN_KEEPALIVE const char* web_link(std::uint32_t handle,
+                                          const char* language) {
+  return hand_over(link_fragment(engine(handle).record(), language));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* web_command() {
-  return hand_over(trace_command(engine().record()));
+EMSCRIPTEN_KEEPALIVE const char* web_command(std::uint32_t handle) {
+  return hand_over(trace_command(engine(handle).record()));
 }
 
 // The trace command, with the derived columns if `derived` is nonzero.
-EMSCRIPTEN_KEEPALIVE const char* web_command_derived(int derived) {
-  return hand_over(trace_command(engine().record(), derived != 0));
+EMSCRIPTEN_KEEPALIVE const char* web_command_derived(std::uint32_t handle,
+                                                     int derived) {
+  return hand_over(trace_command(engine(handle).record(), derived != 0));
 }
 
 // The parameters as the panel offers them.
@@ -474,9 +541,10 @@ EMSCRIPTEN_KEEPALIVE const ParamTableRecord* web_param_table() {
 }
 
 // What the next relaunch takes.
-EMSCRIPTEN_KEEPALIVE const NextLaunchRecord* web_next_launch() {
-  Animation next = engine().animation();
-  apply_trace_event(next, engine().relaunch_choice());
+EMSCRIPTEN_KEEPALIVE const NextLaunchRecord* web_next_launch(
+    std::uint32_t handle) {
+  Animation next = engine(handle).animation();
+  apply_trace_event(next, engine(handle).relaunch_choice());
   NextLaunchRecord& out = next_launch_record;
   for (int k = 0; k < param_count; ++k) {
     out.values[k] = param_field(next.model.current_params, k);
@@ -484,7 +552,7 @@ EMSCRIPTEN_KEEPALIVE const NextLaunchRecord* web_next_launch() {
   }
   out.flight_dt = next.model.flight_dt;
   out.keep_mode = static_cast<KeepMode>(next.keep_mode);
-  out.contact_duration = engine().animation().model.contact_duration;
+  out.contact_duration = engine(handle).animation().model.contact_duration;
   return &out;
 }
 
@@ -501,32 +569,64 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_event(const char* text) {
 // Reads a link's fragment: an empty string if the whole of it is good (its
 // run is then kept for web_link_steps and web_link_event), otherwise the
 // line that says what is wrong.
-EMSCRIPTEN_KEEPALIVE const char* web_read_link(const char* fragment) {
-  return hand_over(engine().read_link(fragment));
+EMSCRIPTEN_KEEPALIVE const char* web_read_link(std::uint32_t handle,
+                                               const char* fragment) {
+  return hand_over(engine(handle).read_link(fragment));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* web_link_language() {
-  return engine().link_language().c_str();
+EMSCRIPTEN_KEEPALIVE const char* web_link_language(std::uint32_t handle) {
+  return engine(handle).link_language().c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE double web_link_steps() {
-  return static_cast<double>(engine().link().steps);
+EMSCRIPTEN_KEEPALIVE double web_link_steps(std::uint32_t handle) {
+  return static_cast<double>(engine(handle).link().steps);
 }
-EMSCRIPTEN_KEEPALIVE int web_link_event_count() {
-  return static_cast<int>(engine().link().events.size());
+EMSCRIPTEN_KEEPALIVE int web_link_event_count(std::uint32_t handle) {
+  return static_cast<int>(engine(handle).link().events.size());
 }
-EMSCRIPTEN_KEEPALIVE const char* web_link_event(int i) {
+EMSCRIPTEN_KEEPALIVE const char* web_link_event(std::uint32_t handle, int i) {
   return hand_over(format_trace_event(
-      engine().link().events.at(static_cast<std::size_t>(i))));
+      engine(handle).link().events.at(static_cast<std::size_t>(i))));
+}
+
+// A link's fragment read (web_read_link) and, if good, its run replayed
+// from a fresh start (LessonEngine::open_link): held at its last step,
+// with the frame that the page draws then for a canvas of `width` by
+// `height` pixels, and the charts' samples on the way.
+EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
+                                                     const char* fragment,
+                                                     int width, int height) {
+  LessonEngine& e = engine(handle);
+  link_notice = e.read_link(fragment);
+  LinkRecord& out = link_record;
+  out = {link_notice.c_str(), "", 0, nullptr, nullptr, 0};
+  if (!link_notice.empty()) return &out;
+  link_language = e.link_language();
+  const LinkReplay replay = e.open_link(e.link());
+  chart_samples.clear();
+  for (const ChartSample& c : replay.samples) {
+    chart_samples.push_back(
+        {static_cast<std::int32_t>(c.take_offs),
+         readouts_record_of(c.figures, c.bounces, c.step, c.keep_mode,
+                            static_cast<float>(c.ball_x),
+                            static_cast<float>(c.ball_y),
+                            static_cast<float>(c.ball_angle))});
+  }
+  out.language = link_language.c_str();
+  out.sample_count = static_cast<std::int32_t>(chart_samples.size());
+  out.samples = chart_samples.data();
+  out.frame = hand_over(e.framed(replay.last_frame, width, height));
+  out.choices_after = replay.choices_after ? 1 : 0;
+  return &out;
 }
 
 // The run's choices, in the order made.
-EMSCRIPTEN_KEEPALIVE int web_event_count() {
-  return static_cast<int>(engine().record().events.size());
+EMSCRIPTEN_KEEPALIVE int web_event_count(std::uint32_t handle) {
+  return static_cast<int>(engine(handle).record().events.size());
 }
-EMSCRIPTEN_KEEPALIVE const char* web_event(int i) {
+EMSCRIPTEN_KEEPALIVE const char* web_event(std::uint32_t handle, int i) {
   return hand_over(format_trace_event(
-      engine().record().events.at(static_cast<std::size_t>(i))));
+      engine(handle).record().events.at(static_cast<std::size_t>(i))));
 }
 
 }  // extern "C"
@@ -539,9 +639,8 @@ namespace {
 // 1 if it was taken, 0 if the Blob could not be made. The pieces are
 // large: each Blob costs the browser far more than its bytes, so that a
 // million rows in the writer's own 64 kB pieces would cost it 1,700.
-EM_JS(int, csv_piece, (const CsvPieceRecord* piece), {
-  return Module.csvPiece(piece);
-});
+EM_JS(int, csv_piece, (const CsvPieceRecord* piece),
+      { return Module.csvPiece(piece); });
 
 class ScriptSink : public TraceSink {
  public:
@@ -584,8 +683,8 @@ EMSCRIPTEN_KEEPALIVE double web_heap_in_use() {
 
 // The CSV of the run so far, handed to Module.csvPiece, with the derived
 // columns if `derived` is nonzero; 1 if all of it was written.
-EMSCRIPTEN_KEEPALIVE int web_write_csv(int derived) {
-  TraceOptions options = trace_options(engine().record());
+EMSCRIPTEN_KEEPALIVE int web_write_csv(std::uint32_t handle, int derived) {
+  TraceOptions options = trace_options(engine(handle).record());
   options.derived = derived != 0;
   ScriptSink sink;
   const bool written = write_trace_csv(options, sink);

@@ -1,5 +1,7 @@
-// The page's renderer: draws one frame description with WebGL 2 the way the
-// desktop draws it with the OpenGL 1.1 fixed pipeline.
+// The page's renderer: draws one frame record (core.frame(): the view, the
+// ball's passes, the ghost, the text and the overlay, everything that the
+// module describes) with WebGL 2 the way the desktop draws it with the
+// OpenGL 1.1 fixed pipeline; its meshes and its context are its own.
 //
 // - The scene: a per-vertex lighting shader that does what the fixed
 //   pipeline does with one positional light at its default colours (white
@@ -181,9 +183,6 @@ void main() { fragment = colour; }`;
     premultipliedAlpha: false, preserveDrawingBuffer: true,
   };
 
-  // The ghost's colour: a pale blue, half transparent.
-  const ghostMaterial = [0.35, 0.75, 1.0, 0.5];
-
   class Renderer {
     // `started`: what startContext(canvas) gave, or nothing to start now.
     constructor(canvas, core, glyphFonts, started = startContext(canvas)) {
@@ -192,20 +191,13 @@ void main() { fragment = colour; }`;
       this.gl = gl;
       this.canvas = canvas;
       this.core = core;
-      // The floor, the glyph atlas and the camera first: the driver links
-      // the programs meanwhile, and is asked for them last.
+      // The floor and the glyph atlas first: the driver links the programs
+      // meanwhile, and is asked for them last.
       this.setUpFloor();
       this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
-      this.setCameraShift(0);
       this.scene = finishProgram(started.scene);
       this.text = finishProgram(started.text);
-    }
-
-    // The camera moved along the floor, the floor and the light with it,
-    // and up by `rise`, the light with it.
-    setCameraShift(shift, rise = 0) {
-      this.view = this.core.view(shift, rise);
     }
 
     setUpFloor() {
@@ -314,8 +306,9 @@ void main() { fragment = colour; }`;
     // position places bitmaps: a run starts at its (x, y) only if that
     // point lies inside the window, else the run draws nothing; each glyph's
     // bitmap goes at the raster position plus its offset, and the raster
-    // position moves on by the glyph's advance.
-    textRectangles(runs, width, height) {
+    // position moves on by the glyph's advance; a newline goes `lineStep`
+    // pixels lower.
+    textRectangles(runs, width, height, lineStep) {
       const out = [];
       for (const run of runs) {
         const glyphs = this.fonts[run.font];
@@ -324,7 +317,7 @@ void main() { fragment = colour; }`;
         let valid = x >= 0 && x <= width && y >= 0 && y <= height;
         for (const code of run.bytes) {
           if (code === 10) {
-            y -= this.core.constants.line_step;
+            y -= lineStep;
             x = run.x;
             valid = x >= 0 && x <= width && y >= 0 && y <= height;
             continue;
@@ -340,6 +333,8 @@ void main() { fragment = colour; }`;
       return out;
     }
 
+    // A frame: the scene in its view, the ball, the ghost, the text, and
+    // what is drawn over them all.
     draw(frame) {
       const gl = this.gl;
       const width = gl.drawingBufferWidth;
@@ -356,7 +351,7 @@ void main() { fragment = colour; }`;
 
       const scene = this.scene;
       gl.useProgram(scene.program);
-      const view = this.view;
+      const view = frame.view;
       gl.uniformMatrix4fv(scene.uniforms.projection, false, view.projection);
       gl.uniform4fv(scene.uniforms.light_position, view.light_position);
 
@@ -391,15 +386,16 @@ void main() { fragment = colour; }`;
       }
       gl.disable(gl.CULL_FACE);
       gl.disable(gl.BLEND);
-      if (frame.ghost) this.drawGhost(frame.ghost);
+      if (frame.ghost) this.drawGhost(frame.ghost, frame.ghostMaterial);
 
-      this.drawText(frame.text, width, height);
+      this.drawText(frame.text, width, height, frame.lineStep);
       gl.bindVertexArray(null);
+      if (frame.overlay) this.drawOverlay(frame.overlay, frame.lineStep);
     }
 
-    // The overlay (core.overlay()) over the frame just drawn: rectangles,
-    // the trail, the lines and arrows, then the text, each in its colour.
-    drawOverlays(overlay) {
+    // The overlay over the frame just drawn: rectangles, the trail, the
+    // lines and arrows, then the text, each in its colour.
+    drawOverlay(overlay, lineStep) {
       const gl = this.gl;
       const width = gl.drawingBufferWidth;
       const height = gl.drawingBufferHeight;
@@ -447,7 +443,7 @@ void main() { fragment = colour; }`;
       }
       const t = overlay.trail;
       for (let i = 2; i + 1 < t.length; i += 2) {
-        segment(t[i - 2], t[i - 1], t[i], t[i + 1], 1.5, overlay.trail_colour);
+        segment(t[i - 2], t[i - 1], t[i], t[i + 1], overlay.trail_width, overlay.trail_colour);
       }
       for (const l of overlay.lines) {
         segment(l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
@@ -467,7 +463,7 @@ void main() { fragment = colour; }`;
         gl.disable(gl.BLEND);
       }
       for (const text of overlay.texts) {
-        this.drawText([text], width, height, text.colour);
+        this.drawText([text], width, height, lineStep, text.colour);
       }
       gl.enable(gl.DEPTH_TEST);
       gl.bindVertexArray(null);
@@ -475,7 +471,7 @@ void main() { fragment = colour; }`;
 
     // The pinned run's ghost: the solid ball at its own pose, translucent
     // and of another colour, over the scene (the ball included); no wire.
-    drawGhost(pose) {
+    drawGhost(pose, material) {
       const gl = this.gl;
       const scene = this.scene;
       gl.disable(gl.DEPTH_TEST);
@@ -484,7 +480,7 @@ void main() { fragment = colour; }`;
       gl.enable(gl.CULL_FACE);
       gl.cullFace(gl.BACK);
       gl.depthMask(false);
-      gl.uniform4fv(scene.uniforms.material, ghostMaterial);
+      gl.uniform4fv(scene.uniforms.material, material);
       gl.uniformMatrix4fv(scene.uniforms.modelview, false, pose.modelview);
       const solid = this.mesh("solid", pose.radius, "ghost");
       gl.bindVertexArray(solid.vao);
@@ -496,9 +492,9 @@ void main() { fragment = colour; }`;
       gl.disable(gl.BLEND);
     }
 
-    drawText(runs, width, height, colour = this.textColour) {
+    drawText(runs, width, height, lineStep, colour = this.textColour) {
       const gl = this.gl;
-      const rectangles = this.textRectangles(runs, width, height);
+      const rectangles = this.textRectangles(runs, width, height, lineStep);
       if (rectangles.length === 0) return;
       const floats = rectangles.length * 6 * 4;
       if (this.textData.length < floats) this.textData = new Float32Array(floats);

@@ -209,7 +209,7 @@ describe('the accessibility tree', () => {
         const deadline = Date.now() + 30_000;
         while (!(await page.tab.evaluate(() =>
           window.quindarvexPanel.readouts().bounces >= 1 &&
-          window.quindarvex.module._web_take_off_count() >= 2))) {
+          window.quindarvex.module._web_take_off_count(window.quindarvex.engine) >= 2))) {
           assert.ok(Date.now() < deadline, 'no bounce');
           await page.animationFrames(1);
         }

@@ -155,9 +155,15 @@ describe('the page\'s module at known steps', () => {
     assert.equal(Number(first.sim_clock.toPrecision(9)), row.sim_clock);
   });
 
-  test('a frame: two passes, and the intro screen then the HUD', () => {
+  const frame = (request, steps = 0) => core.frame(request, steps, 0, 750, 750);
+
+  test('a frame: the view, two passes, and the intro screen then the HUD', () => {
     core.start();
-    const intro = core.nextFrame(2);
+    const intro = frame('steps', 2);
+    assert.deepEqual([intro.view.shift, intro.view.rise, intro.ghost, intro.overlay],
+                     [0, 0, null, null]);
+    assert.equal(intro.lineStep, 18);
+    assert.deepEqual(Array.from(intro.ghostMaterial), [0.35, 0.75, 1, 0.5].map(Math.fround));
     assert.equal(intro.passes.length, 2);
     assert.equal(intro.passes[0].radius, intro.passes[1].radius);
     assert.ok(Math.abs(intro.passes[0].radius - 0.1) < 1e-6);
@@ -171,7 +177,7 @@ describe('the page\'s module at known steps', () => {
     assert.deepEqual(intro.text.map((t) => t.font),
                      [1, 1, 1, 2].map((k) => (k === 1 ? core.enums.font_kind.helvetica_18
                                                       : core.enums.font_kind.fixed_8_by_13)));
-    const hud = core.nextFrame(2);
+    const hud = frame('steps', 2);
     assert.equal(hud.text.length, 8);
     assert.deepEqual(hud.text.map((t) => [t.x, t.y]),
                      Array.from({ length: 8 }, (_, i) => [210, 100 - 10 * i]));
@@ -184,29 +190,31 @@ describe('the page\'s module at known steps', () => {
     assert.deepEqual(plain(scene.floor_quads[1].corners),
                      [[-1, -1, 1], [1, -1, 1], [1, -1, Math.fround(-0.15)],
                       [-1, -1, Math.fround(-0.15)]]);
-    const still = core.view(0);
+    core.start();
+    const still = frame('steps', 2).view;
     assert.deepEqual(Array.from(still.light_position), [0.5, 0.75, 1.5, 1]);
     assert.deepEqual(Array.from(still.floor_offset), [0, 0, 0]);
-    const moved = core.view(0.25);
-    assert.deepEqual(Array.from(moved.light_position), [0.75, 0.75, 1.5, 1]);
-    assert.deepEqual(Array.from(moved.floor_offset), [0.25, 0, 0]);
-    // Up as well: the light rises with the camera, the floor stays.
-    const risen = core.view(0.25, 2);
-    assert.deepEqual(Array.from(risen.light_position), [0.75, 2.75, 1.5, 1]);
-    assert.deepEqual(Array.from(risen.floor_offset), [0.25, 0, 0]);
-    assert.notDeepEqual(Array.from(risen.projection), Array.from(moved.projection));
+    // The camera following a ball thrown far and high: moved along the
+    // floor and up, the light with it both ways, the floor along only.
+    core.setOptions({ follow: true });
+    assert.ok(['keep-modified', 'vxo=7', 'vyo=7'].every((e) => core.chooseEvent(e)));
+    core.steps(3000);
+    const moved = frame('steps', 0).view;
+    core.setOptions({ follow: false });
+    assert.ok(moved.shift > 0 && moved.rise > 0, JSON.stringify([moved.shift, moved.rise]));
+    assert.deepEqual(Array.from(moved.light_position),
+                     [Math.fround(0.5 + moved.shift), Math.fround(0.75 + moved.rise), 1.5, 1]);
+    assert.deepEqual(Array.from(moved.floor_offset), [Math.fround(moved.shift), 0, 0]);
+    assert.notDeepEqual(Array.from(moved.projection), Array.from(still.projection));
   });
 
-  test('the overlay: nothing with every option off, the inset at a contact step', () => {
+  test('the overlay: none with every option off, the inset at a contact step', () => {
     core.start();
     core.steps(midContactStep - 1);
-    core.setOverlays({});
-    const none = core.overlay(750, 750);
-    assert.deepEqual([none.line_count, none.rect_count, none.text_count, none.trail_count,
-                      none.inset_shown, none.caption], [0, 0, 0, 0, 0, 0]);
-    core.setOverlays({ inset: true });
-    const o = core.overlay(750, 750);
-    core.setOverlays({});
+    assert.equal(frame('held').overlay, null);
+    core.setOptions({ inset: true });
+    const o = frame('held').overlay;
+    core.setOptions({ inset: false });
     assert.equal(o.inset_shown, 1);
     assert.equal(o.metres_per_10_px, 5e-8);
     assert.equal(o.pixels_per_metre, 10 / 5e-8);

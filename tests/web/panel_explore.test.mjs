@@ -216,7 +216,7 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
       // module, the figures then written as after a frame.
       await page.tab.evaluate((n) => {
         if (n > 100) {
-          window.quindarvex.module._web_steps(n);
+          window.quindarvex.module._web_steps(window.quindarvex.engine, n);
           window.quindarvexPanel.refresh();
         } else {
           for (let i = 0; i < n; ++i) document.getElementById('panel-step').click();
@@ -311,6 +311,26 @@ test('a launch starts the charts afresh, the take-offs numbered from it', async 
   }
 });
 
+// A link's charts are those of its run run to its step, frame by frame:
+// every sample on the way, each after its take-offs, with or without a
+// choice.
+test('a link opens with the charts of its run run to its step', async () => {
+  for (const choice of [null, ['Change_Theta_o', 'decrease  50%']]) {
+    const ran = await openPage(browser);
+    if (choice) await ran.choose(choice);
+    await frames(ran, (3000 - (await ran.state()).steps) / 2);
+    assert.equal((await ran.state()).steps, 3000);
+    const live = await charted(ran);
+    const link = await ran.tab.evaluate(() => window.quindarvexPanel.link());
+    await ran.close();
+    const linked = await openPage(browser, { suffix: '#' + link });
+    const opened = await charted(linked);
+    await linked.close();
+    assert.ok(live.samples > 1000 && live.takeOffs.length === 2, JSON.stringify(live));
+    assert.deepEqual(opened, live, link);
+  }
+});
+
 test('over 2,400 steps of every lesson the sum shown keeps its digits', async () => {
   const page = await openPage(browser);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
@@ -320,7 +340,7 @@ test('over 2,400 steps of every lesson the sum shown keeps its digits', async ()
       const seen = new Set();
       const field = document.querySelector('[data-readout="total"]');
       for (let i = 0; i < 2400; ++i) {
-        window.quindarvex.module._web_steps(1);
+        window.quindarvex.module._web_steps(window.quindarvex.engine, 1);
         window.quindarvexPanel.refresh();
         seen.add(field.textContent);
       }
@@ -366,7 +386,7 @@ test('the parameters shown are those of the next relaunch', async () => {
       // To the first impact, past it into the next flight, or into the
       // middle of the contact.
       await page.tab.evaluate((n) => {
-        window.quindarvex.module._web_steps(n);
+        window.quindarvex.module._web_steps(window.quindarvex.engine, n);
         window.quindarvexPanel.refresh();
       }, lastFlightStep + (extra === 0 ? 100 : extra));
       const shownBefore = await values();

@@ -148,7 +148,7 @@ describe('the ghost of a pinned run', () => {
       const rows = traceRows(traceOutput(
         `quindarvex-trace --steps ${launch + c.ks.at(-1)} ${c.events.join(' ')}`.trim()));
       const projection = await page.tab.evaluate(
-        () => Array.from(quindarvexCore.createCore(window.quindarvex.module).view(0).projection));
+        () => Array.from(window.quindarvex.debug.view().projection));
       assert.match(await page.tab.evaluate(
         () => document.getElementById('panel-pinned').textContent), /one step for each step/);
 

@@ -70,7 +70,7 @@ async function memory(page, cdp) {
   const { usedSize } = await cdp.send('Runtime.getHeapUsage');
   const wasm = await page.tab.evaluate(() => ({
     allocated: window.quindarvex.module._web_heap_in_use(),
-    choices: window.quindarvex.module._web_event_count(),
+    choices: window.quindarvex.module._web_event_count(window.quindarvex.engine),
     steps: window.quindarvex.state().steps,
     cached: quindarvexCore.createCore(window.quindarvex.module).timeline().cached_states,
   }));

@@ -33,7 +33,7 @@ const shownSteps = [1, impact, middle, takeOff, 5200];
 async function openRun(follow) {
   const page = await openPage(browser);
   await page.tab.evaluate(() => {
-    window.quindarvex.module._web_start();
+    window.quindarvex.module._web_start(window.quindarvex.engine);
     window.quindarvex.setStepsPerFrame(1);
   });
   if (follow) await panel.setCheck(page, 'panel-follow', true);

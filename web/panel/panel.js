@@ -32,7 +32,7 @@ import * as quindarvexText from "./text.js";
 import * as quindarvexTimeline from "./timeline.js";
 import * as quindarvexViews from "./views.js";
 
-  const { Charts, maxChartPoints, colours } = quindarvexCharts;
+  const { Charts, colours } = quindarvexCharts;
   const { t, tx, nx, number: fixed, significant } = quindarvexText;
   const readoutInterval = 200;  // ms between the figures' updates while running
   const paces = [
@@ -46,8 +46,6 @@ import * as quindarvexViews from "./views.js";
   ];
 
   const { element } = quindarvexDom;
-
-  const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
 
   // The panel's markup; every text is set as text, never as markup, and
   // kept with its key. A control's shortcut is told by aria-keyshortcuts,
@@ -271,6 +269,7 @@ import * as quindarvexViews from "./views.js";
     let params = null;       // the parameter controls, once made
     let takeOffsSeen = 0;
     let lastSampled = -1;    // the step of the charts' last sample
+    let replaying = false;   // a link's run, whose frames the charts take afterwards
     const timeline = quindarvexTimeline.createTimeline(
       page, root.querySelectorAll(".column")[1],
       { charts, ranOn(takeOffs) { takeOffsSeen = takeOffs; lastSampled = -1; } });
@@ -357,6 +356,7 @@ import * as quindarvexViews from "./views.js";
     }
 
     function update(state) {
+      if (replaying) return;
       const r = core.readouts();
       const now = performance.now();
       if (!(state.running && fullPace) || now - lastShown >= readoutInterval) {
@@ -380,46 +380,6 @@ import * as quindarvexViews from "./views.js";
     page.onFrame((state) => update(state));
     page.onChoice(() => update(page.state()));
 
-    // A link's run replayed from its start: every choice before its step,
-    // the charts sampled on the way, the last frame of one or two steps
-    // drawn, as the page drew it, and the choices made after the last step
-    // at the end, the ball still where it was.
-    function replay(steps, events) {
-      charts.reset();
-      told.reset();
-      takeOffsSeen = 0;
-      lastSampled = -1;
-      const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
-      const inRun = events.filter((e) => stepOf(e) <= steps);
-      const lastChoice = inRun.length > 0 ? stepOf(inRun[inRun.length - 1]) : 0;
-      const lastFrame = steps === 0 ? 0 : (lastChoice === steps ? 1 : Math.min(core.constants.frame_steps, steps));
-      const upTo = steps - lastFrame;
-      let next = 0;
-      page.replay(() => {
-        let done = 0;
-        const advance = (to) => {
-          while (done < to) {
-            const k = Math.min(to - done, stride - (done % stride));
-            core.steps(k);
-            done += k;
-            if (done % stride === 0) charts.add(core.readouts());
-          }
-        };
-        for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
-          advance(stepOf(events[next]) - 1);
-          core.chooseEvent(events[next]);
-          syncTakeOffs();
-        }
-        advance(upTo);
-        return lastFrame;
-      });
-      syncTakeOffs();
-      if (next < events.length) {
-        for (; next < events.length; ++next) core.chooseEvent(events[next]);
-        page.redraw();
-      }
-    }
-
     // The panel (and the page around the canvas) in language `tag`, or the
     // table nearest to it ("de" for "de-AT"), if there is one; whether
     // there is.
@@ -440,14 +400,31 @@ import * as quindarvexViews from "./views.js";
       showNow();
     });
 
-    // A link's fragment read and its run replayed; the notice otherwise.
-    // Returns what is wrong with it, "" if nothing. Of a fragment too long
-    // for a link the module is handed just enough to say so.
+    // A link's fragment read and its run replayed by the page, the charts
+    // fed its samples afresh, each after its take-offs; the notice
+    // otherwise. Returns what is wrong with it, "" if nothing.
     function openFragment(fragment) {
-      const link = core.readLink(fragment.slice(0, maxLinkLength + 1));
+      replaying = true;
+      let link;
+      try {
+        link = page.openLink(fragment);
+      } finally {
+        replaying = false;
+      }
       if (link.notice === "") {
         notice("");
-        replay(link.steps, link.events);
+        timeline.update();
+        charts.reset();
+        told.reset();
+        takeOffsSeen = 0;
+        for (const sample of link.samples) {
+          charts.addTakeOffs(core.takeOffs(takeOffsSeen).slice(0, sample.takeOffs - takeOffsSeen));
+          takeOffsSeen = Math.max(takeOffsSeen, sample.takeOffs);
+          charts.add(sample.readouts);
+        }
+        lastSampled = link.samples.length > 0 ? link.samples[link.samples.length - 1].readouts.steps : -1;
+        syncTakeOffs();  // those of the last frame and of the choices after it
+        told.update(core.readouts(), core.takeOffs(0), page.state());
         // The language the link names, where this page has its table.
         if (link.language !== "" && !speak(link.language)) {
           notice(tx("language.missing", { tag: link.language, name: tx("language.name") }));

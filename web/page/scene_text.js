@@ -1,0 +1,54 @@
+// The canvas's lines as text beside it (ul#scene-text): shown where the
+// canvas cannot show them whole at their own pixel size, or is smaller than
+// the desktop's window; else there for a screen reader only.
+
+  /** @param {{ list: HTMLElement, canvas: HTMLCanvasElement,
+   *            display: import("./display.js").Display }} parts */
+  function createSceneText({ list, canvas, display }) {
+    let shownText = null;
+    let lastRuns = [];
+    let lastLineStep = 0;
+
+    function fits(runs, lineStep) {
+      const renderer = display.renderer();
+      if (!renderer) return false;
+      const css = canvas.getBoundingClientRect();
+      if (css.width < 749.5 || css.height < 749.5) return false;
+      const glyphs = runs.reduce((n, r) => n + r.bytes.filter((c) => c > 32).length, 0);
+      const inside = renderer.textRectangles(runs, canvas.width, canvas.height, lineStep)
+                         .filter(([x, y, w, h]) => x >= 0 && y >= 0 &&
+                                 x + w <= canvas.width && y + h <= canvas.height);
+      return inside.length >= glyphs;
+    }
+
+    return {
+      // A frame's text runs, a newline `lineStep` pixels lower.
+      show(runs, lineStep) {
+        lastRuns = runs;
+        lastLineStep = lineStep;
+        const lines = runs.map((r) => String.fromCharCode(...r.bytes));
+        const joined = lines.join("\n");
+        if (joined === shownText) return;
+        shownText = joined;
+        // Measured again only when the text or the canvas's size changes,
+        // and before the lines change: the canvas's box is read from the
+        // layout as it stands, which a change of the lines would make the
+        // browser lay out anew at once.
+        const fit = fits(runs, lineStep);
+        list.replaceChildren(...lines.map((line) => {
+          const li = document.createElement("li");
+          li.textContent = line;
+          return li;
+        }));
+        list.classList.toggle("shown", !fit);
+      },
+      // Measured again: the canvas's size changed.
+      refit() {
+        list.classList.toggle("shown", !fits(lastRuns, lastLineStep));
+      },
+    };
+  }
+
+  /** @typedef {ReturnType<typeof createSceneText>} SceneText */
+
+export { createSceneText };
