@@ -515,7 +515,7 @@ import * as quindarvexText from "./panel/text.js";
     canvas.focus();
 
     // What the teaching panel drives.
-    return {
+    return panelApi({
       core,
       surface,
       state,
@@ -585,8 +585,123 @@ import * as quindarvexText from "./panel/text.js";
         held = true;
         drawFrame(replayer(core));
       },
-    };
+    });
   }
+
+  // ==== The teaching panel's API (options, setOptions, state().options,
+  // openLink) over the page's calls above. ====
+  // What the engine owns of the panel's controls is kept here, and read
+  // and changed only through these calls.
+  /** @typedef {{ running: boolean, follow: boolean, inset: boolean, vectors: boolean,
+   *   trail: boolean, scale: boolean, ghostShown: boolean, pauseAtBounce: boolean,
+   *   pace: { steps: number, frames: number, real: boolean } }} PageOptions */
+  /** @typedef {{ notice: string, language: string,
+   *   samples: Array<{ readouts: any, takeOffs: number }> }} OpenedLink */
+  /** @template {{ core: import("./core.js").Core, state: () => { running: boolean },
+   *             [call: string]: any }} P
+   *  @param {P} page
+   *  @returns {Omit<P, "state"> & {
+   *    state: () => ReturnType<P["state"]> & { options: PageOptions },
+   *    options: () => PageOptions,
+   *    setOptions: (partial: Partial<PageOptions>) => void,
+   *    openLink: (fragment: string) => OpenedLink }} */
+  function panelApi(page) {
+    const core = page.core;
+    /** @type {PageOptions} */
+    const options = {
+      running: false, follow: false, inset: false, vectors: false, trail: false, scale: false,
+      ghostShown: true, pauseAtBounce: false,
+      pace: { steps: core.constants.frame_steps, frames: 1, real: false },
+    };
+    const state = () => {
+      const s = page.state();
+      options.running = s.running;
+      return { ...s, options };
+    };
+    const stepOf = (event) => Number(/^@(\d+):/.exec(event)[1]);
+    const maxChartPoints = 1500;  // the most samples a chart of the panel holds
+    // A link's run replayed from its start: every choice before its step,
+    // the charts sampled on the way, the last frame of one or two steps
+    // drawn, as the page drew it, and the choices made after the last step
+    // at the end, the ball still where it was. Returns the charts' samples.
+    function replay(steps, events) {
+      const samples = [];
+      let takeOffs = 0;
+      const stride = Math.max(1, Math.ceil(steps / maxChartPoints));
+      const inRun = events.filter((e) => stepOf(e) <= steps);
+      const lastChoice = inRun.length > 0 ? stepOf(inRun[inRun.length - 1]) : 0;
+      const lastFrame = steps === 0 ? 0
+                      : (lastChoice === steps ? 1 : Math.min(core.constants.frame_steps, steps));
+      const upTo = steps - lastFrame;
+      let next = 0;
+      page.replay(() => {
+        let done = 0;
+        const advance = (to) => {
+          while (done < to) {
+            const k = Math.min(to - done, stride - (done % stride));
+            core.steps(k);
+            done += k;
+            if (done % stride === 0) samples.push({ readouts: core.readouts(), takeOffs });
+          }
+        };
+        for (; next < events.length && stepOf(events[next]) <= upTo + 1; ++next) {
+          advance(stepOf(events[next]) - 1);
+          core.chooseEvent(events[next]);
+          takeOffs += core.takeOffs(takeOffs).length;
+        }
+        advance(upTo);
+        return lastFrame;
+      });
+      // The last frame's own sample, as a frame that took steps gives one.
+      samples.push({ readouts: core.readouts(), takeOffs: core.takeOffs(0).length });
+      if (next < events.length) {
+        for (; next < events.length; ++next) core.chooseEvent(events[next]);
+        page.redraw();
+      }
+      return samples;
+    }
+    return /** @type {any} */ ({
+      ...page,
+      state,
+      options: () => state().options,
+      setOptions(partial) {
+        const given = (name) => Object.prototype.hasOwnProperty.call(partial, name);
+        if (given("pace")) {
+          options.pace = { ...partial.pace };
+          core.setRealTime(options.pace.real);
+          if (!options.pace.real) core.setRate(options.pace.steps, options.pace.frames);
+        }
+        if (given("pauseAtBounce")) {
+          options.pauseAtBounce = partial.pauseAtBounce;
+          core.setPauseAtBounce(options.pauseAtBounce);
+        }
+        const overlays = ["inset", "vectors", "trail", "scale"];
+        if (overlays.some(given)) {
+          for (const name of overlays.filter(given)) options[name] = partial[name];
+          page.setOverlays(Object.fromEntries(overlays.map((name) => [name, options[name]])));
+        }
+        if (given("follow")) {
+          options.follow = partial.follow;
+          page.setFollow(options.follow);
+        }
+        if (given("ghostShown")) {
+          options.ghostShown = partial.ghostShown;
+          page.setGhostShown(options.ghostShown);
+        }
+        if (given("running") && partial.running !== page.state().running) {
+          if (partial.running) page.run();
+          else page.pause();
+        }
+      },
+      /** @param {string} fragment */
+      openLink(fragment) {
+        const link = core.readLink(fragment.slice(0, core.constants.max_link_length + 1));
+        if (link.notice !== "") return { notice: link.notice, language: "", samples: [] };
+        return { notice: "", language: link.language, samples: replay(link.steps, link.events) };
+      },
+    });
+  }
+  // ==== End of the teaching panel's API. ====
 
   // A text of the page's own, in the class's language.
   const say = (key, values) => quindarvexText.t(key, values);
