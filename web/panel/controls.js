@@ -60,7 +60,8 @@ import * as quindarvexText from "./text.js";
                                      "aria-label": tx("controls.pace.label") });
     for (const p of paces) pace.append(element("option", { value: p.id, text: tx("pace." + p.id) }));
     const language = element("select", { id: "panel-language" });
-    for (const tag of quindarvexText.available()) {
+    const tags = quindarvexText.available();
+    for (const tag of tags) {
       language.append(element("option", { value: tag, lang: tag,
                                            text: quindarvexText.nameOf(tag) }));
     }
@@ -110,7 +111,8 @@ import * as quindarvexText from "./text.js";
       write(bounce, "checked", o.pauseAtBounce);
       write(follow, "checked", o.follow);
       write(announce, "checked", ui.announce);
-      write(language, "value", ui.language);
+      // A language added since the picker was made is not among its own.
+      if (tags.includes(ui.language)) write(language, "value", ui.language);
       write(said, "text", ui.said === null ? "" : t("bounceSaid", {
         bounce: ui.said.bounce, vx: signed(ui.said.vx, 3), r_omega: signed(ui.said.r_omega, 3) }));
     }
