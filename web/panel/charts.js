@@ -446,16 +446,21 @@ import * as quindarvexText from "./text.js";
     }
 
     // The texts in the language in force, at most twice a second while the
-    // run goes on, and only where the figures are written; the charts
-    // drawn where they changed, at their own pace.
+    // run goes on (at once in another language), and only where the
+    // figures are written; the charts drawn where they changed, at their
+    // own pace.
     let toldAt = -Infinity;
+    let toldIn = null;
     const t3 = (v) => fixed(v, 3).replace("-", "\u2212");
     function render({ engine, ui, figures, readouts: r, now, chartsChanged }) {
       markup.render(ui.language);
       charts.render(ui.language);
       if (chartsChanged) charts.draw(now);
-      if (!figures || (engine.running && now - toldAt < toldInterval)) return;
+      if (!figures || (engine.running && now - toldAt < toldInterval && ui.language === toldIn)) {
+        return;
+      }
       toldAt = now;
+      toldIn = ui.language;
       const { count, last } = told;
       write(texts.path, "text", t("chartPath", { x: t3(r.ball_x), y: t3(r.ball_y) }));
       write(texts.x, "text", t("chartX", { x: t3(r.ball_x), t: fixed(r.sim_clock, 4) }));

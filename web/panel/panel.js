@@ -127,7 +127,8 @@ import { createViews } from "./views.js";
     });
     const notice = (text) => store.update({ notice: text });
 
-    const refresh = () => frame();
+    // The panel rendered now, its figures with it, as after a choice.
+    const refresh = () => frame(true);
     const ended = () => page.state().ended;
     const sections = {
       controls: createControls(/** @type {any} */ ({
@@ -180,23 +181,29 @@ import { createViews } from "./views.js";
     }
 
     // After every frame and choice: the charts fed, then the panel rendered.
+    // The figures are written after a frame that took a step, when due,
+    // and after a choice or a change from the panel (`now`), at once; a
+    // frame without a step shows nothing new.
     let opening = false;  // a link's run being replayed: its frames are not the panel's
+    let lastSteps = -1;   // the step of the last frame
     const fullPace = (pace) => pace.real || pace.steps / pace.frames >= core.constants.frame_steps;
-    function frame() {
+    function frame(now = false) {
       if (opening || !mounted) return;
       framing = true;
       try {
         const engine = page.state();
+        const stepped = engine.steps !== lastSteps;
+        lastSteps = engine.steps;
         const { fresh, changed } = sections.charts.follow();
         announce(fresh);
         const paced = engine.running && fullPace(engine.options.pace);
-        render(engine, pacer.due(paced, performance.now()), changed);
+        render(engine, now || (stepped && pacer.due(paced, performance.now())), changed);
       } finally {
         framing = false;
       }
     }
     page.onFrame(() => frame());
-    page.onChoice(() => frame());
+    page.onChoice(() => frame(true));
 
     // The panel (and the page around the canvas) in language `tag`, or the
     // table nearest to it ("de" for "de-AT"), if there is one; whether

@@ -90,6 +90,7 @@ import * as quindarvexText from "./text.js";
         core.unpin();
         charts.unpin();
         page.redraw();
+        changed();
       },
     };
     slider.addEventListener("input", (e) => {
