@@ -75,8 +75,9 @@ import { createViews } from "./views.js";
     };
   }
 
-  // The panel's frame: the one-line notices above its columns (what is
-  // missing, the welcome, the notice), rendered from the store.
+  // The panel's outer element, its columns of sections, and the one-line
+  // notices above them (what is missing, the welcome, the notice),
+  // rendered from the store.
   function createShell(columns, welcome) {
     const markup = createMarkup();
     const notice = markup.element("p", { id: "panel-notice", role: "status", hidden: "" });
@@ -131,13 +132,13 @@ import { createViews } from "./views.js";
     const refresh = () => frame(true);
     const ended = () => page.state().ended;
     const sections = {
-      controls: createControls(/** @type {any} */ ({
+      controls: createControls({
         run: () => actions.run(), step: () => actions.step(),
         relaunch: () => actions.relaunch(), fullscreen: () => actions.fullscreen(),
         pace: (id) => actions.pace(id), bounce: (on) => actions.bounce(on),
         follow: (on) => actions.follow(on), announce: (on) => store.update({ announce: on }),
         language: (tag) => speak(tag),
-      })),
+      }),
       views: createViews(page, refresh),
       lessons: createLessons((lesson) => actions.lesson(lesson)),
       readouts: createReadouts(core.enums.phase),

@@ -57,6 +57,15 @@ import * as quindarvexText from "./text.js";
       return page.choose(event);
     };
 
+    // A button that makes trace event `event`.
+    const chooser = (event, attributes) => {
+      const button = element("button", { type: "button", "data-event": event, ...attributes });
+      button.addEventListener("click", () => {
+        if (!page.state().ended) choose(event);
+      });
+      return button;
+    };
+
     section.append(element("h2", { text: tx("params.title") }),
                    element("p", { class: "note", text: tx("params.note") }));
     const grid = element("div", { class: "param-grid" });
@@ -71,8 +80,7 @@ import * as quindarvexText from "./text.js";
       const buttons = element("span", { class: "param-factors" });
       table.factors.forEach((factor, i) => {
         const event = `${p.name}=${i + 1}`;
-        buttons.append(element("button", {
-          type: "button", "data-event": event,
+        buttons.append(chooser(event, {
           title: tx("params.factor.title", { event, factor: nx(factor, 2) }),
           text: factorLabels[i],
         }));
@@ -127,8 +135,7 @@ import * as quindarvexText from "./text.js";
 
     const speedButtons = element("span", { class: "param-factors" });
     speedMenu.children.forEach((item) => {
-      speedButtons.append(element("button", { type: "button", "data-event": `speed=${item.value}`,
-                                              lang: "en", text: item.label }));
+      speedButtons.append(chooser(`speed=${item.value}`, { lang: "en", text: item.label }));
     });
     const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
     const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });
@@ -142,17 +149,11 @@ import * as quindarvexText from "./text.js";
         element("div", { class: "param-head" }, [
           element("span", { class: "param-name", text: tx("params.keep") }), keepValue]),
         element("span", { class: "param-factors" }, [
-          element("button", { type: "button", "data-event": "keep-original",
-                              text: tx("params.keep.original") }),
-          element("button", { type: "button", "data-event": "keep-modified",
-                              text: tx("params.keep.modified") }),
+          chooser("keep-original", { text: tx("params.keep.original") }),
+          chooser("keep-modified", { text: tx("params.keep.modified") }),
           element("button", { type: "button", id: "panel-reset", text: tx("params.reset") })])]),
       contact);
 
-    section.addEventListener("click", (e) => {
-      const button = e.target.closest("button[data-event]");
-      if (button && !page.state().ended) choose(button.dataset.event);
-    });
     section.querySelector("#panel-reset").addEventListener("click", () => {
       if (page.state().ended) return;
       // Both keep commands put every value back; the mode in force stays.

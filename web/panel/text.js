@@ -19,8 +19,9 @@ import * as quindarvexLocale from "../locale.js";
   let current = "en";
   const listeners = [];
 
-  // A text to be set on an element with its key (see quindarvexDom.element);
-  // a value of its placeholders may be such a text too.
+  // A text held by its key, rendered in the language in force wherever it
+  // is shown (see quindarvexDom.createMarkup, and `put`); a value of its
+  // placeholders may be such a text too.
   const tx = (key, values) => Object.freeze({ textKey: key, values: values || {} });
   const isText = (value) => value !== null && typeof value === "object" && "textKey" in value;
   // A number as a placeholder's value, written in the language in force
