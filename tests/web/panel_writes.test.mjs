@@ -17,12 +17,13 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser?.close());
 
-// Watches the panel for `count` frames after `start` (a script run in the
-// page), or, for none, while it runs; returns, for each frame, its step, the step the figures show, the
-// page's clock after it, and the panel's writes in it; and the writes made
-// between frames, each with the clock before and after it.
+// Watches the panel for `count` frames after `start`, or, for none, while
+// `start` runs: "run" presses Run, "redraws" draws frames as exposures and
+// resizes do. Returns, for each frame, its step, the step the figures show,
+// the page's clock before and after it and the panel's writes in it; and
+// the writes made between frames, with the clock before and after them.
 function watch(page, count, start) {
-  return page.tab.evaluate((n, startText) => new Promise((resolve) => {
+  return page.tab.evaluate((n, action) => new Promise((resolve) => {
     const panelRoot = document.getElementById('panel');
     const names = new Map();  // element -> a name for it
     const nameOf = (e) => {
@@ -76,7 +77,14 @@ function watch(page, count, start) {
       observer.disconnect();
       resolve({ frames, between });
     });
-    new Function(startText)();
+    if (action === 'run') {
+      document.getElementById('panel-run').click();
+    } else {
+      for (let i = 0; i < 3; ++i) window.quindarvex.debug.frame();
+      window.quindarvex.debug.resize(700, 700);
+      window.quindarvex.debug.resize(750, 750);
+      window.quindarvex.debug.frame();
+    }
     // None counted: the frames that the start drew, and what it wrote.
     if (n > 0) return;
     stop();
@@ -93,8 +101,7 @@ test('running at full pace, the panel writes only what changed, each at most onc
      'and the figures follow within an interval', async () => {
   const page = await openPage(browser);
   try {
-    const { frames, between } = await watch(page, 120,
-                                            "document.getElementById('panel-run').click();");
+    const { frames, between } = await watch(page, 120, 'run');
     assert.ok(frames.filter((f) => f.steps > frames[0].steps).length > 100, 'the ball ran');
     const all = [...frames, ...between];
     assert.deepEqual(unchanged(all), [], 'writes that changed nothing');
@@ -112,7 +119,8 @@ test('running at full pace, the panel writes only what changed, each at most onc
       }
     }
     assert.deepEqual(early, [], 'writes sooner than an interval after the last');
-    const maxWrites = all.flatMap((f) => f.writes).filter((w) => /#panel-timeline\/\d+ max$/.test(w.what));
+    const maxWrites = all.flatMap((f) => f.writes)
+      .filter((w) => /#panel-timeline\/\d+ max$/.test(w.what));
     assert.ok(maxWrites.length >= 2, `the timeline's range followed the run: ${maxWrites.length}`);
     assert.ok(maxWrites.every((w) => Number(w.after) > Number(w.before)), 'the range only grew');
 
@@ -124,7 +132,7 @@ test('running at full pace, the panel writes only what changed, each at most onc
       if (k === 0 || f.shown === f.steps) return;
       const first = frames.find((g) => g.steps > f.shown);
       const age = frames[k - 1].to - first.to;
-      if (age >= readoutInterval) late.push(`frame ${k}: step ${f.shown} shown, ${age.toFixed(1)} ms`);
+      if (age >= readoutInterval) late.push(`frame ${k}: step ${f.shown}, ${age.toFixed(1)} ms`);
     });
     assert.deepEqual(late, [], 'figures more than an interval behind');
 
@@ -148,24 +156,21 @@ test('a frame that takes no step writes nothing: a slow pace\'s, and paused', as
   const page = await openPage(browser);
   try {
     await panel.setPace(page, '1/10');
-    const slow = await watch(page, 60, "document.getElementById('panel-run').click();");
+    const slow = await watch(page, 60, 'run');
     const stepped = slow.frames.filter((f, k) => k > 0 && f.steps !== slow.frames[k - 1].steps);
     assert.ok(stepped.length >= 4 && stepped.every((f) => f.writes.length > 0),
               'each frame that took a step wrote its figures');
     const idle = slow.frames.filter((f, k) => k > 0 && f.steps === slow.frames[k - 1].steps);
     assert.ok(idle.length >= 30, `frames without a step: ${idle.length}`);
     assert.deepEqual(idle.flatMap((f) => f.writes), [], 'writes in frames without a step');
-    assert.deepEqual(unchanged([...slow.frames, ...slow.between]), [], 'writes that changed nothing');
+    assert.deepEqual(unchanged([...slow.frames, ...slow.between]), [],
+                     'writes that changed nothing');
 
     // Paused from the panel: exposures and resizes draw frames without a
     // step.
     await panel.click(page, 'panel-run');
     await page.waitForState((s) => !s.running, 'paused');
-    const held = await watch(page, 0, `
-      for (let i = 0; i < 3; ++i) window.quindarvex.debug.frame();
-      window.quindarvex.debug.resize(700, 700);
-      window.quindarvex.debug.resize(750, 750);
-      window.quindarvex.debug.frame();`);
+    const held = await watch(page, 0, 'redraws');
     assert.ok(held.frames.length >= 5, `frames drawn: ${held.frames.length}`);
     assert.ok(held.frames.every((f) => f.steps === held.frames[0].steps), 'no step was taken');
     assert.deepEqual([...held.frames, ...held.between].flatMap((f) => f.writes), [],

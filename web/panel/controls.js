@@ -22,10 +22,9 @@ import * as quindarvexText from "./text.js";
     { id: "real", real: true },
   ];
   // The entry of the page's pace (the first if it has none).
-  const paceOf = (pace) =>
-    paces.find((p) => (pace.real ? p.real
-                                 : !p.real && p.steps === pace.steps && p.frames === pace.frames)) ||
-    paces[0];
+  const paceOf = (pace) => paces.find((p) => (pace.real ? p.real : !p.real &&
+                                                p.steps === pace.steps && p.frames === pace.frames))
+                          || paces[0];
   // The page's pace for entry `id`; real time keeps the rate it was given.
   function paceFor(id, now) {
     const p = paces.find((q) => q.id === id) || paces[0];

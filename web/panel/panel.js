@@ -309,7 +309,8 @@ import { createViews } from "./views.js";
         }
         // The language only where the picker overrides the browser's.
         const language = store.get().language;
-        const linkFragment = core.link(language === quindarvexText.browserLanguage() ? "" : language);
+        const named = language === quindarvexText.browserLanguage() ? "" : language;
+        const linkFragment = core.link(named);
         if (linkFragment.length > maxLinkLength) {
           notice(tx("share.link.length", { most: nx(maxLinkLength) }));
           return;
