@@ -31,8 +31,16 @@ import languageTables from "quindarvex:languages";
     }),
   };
   window.quindarvex = surface;
-  // The page's texts in the browser's language, where there is a table
-  // for it; a link or the panel's picker may choose another.
+  // The page's texts around the canvas, from the English table at first,
+  // then in the browser's language, where there is a table for it; a link
+  // or the panel's picker may choose another.
+  const { put, tx } = quindarvexText;
+  const pageTexts = [["#program > h1", "text", "page.heading"],
+                     ["#scene", "aria-label", "page.canvas"],
+                     ["#ended strong", "text", "page.ended"],
+                     ["#ended p:last-child", "text", "page.reload"],
+                     ["#scene-menu", "text", "menuButton"]];
+  for (const [selector, name, key] of pageTexts) put(document.querySelector(selector), name, tx(key));
   quindarvexText.setLanguage(quindarvexText.browserLanguage());
 
   const canvas = document.getElementById("scene");
@@ -66,8 +74,8 @@ import languageTables from "quindarvex:languages";
     await afterShown();
     await scriptsRead();
     try {
-      const { createPanel } = await import("./panel/panel.js");
-      window.quindarvexPanel = createPanel(page, document.getElementById("program"));
+      const { mountPanel } = await import("./panel/panel.js");
+      window.quindarvexPanel = mountPanel(page, document.getElementById("program"));
     } catch (error) {
       const p = document.getElementById("panel-notice");
       if (p) {

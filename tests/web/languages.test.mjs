@@ -94,18 +94,34 @@ async function speak(page, tag) {
   await page.tab.evaluate(() => window.quindarvexPanel.refresh());
 }
 
-// Every text kept with its key is the table's, for the language in force.
-function textsNotInLanguage(page) {
-  return page.tab.evaluate(() => {
+// The texts left in another language once the page is in `tag`: each
+// element's own text, title and label that reads as a text of another
+// table (one with words besides its placeholders) whose text in `tag`
+// differs and reads otherwise. A text marked as in a language of its own
+// (a language's name in the picker, the menu's labels) is left alone.
+function textsNotInLanguage(page, tag) {
+  const own = tag === pseudoTag ? pseudoTable : tables[tag];
+  const others = Object.entries(tables).filter(([other]) => other !== tag).map(([, t]) => t);
+  return page.tab.evaluate((ownTable, otherTables) => {
+    const pattern = (text) => new RegExp('^' + text.split(/\{\w+\}/)
+      .map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('.+?') + '$', 's');
+    const worded = (text) => /\p{L}/u.test(text.replace(/\{\w+\}/g, ''));
+    const foreign = otherTables.flatMap((table) => Object.keys(ownTable)
+      .filter((k) => table[k] !== ownTable[k] && worded(table[k]))
+      .map((k) => [k, pattern(table[k]), pattern(ownTable[k])]));
     const out = [];
-    for (const node of document.querySelectorAll('*')) {
-      for (const [name, key, values] of quindarvexText.keyed(node)) {
-        const have = name === 'text' ? node.textContent : node.getAttribute(name);
-        if (have !== quindarvexText.t(key, values)) out.push(`${key}: ${JSON.stringify(have)}`);
+    for (const e of document.querySelectorAll('body *:not(script)')) {
+      if (e.closest('[lang]') !== document.documentElement) continue;
+      const text = [...e.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE)
+                                    .map((n) => n.textContent).join('').trim();
+      const said = ['title', 'aria-label', 'aria-description'].map((name) => e.getAttribute(name));
+      for (const shown of [text, ...said].filter((x) => x)) {
+        const left = foreign.find(([, theirs, mine]) => theirs.test(shown) && !mine.test(shown));
+        if (left) out.push(`${left[0]}: ${JSON.stringify(shown)}`);
       }
     }
     return out;
-  });
+  }, own, others);
 }
 
 const laptop = { name: 'laptop 1366x768', width: 1366, height: 768, touch: false, ratio: 1 };
@@ -118,7 +134,7 @@ describe('every language, on a laptop and on a phone', () => {
         try {
           await speak(page, tag);
           assert.equal(await page.tab.evaluate(() => document.documentElement.lang), tag);
-          assert.deepEqual(await textsNotInLanguage(page), [], 'texts not in the language');
+          assert.deepEqual(await textsNotInLanguage(page, tag), [], 'texts not in the language');
           const width = await page.tab.evaluate(() => document.documentElement.clientWidth);
           const boxes = await controls(page);
           for (const b of boxes) {
@@ -234,7 +250,7 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
       // Back to the browser's: the link names none again.
       await page.tab.select('#panel-language', 'de');
       assert.match(await copiedLink(page), new RegExp(`#steps=${impactStep}$`));
-      assert.deepEqual(await textsNotInLanguage(page), []);
+      assert.deepEqual(await textsNotInLanguage(page, 'de'), []);
     } finally {
       await page.close();
     }

@@ -6,14 +6,11 @@
 // it started, which leaves the charts to fail where they are made.
 import uPlot from "uplot";
 import * as quindarvexDom from "./dom.js";
+import * as quindarvexLibraries from "../libraries.js";
 import * as quindarvexText from "./text.js";
 
-  const { t, tx, tick } = quindarvexText;
-  const { element } = quindarvexDom;
-  // A legend's label, kept with its key so that a change of language
-  // rewrites it.
-  const legend = (key) => element("span", { text: tx(key) });
-  const labelText = (label) => (typeof label === "string" ? label : label.textContent);
+  const { t, tx, tick, number: fixed } = quindarvexText;
+  const { createMarkup, write } = quindarvexDom;
   const maxChartPoints = 1500;
   // ms between chart redraws: a pace the eye follows, and no faster, since
   // each redraw paints four canvases.
@@ -45,8 +42,9 @@ import * as quindarvexText from "./text.js";
     return uPlot.rangeNum(min, max, 0.1, true);
   }
 
-  // A chart's picture for a report: its title, its canvas and its legend.
-  function chartPicture(title, plot, series) {
+  // A chart's picture for a report: its title, its canvas and its legend
+  // (`labels`, one a series).
+  function chartPicture(title, plot, series, labels) {
     const source = plot.ctx.canvas;
     const scale = source.width / plot.width;
     const picture = document.createElement("canvas");
@@ -64,15 +62,14 @@ import * as quindarvexText from "./text.js";
     ctx.fillText(title, 8 * scale, top / 2);
     let x = 8 * scale;
     const y = top + source.height + bottom / 2;
-    for (const s of series) {
+    series.forEach((s, i) => {
       ctx.fillStyle = s.stroke;
       ctx.fillRect(x, y - 3 * scale, 18 * scale, 6 * scale);
       x += 24 * scale;
       ctx.fillStyle = "#ddd";
-      const label = labelText(s.label);
-      ctx.fillText(label, x, y);
-      x += ctx.measureText(label).width + 18 * scale;
-    }
+      ctx.fillText(labels[i], x, y);
+      x += ctx.measureText(labels[i]).width + 18 * scale;
+    });
     return picture;
   }
 
@@ -81,8 +78,15 @@ import * as quindarvexText from "./text.js";
   // them afresh: what they show is the run since the last launch, and the
   // take-off chart begins with the launch in force, numbering the bounces
   // from it.
+  // `places` are the elements of the charts by name, `captions` their
+  // captions; the legends, titles and buttons that the charts add are
+  // written in the language in force by `render`.
   class Charts {
-    constructor(root, width) {
+    constructor(places, captions, width) {
+      this.markup = createMarkup();
+      this.language = null;
+      // Each chart's legends' keys, for its picture.
+      this.legends = {};
       this.samples = { t: [], x: [], y: [], horizontal: [], spin: [], grip: [],
                        vertical: [], squeeze: [], total: [] };
       this.stride = 1;  // frames per sample; doubles each time the samples are halved
@@ -98,10 +102,17 @@ import * as quindarvexText from "./text.js";
         ({ label: () => t(key), values: (u, splits) => splits.map((v) => (v == null ? "" : tick(v))),
            stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
            labelSize: 22, size: 60, space: 24, ...extra });
+      const legend = (key) => this.markup.element("span", { text: tx(key) });
       const line = (key, extra = {}) =>
         ({ label: legend("charts." + key), stroke: colours[key], width: 2, ...extra });
       const common = { ...size, legend: { show: true, live: false }, cursor: { show: false } };
-      const place = (id) => root.querySelector("#" + id);
+      const place = (name) => places[name];
+      this.legends = {
+        path: ["charts.path", "charts.pinned", "charts.shown"], x: ["charts.x"],
+        takeOff: ["charts.vx", "charts.r_omega"],
+        energy: ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]
+          .map((name) => "charts." + name),
+      };
       this.plots = {};
       this.plots.path = new uPlot({
         ...common, mode: 2,
@@ -116,7 +127,7 @@ import * as quindarvexText from "./text.js";
                  { label: legend("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
                    points: { show: true, size: 9, fill: "#ffffff" },
                    facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, /** @type {any} */ ([null, [[], []], [[], []], [[], []]]), place("panel-chart-path"));
+      }, /** @type {any} */ ([null, [[], []], [[], []], [[], []]]), place("path"));
       this.pinned = { x: [], y: [] };
       this.cursor = null;  // the readouts of the step shown again
       // A vertical line at the time of the step shown again.
@@ -140,7 +151,7 @@ import * as quindarvexText from "./text.js";
         axes: [axis("charts.axis.t"), axis("charts.axis.x")],
         hooks: { draw: [cursorLine] },
         series: [{ label: t("charts.axis.t") }, line("x")],
-      }, [[], []], place("panel-chart-x"));
+      }, [[], []], place("x"));
       this.plots.takeOff = new uPlot({
         ...common,
         scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
@@ -150,7 +161,7 @@ import * as quindarvexText from "./text.js";
         series: [{ label: t("charts.axis.takeoff") },
                  line("vx", { points: { size: 7 } }),
                  line("r_omega", { points: { size: 7 } })],
-      }, [[], [], []], place("panel-chart-takeoff"));
+      }, [[], [], []], place("takeOff"));
       this.plots.energy = new uPlot({
         ...common, scales: { x: { time: false, range: readableRange },
                              along: { range: readableRange },
@@ -165,27 +176,29 @@ import * as quindarvexText from "./text.js";
                  line("vertical", { scale: "across" }),
                  line("squeeze", { scale: "across", width: 1 }),
                  line("total", { scale: "across", width: 1, dash: [4, 4] })],
-      }, [[], [], [], [], [], [], []], place("panel-chart-energy"));
-      // Each chart's title, the first text of its caption.
-      this.captions = {};
-      for (const [name, plot] of Object.entries(this.plots)) {
-        const figure = plot.root.closest("figure");
-        const caption = figure && figure.querySelector("figcaption");
-        this.captions[name] = caption;
-        if (caption) {
-          const button = element("button", { type: "button", class: "chart-png",
-                                             "data-chart": name, title: tx("charts.png.title"),
-                                             text: tx("charts.png") });
-          button.addEventListener("click", () => this.savePng(name));
-          caption.append(" ", button);
-        }
+      }, [[], [], [], [], [], [], []], place("energy"));
+      // Each chart's title, its caption's key; a button beside it saves
+      // its picture.
+      this.titles = {};
+      for (const name of Object.keys(this.plots)) {
+        const caption = captions[name];
+        this.titles[name] = caption.key;
+        const button = this.markup.element("button", {
+          type: "button", class: "chart-png", "data-chart": name,
+          title: tx("charts.png.title"), text: tx("charts.png") });
+        button.addEventListener("click", () => this.savePng(name));
+        caption.element.append(" ", button);
       }
     }
 
-    // The axes drawn again in the language in force (the legends and
-    // captions keep their keys).
-    relabel() {
-      for (const plot of Object.values(this.plots)) plot.batch(() => plot.redraw(false, true));
+    // The legends and buttons in `language`; in another language than
+    // before, the axes drawn again.
+    render(language) {
+      this.markup.render(language);
+      if (this.language !== null && language !== this.language) {
+        for (const plot of Object.values(this.plots)) plot.batch(() => plot.redraw(false, true));
+      }
+      this.language = language;
     }
 
     // Every series emptied.
@@ -305,9 +318,8 @@ import * as quindarvexText from "./text.js";
     picture(name) {
       this.draw(performance.now(), true);
       const plot = this.plots[name];
-      const caption = this.captions[name];
-      const title = caption && caption.firstElementChild ? caption.firstElementChild.textContent : name;
-      return chartPicture(title, plot, plot.series.slice(1));
+      return chartPicture(t(this.titles[name]), plot, plot.series.slice(1),
+                          this.legends[name].map((key) => t(key)));
     }
 
     savePng(name) {
@@ -342,4 +354,143 @@ import * as quindarvexText from "./text.js";
     }
   }
 
-export { Charts, maxChartPoints, colours };
+  // ms between the charts' texts while the run goes on.
+  const toldInterval = 500;
+  const chartWidth = 500;
+  const chartList = [
+    { name: "path", id: "panel-chart-path", title: "charts.path.title" },
+    { name: "x", id: "panel-chart-x", title: "charts.x.title" },
+    { name: "takeOff", id: "panel-chart-takeoff", title: "charts.takeoff.title" },
+    { name: "energy", id: "panel-chart-energy", title: "charts.energy.title" },
+  ];
+
+  // The charts' section over `core`: the four charts fed from the run, and
+  // their texts. The charts rest on a library: where they cannot start, or
+  // later fail, the rest of the panel goes on without them, and
+  // `report(what, why)` says what is missing.
+  function createChartSection(core, report) {
+    const markup = createMarkup();
+    const { element } = markup;
+    const places = {};
+    const captions = {};
+    const texts = {};
+    // A chart's picture is left to the eye; its text says what it plots
+    // and its latest values.
+    const figure = ({ name, id, title }) => {
+      places[name] = element("div", { id, "aria-hidden": "true" });
+      const caption = element("figcaption", { id: id + "-caption" }, [tx(title)]);
+      captions[name] = { element: caption, key: title };
+      texts[name] = element("p", { id: id + "-text", class: "chart-text visually-hidden" });
+      return element("figure", { class: "chart", "aria-labelledby": id + "-caption",
+                                 "aria-describedby": id + "-text" },
+                     [caption, places[name], texts[name]]);
+    };
+    const root = element("section", { class: "charts", "aria-label": tx("charts.label") },
+                         chartList.map(figure));
+    const charts = quindarvexLibraries.optional(
+      "missing.charts", () => new Charts(places, captions, chartWidth), report);
+
+    // What the charts were given: the take-offs seen, the last of them,
+    // the step of the last sample.
+    let takeOffsSeen = 0;
+    let told = { count: 0, last: null };
+    let lastSampled = -1;
+    let lastStep = 0;
+    // Take-offs `list` given to the charts.
+    function give(list) {
+      takeOffsSeen += list.length;
+      if (list.length > 0) told = { count: told.count + list.length, last: list[list.length - 1] };
+      charts.addTakeOffs(list);
+    }
+
+    // After a frame or a choice: the take-offs since the last look (a
+    // launch starts the charts afresh, so they are taken before the sample
+    // that follows them), one sample a frame that took steps (none for a
+    // step shown again), the cursor at a step shown again. A run that went
+    // on from an earlier step drops its later samples. Returns the fresh
+    // take-offs, and whether the charts changed.
+    function follow() {
+      const tl = core.timeline();
+      const r = core.readouts();
+      if (tl.last_step < lastStep) {
+        charts.trim(r.sim_clock);
+        takeOffsSeen = core.takeOffs(0).length;
+        lastSampled = -1;
+      }
+      lastStep = tl.last_step;
+      const fresh = core.takeOffs(takeOffsSeen);
+      give(fresh);
+      const viewing = tl.step_shown < tl.last_step;
+      const sampled = r.steps !== lastSampled && !viewing;
+      if (sampled) {
+        lastSampled = r.steps;
+        charts.add(r);
+      }
+      charts.setCursor(viewing ? r : null);
+      return { fresh, changed: fresh.length > 0 || sampled };
+    }
+
+    // A link's run replayed: the charts afresh, given its samples, each
+    // after the take-offs before it, then the take-offs after the last.
+    function replayed(samples) {
+      charts.reset();
+      takeOffsSeen = 0;
+      told = { count: 0, last: null };
+      for (const sample of samples) {
+        give(core.takeOffs(takeOffsSeen).slice(0, sample.takeOffs - takeOffsSeen));
+        charts.add(sample.readouts);
+        lastSampled = sample.readouts.steps;
+      }
+      lastStep = core.timeline().last_step;
+      return follow().fresh;
+    }
+
+    // The texts in the language in force, at most twice a second while the
+    // run goes on (at once in another language), and only where the
+    // figures are written; the charts drawn where they changed, at their
+    // own pace.
+    let toldAt = -Infinity;
+    let toldIn = null;
+    const t3 = (v) => fixed(v, 3).replace("-", "\u2212");
+    function render({ engine, ui, figures, readouts: r, now, chartsChanged }) {
+      markup.render(ui.language);
+      charts.render(ui.language);
+      if (chartsChanged) charts.draw(now);
+      if (!figures || (engine.running && now - toldAt < toldInterval && ui.language === toldIn)) {
+        return;
+      }
+      toldAt = now;
+      toldIn = ui.language;
+      const { count, last } = told;
+      write(texts.path, "text", t("chartPath", { x: t3(r.ball_x), y: t3(r.ball_y) }));
+      write(texts.x, "text", t("chartX", { x: t3(r.ball_x), t: fixed(r.sim_clock, 4) }));
+      write(texts.takeOff, "text", last === null ? t("chartTakeOffNone")
+        : t("chartTakeOff", { count, bounce: last.bounce,
+                              vx: t3(last.vx), r_omega: t3(last.r_omega) }));
+      write(texts.energy, "text", t("chartEnergy", {
+        t: fixed(r.sim_clock, 4), horizontal: t3(r.horizontal), spin: t3(r.spin),
+        grip: t3(r.grip), vertical: t3(r.vertical), squeeze: t3(r.squeeze),
+        total: t3(r.total) }));
+    }
+
+    // Each chart at its own width where its column has room, smaller where
+    // it has not (a phone's), so that none is cut off: fitted once the
+    // section is in the page, so that no frame shows a chart wider than
+    // its column, and again whenever the column changes.
+    function fit() {
+      for (const { name } of chartList) {
+        const box = places[name].parentElement;
+        const fitOne = () => {
+          const room = box.clientWidth;
+          write(places[name], "style.zoom", room > 0 && room < chartWidth
+            ? String(room / chartWidth) : "");
+        };
+        fitOne();
+        if (typeof ResizeObserver === "function") new ResizeObserver(fitOne).observe(box);
+      }
+    }
+
+    return { root, charts, follow, replayed, render, fit };
+  }
+
+export { Charts, createChartSection, maxChartPoints, colours };

@@ -9,9 +9,10 @@
 // from the module, which works out what the next relaunch takes by the
 // menu's own rules; nothing of the model is computed here.
 
+import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 
-  const { t, tx, nx, decimal, significant } = quindarvexText;
+  const { t, tx, nx, decimal, significant, number: fixed } = quindarvexText;
 
   // How each parameter is shown: its unit and its value in that unit.
   const shown = {
@@ -33,12 +34,15 @@ import * as quindarvexText from "./text.js";
     return significant(Number((ratio * 100).toPrecision(6)), 6);
   }
 
-  // The controls in `section`, over `page`; `tools` are the panel's
-  // `element` and `fixed`, `notice` its one-line notice.
+  // The section over `page`; `notice(text)` sets the panel's one-line
+  // notice (a tx, or null for none).
   /** @param {import("../page.js").Page} page */
-  /** @param {import("../page.js").Page} page */
-  function createParams(page, section, { element, fixed, notice }) {
+  function createParams(page, notice) {
     const core = page.core;
+    const markup = createMarkup();
+    const { element } = markup;
+    const section = element("section", { class: "params", id: "panel-params",
+                                         "aria-label": tx("params.label") });
     const table = core.paramTable();
     const speedMenu = core.menuTree().find((item) => item.label === "Change_speed");
     const rows = {};
@@ -49,8 +53,17 @@ import * as quindarvexText from "./text.js";
         notice(tx("params.refused", { reason }));
         return false;
       }
-      notice("");
+      notice(null);
       return page.choose(event);
+    };
+
+    // A button that makes trace event `event`.
+    const chooser = (event, attributes) => {
+      const button = element("button", { type: "button", "data-event": event, ...attributes });
+      button.addEventListener("click", () => {
+        if (!page.state().ended) choose(event);
+      });
+      return button;
     };
 
     section.append(element("h2", { text: tx("params.title") }),
@@ -67,8 +80,7 @@ import * as quindarvexText from "./text.js";
       const buttons = element("span", { class: "param-factors" });
       table.factors.forEach((factor, i) => {
         const event = `${p.name}=${i + 1}`;
-        buttons.append(element("button", {
-          type: "button", "data-event": event,
+        buttons.append(chooser(event, {
           title: tx("params.factor.title", { event, factor: nx(factor, 2) }),
           text: factorLabels[i],
         }));
@@ -101,12 +113,18 @@ import * as quindarvexText from "./text.js";
       // The slider shows its factor in the field as it moves and chooses
       // when let go; the field chooses on Enter or with Set.
       // The field is written in the language's way and read in either.
-      slider.addEventListener("input", () => { field.value = fixed(Number(slider.value), 2); });
-      slider.addEventListener("change", () => choose(`${p.name}*${Number(slider.value).toFixed(2)}`));
+      const factor = (e) => Number(/** @type {HTMLInputElement} */ (e.target).value);
+      // What the user moved or typed is written again at the next render.
+      slider.addEventListener("input", (e) => {
+        forget(slider, "value");
+        write(field, "value", fixed(factor(e), 2));
+      });
+      field.addEventListener("input", () => forget(field, "value"));
+      slider.addEventListener("change", (e) => choose(`${p.name}*${factor(e).toFixed(2)}`));
       // A factor taken is shown as the panel writes it ("0,3" as "0,30").
       const fromField = () => {
         const typed = decimal(field.value);
-        if (choose(`${p.name}*${typed}`)) field.value = fixed(Number(typed), 2);
+        if (choose(`${p.name}*${typed}`)) write(field, "value", fixed(Number(typed), 2));
       };
       set.addEventListener("click", fromField);
       field.addEventListener("keydown", (e) => {
@@ -117,8 +135,7 @@ import * as quindarvexText from "./text.js";
 
     const speedButtons = element("span", { class: "param-factors" });
     speedMenu.children.forEach((item) => {
-      speedButtons.append(element("button", { type: "button", "data-event": `speed=${item.value}`,
-                                              lang: "en", text: item.label }));
+      speedButtons.append(chooser(`speed=${item.value}`, { lang: "en", text: item.label }));
     });
     const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
     const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });
@@ -132,17 +149,11 @@ import * as quindarvexText from "./text.js";
         element("div", { class: "param-head" }, [
           element("span", { class: "param-name", text: tx("params.keep") }), keepValue]),
         element("span", { class: "param-factors" }, [
-          element("button", { type: "button", "data-event": "keep-original",
-                              text: tx("params.keep.original") }),
-          element("button", { type: "button", "data-event": "keep-modified",
-                              text: tx("params.keep.modified") }),
+          chooser("keep-original", { text: tx("params.keep.original") }),
+          chooser("keep-modified", { text: tx("params.keep.modified") }),
           element("button", { type: "button", id: "panel-reset", text: tx("params.reset") })])]),
       contact);
 
-    section.addEventListener("click", (e) => {
-      const button = e.target.closest("button[data-event]");
-      if (button && !page.state().ended) choose(button.dataset.event);
-    });
     section.querySelector("#panel-reset").addEventListener("click", () => {
       if (page.state().ended) return;
       // Both keep commands put every value back; the mode in force stays.
@@ -150,38 +161,37 @@ import * as quindarvexText from "./text.js";
                ? "keep-modified" : "keep-original");
     });
 
+    // What the next relaunch takes, when the figures are due, in the
+    // language in force; a control that has the focus is left to the user.
     let last = "";
-    function update() {
+    function render({ ui, figures }) {
+      markup.render(ui.language);
+      if (!figures) return;
       const next = core.nextLaunch();
-      const key = JSON.stringify(next);
+      const key = ui.language + JSON.stringify(next);
       if (key === last) return;
       last = key;
       table.params.forEach((p, k) => {
         const row = rows[p.name];
-        const text = shown[p.name].text(next.values[k], fixed);
-        if (row.value.textContent !== text) row.value.textContent = text;
-        row.hud.textContent = t("params.percent", { percent: percent(next.ratios[k]) });
-        row.warn.textContent = p.name === "nu" && next.values[k] > 0.5 ? t("params.unphysical") : "";
+        write(row.value, "text", shown[p.name].text(next.values[k], fixed));
+        write(row.hud, "text", t("params.percent", { percent: percent(next.ratios[k]) }));
+        write(row.warn, "text",
+              p.name === "nu" && next.values[k] > 0.5 ? t("params.unphysical") : "");
         const ratio = Math.min(p.most / 100, Math.max(p.least / 100, next.ratios[k]));
         if (document.activeElement !== row.field && document.activeElement !== row.slider) {
-          row.slider.value = ratio.toFixed(2);
-          row.field.value = fixed(next.ratios[k], 2);
+          write(row.slider, "value", ratio.toFixed(2));
+          write(row.field, "value", fixed(next.ratios[k], 2));
         }
       });
-      speedValue.textContent = t("params.speed.value", { dt: significant(next.flight_dt, 6) });
-      keepValue.textContent = next.keep_mode === core.enums.keep_mode.modified ? t("params.keep.modified") : t("params.keep.original");
-      contact.textContent = next.contact_duration > 0
+      write(speedValue, "text", t("params.speed.value", { dt: significant(next.flight_dt, 6) }));
+      write(keepValue, "text", next.keep_mode === core.enums.keep_mode.modified
+        ? t("params.keep.modified") : t("params.keep.original"));
+      write(contact, "text", next.contact_duration > 0
         ? t("params.contact", { ns: fixed(next.contact_duration * 1e9, 1) })
-        : t("params.contact.none");
+        : t("params.contact.none"));
     }
 
-    // Written again in another language.
-    function relabel() {
-      last = "";
-      update();
-    }
-
-    return { update, relabel };
+    return { root: section, render };
   }
 
 export { createParams, percent };

@@ -4,11 +4,10 @@
 // canvas's texts and the pop-up menu's labels are the desktop's own and
 // never pass through here; nor do the trace command, the link and the CSV.
 //
-// A text set through `tx` keeps its key on its element (data-t for the
-// text, data-t-NAME for attribute NAME, data-t-args for the values of its
-// placeholders), so that a change of language rewrites it in place;
-// the texts that the panel writes as it goes are written again by those
-// who listen to `onLanguage`.
+// A text is held as its key and the values of its placeholders (a `tx`),
+// never as the words shown: a change of language renders it again, the
+// panel's by the panel's sections, who listen to `onLanguage`, and the
+// page's around the canvas from here (`put`).
 //
 // Numbers are written in the language's way (its decimal mark, its
 // grouping); a field reads either decimal mark.
@@ -20,8 +19,9 @@ import * as quindarvexLocale from "../locale.js";
   let current = "en";
   const listeners = [];
 
-  // A text to be set on an element with its key (see quindarvexDom.element);
-  // a value of its placeholders may be such a text too.
+  // A text held by its key, rendered in the language in force wherever it
+  // is shown (see quindarvexDom.createMarkup, and `put`); a value of its
+  // placeholders may be such a text too.
   const tx = (key, values) => Object.freeze({ textKey: key, values: values || {} });
   const isText = (value) => value !== null && typeof value === "object" && "textKey" in value;
   // A number as a placeholder's value, written in the language in force
@@ -45,49 +45,23 @@ import * as quindarvexLocale from "../locale.js";
   }
   const t = (key, values) => textIn(current, key, values);
 
-  // `text` (a tx) set on `node`: as its text where `name` is "text", else as
-  // its attribute `name`. Nothing is written that is already there, so
-  // that a text set at every frame costs no change of the page.
+  // The text of a tx in the language in force.
+  const textOf = (text) => t(text.textKey, text.values);
+
+  // The page's own texts around the canvas: each node's texts (by "text"
+  // for its text, else an attribute's name), held here and written again
+  // at each change of language. The panel renders its own.
+  const pageTexts = new Map();
+  function writeText(node, name, value) {
+    if (name === "text") node.textContent = value;
+    else node.setAttribute(name, value);
+  }
+  // `text` (a tx) set on `node` as its text ("text") or as its attribute
+  // `name`, now and in every language chosen later.
   function put(node, name, text) {
-    const value = t(text.textKey, text.values);
-    const keyAttribute = name === "text" ? "data-t" : "data-t-" + name;
-    if (node.getAttribute(keyAttribute) !== text.textKey) node.setAttribute(keyAttribute, text.textKey);
-    if (name === "text") {
-      if (node.textContent !== value) node.textContent = value;
-    } else if (node.getAttribute(name) !== value) {
-      node.setAttribute(name, value);
-    }
-    const hasValues = Object.keys(text.values).length > 0;
-    if (!hasValues && !node.hasAttribute("data-t-args")) return;
-    const args = argsOf(node);
-    if (hasValues) args[name] = text.values;
-    else delete args[name];
-    const json = JSON.stringify(args);
-    if (json === "{}") node.removeAttribute("data-t-args");
-    else if (node.getAttribute("data-t-args") !== json) node.setAttribute("data-t-args", json);
-  }
-  // The values of a node's keyed texts, by "text" or attribute name.
-  const argsOf = (node) => JSON.parse(node.dataset.tArgs || "{}");
-
-  // The keyed texts of `node`: [name, key, values] for its text ("text")
-  // and each keyed attribute.
-  function keyed(node) {
-    const args = argsOf(node);
-    const out = [];
-    for (const attribute of Array.from(node.attributes)) {
-      const name = attribute.name === "data-t" ? "text"
-                 : attribute.name.startsWith("data-t-") && attribute.name !== "data-t-args"
-                   ? attribute.name.slice(7) : null;
-      if (name !== null) out.push([name, attribute.value, args[name] || {}]);
-    }
-    return out;
-  }
-
-  // Every keyed text in `root` written again in the language in force.
-  function relabel(root) {
-    for (const node of root.querySelectorAll("*")) {
-      for (const [name, key, values] of keyed(node)) put(node, name, tx(key, values));
-    }
+    if (!pageTexts.has(node)) pageTexts.set(node, new Map());
+    pageTexts.get(node).set(name, text);
+    writeText(node, name, textOf(text));
   }
 
   // ---- numbers in the language in force, each format made once for it
@@ -129,8 +103,8 @@ import * as quindarvexLocale from "../locale.js";
   const available = () => Object.keys(languages);
   // A language's own name for itself, for the picker.
   const nameOf = (tag) => textIn(tag, "language.name");
-  // The language in force made `tag`, if there is a table for it: every
-  // keyed text of the page written again, and the listeners told.
+  // The language in force made `tag`, if there is a table for it: the
+  // page's texts written again, and the listeners told.
   // Returns whether there is one.
   function setLanguage(tag) {
     if (!Object.prototype.hasOwnProperty.call(languages, tag)) return false;
@@ -138,7 +112,9 @@ import * as quindarvexLocale from "../locale.js";
     current = tag;
     formats = new Map();
     document.documentElement.lang = tag;
-    relabel(document);
+    for (const [node, texts] of pageTexts) {
+      for (const [name, text] of texts) writeText(node, name, textOf(text));
+    }
     for (const listener of listeners) listener(tag);
     return true;
   }
@@ -149,8 +125,8 @@ export {
     tx,
     nx,
     isText,
+    textOf,
     put,
-    keyed,
     languages,
     language,
     available,

@@ -5,82 +5,69 @@
 //
 // A step shown again is the run as it was at that step, before any choice
 // made after it; the later steps are kept until the run goes on from there
-// (Run, Step, a menu choice, a relaunch), which discards them.
+// (Run, Step, a menu choice, a relaunch), which discards them: the
+// charts then drop their later samples (the panel's frame loop sees it).
 
-import * as quindarvexDom from "./dom.js";
+import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 
-  const t = (key, values) => quindarvexText.t(key, values);
-  const tx = (key, values) => quindarvexText.tx(key, values);
+  const { t, tx } = quindarvexText;
   const whole = (n) => quindarvexText.number(n, 0);
 
-  const { element } = quindarvexDom;
-
-  // The section's markup; every text is set as text.
-  function build() {
-    return element("section", { class: "timeline", "aria-label": tx("timeline.section") }, [
-      element("h2", { text: tx("timeline.title") }),
-      element("div", { class: "timeline-row" }, [
-        element("button", { type: "button", id: "panel-back", title: tx("timeline.back.title") },
-                [tx("timeline.back")]),
-        element("input", { type: "range", id: "panel-timeline", min: "0", max: "0",
-                           step: "1", value: "0", "aria-label": tx("timeline.slider") }),
-        element("button", { type: "button", id: "panel-forward", title: tx("timeline.forward.title") },
-                [tx("timeline.forward")])]),
-      element("p", { id: "panel-timeline-label", class: "note", text: "" }),
-      element("div", { class: "timeline-row" }, [
-        element("button", { type: "button", id: "panel-pin", title: tx("pin.title") }, [tx("pin")]),
-        element("button", { type: "button", id: "panel-unpin", hidden: "" }, [tx("pin.remove")]),
-        element("label", { class: "check" }, [
-          element("input", { type: "checkbox", id: "panel-ghost", checked: "" }),
-          " ", tx("pin.show")])]),
-      element("p", { id: "panel-pinned", class: "note" }),
-    ]);
-  }
-
-  // The timeline over `page`, put at the end of `column`. `charts` are the
-  // panel's; `ranOn(takeOffs)` tells the panel that the run went on from an
-  // earlier step, with that many take-offs left.
+  // The timeline over `page`; `charts` are the panel's, `changed()` is
+  // called after a change that no frame follows.
   /** @param {import("../page.js").Page} page */
-  function createTimeline(page, column, { charts, ranOn }) {
+  function createTimeline(page, { charts, changed }) {
     const core = page.core;
-    const root = build();
-    column.append(root);
-    const $ = (id) => root.querySelector("#" + id);
-    const slider = $("panel-timeline");
-    let lastStep = 0;
+    const markup = createMarkup();
+    const { element } = markup;
+    const slider = element("input", { type: "range", id: "panel-timeline", min: "0", max: "0",
+                                      step: "1", value: "0", "aria-label": tx("timeline.slider") });
+    const label = element("p", { id: "panel-timeline-label", class: "note", text: "" });
+    const back = element("button", { type: "button", id: "panel-back",
+                                     title: tx("timeline.back.title") }, [tx("timeline.back")]);
+    const forward = element("button", { type: "button", id: "panel-forward",
+                                        title: tx("timeline.forward.title") },
+                            [tx("timeline.forward")]);
+    const pin = element("button", { type: "button", id: "panel-pin", title: tx("pin.title") },
+                        [tx("pin")]);
+    const unpin = element("button", { type: "button", id: "panel-unpin", hidden: "" },
+                          [tx("pin.remove")]);
+    const ghost = element("input", { type: "checkbox", id: "panel-ghost", checked: "" });
+    const pinned = element("p", { id: "panel-pinned", class: "note" });
+    const root = element("section", { class: "timeline", "aria-label": tx("timeline.section") }, [
+      element("h2", { text: tx("timeline.title") }),
+      element("div", { class: "timeline-row" }, [back, slider, forward]),
+      label,
+      element("div", { class: "timeline-row" }, [
+        pin, unpin, element("label", { class: "check" }, [ghost, " ", tx("pin.show")])]),
+      pinned,
+    ]);
 
-    function pinnedText() {
-      const g = core.ghost();
+    function pinnedText(g) {
       if (!g.pinned) return t("pin.none");
       const when = g.shown
         ? (g.by_time ? t("pin.by_time") : t("pin.by_steps"))
         : t("pin.waiting");
-      return t("pin.pinned", { steps: whole(g.pinned_steps), launch: whole(g.launch_steps) }) + " " + when;
+      return t("pin.pinned", { steps: whole(g.pinned_steps), launch: whole(g.launch_steps) }) +
+             " " + when;
     }
 
-    // After every frame and choice: the slider's range and place, the
-    // label, the charts' cursor.
-    function update() {
+    // The slider's range and place, the label, the pinned run, when the
+    // figures are due; whether the ghost is drawn, from the page's options.
+    function render({ engine, ui, figures }) {
+      markup.render(ui.language);
+      write(ghost, "checked", engine.options.ghostShown);
+      if (!figures) return;
       const tl = core.timeline();
-      if (tl.last_step < lastStep) {
-        // The run went on from an earlier step: the later samples go.
-        const r = core.readouts();
-        charts.trim(r.sim_clock);
-        ranOn(core.takeOffs(0).length);
-      }
-      lastStep = tl.last_step;
-      slider.max = String(tl.last_step);
-      if (Number(slider.value) !== tl.step_shown) slider.value = String(tl.step_shown);
-      const label = tl.step_shown === tl.last_step
+      write(slider, "max", String(tl.last_step));
+      write(slider, "value", String(tl.step_shown));
+      write(label, "text", tl.step_shown === tl.last_step
         ? t("timeline.at_end", { step: whole(tl.step_shown) })
-        : t("timeline.shown", { step: whole(tl.step_shown), last: whole(tl.last_step) });
-      if ($("panel-timeline-label").textContent !== label) $("panel-timeline-label").textContent = label;
-      const pinned = pinnedText();
-      if ($("panel-pinned").textContent !== pinned) $("panel-pinned").textContent = pinned;
-      $("panel-unpin").hidden = !core.ghost().pinned;
-      const r = core.readouts();
-      charts.setCursor(tl.step_shown < tl.last_step ? r : null);
+        : t("timeline.shown", { step: whole(tl.step_shown), last: whole(tl.last_step) }));
+      const g = core.ghost();
+      write(pinned, "text", pinnedText(g));
+      write(unpin, "hidden", !g.pinned);
     }
 
     function show(step) {
@@ -97,30 +84,30 @@ import * as quindarvexText from "./text.js";
         // The pinned run's path from its last launch.
         const launches = core.takeOffs(0).filter((o) => o.bounce === 0);
         charts.pin(launches.length > 0 ? launches[launches.length - 1].sim_clock : -Infinity);
-        update();
+        changed();
       },
       unpin() {
         core.unpin();
         charts.unpin();
         page.redraw();
+        changed();
       },
     };
-    slider.addEventListener("input", () => show(Number(slider.value)));
-    $("panel-back").addEventListener("click", () => actions.back());
-    $("panel-forward").addEventListener("click", () => actions.forward());
-    $("panel-pin").addEventListener("click", () => actions.pin());
-    $("panel-unpin").addEventListener("click", () => actions.unpin());
-    $("panel-ghost").addEventListener("change", (e) => page.setGhostShown(e.target.checked));
+    slider.addEventListener("input", (e) => {
+      forget(slider, "value");
+      show(Number(/** @type {HTMLInputElement} */ (e.target).value));
+    });
+    back.addEventListener("click", () => actions.back());
+    forward.addEventListener("click", () => actions.forward());
+    pin.addEventListener("click", () => actions.pin());
+    unpin.addEventListener("click", () => actions.unpin());
+    ghost.addEventListener("change", (e) => {
+      forget(ghost, "checked");
+      page.setOptions({ ghostShown: /** @type {HTMLInputElement} */ (e.target).checked });
+      changed();
+    });
 
-    return {
-      update,
-      actions,
-      // Whether an earlier step is shown: the charts take no sample then.
-      viewing: () => {
-        const tl = core.timeline();
-        return tl.step_shown < tl.last_step;
-      },
-    };
+    return { root, render, actions };
   }
 
 export { createTimeline };

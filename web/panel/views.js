@@ -5,7 +5,7 @@
 // the canvas stays the window's twin. What they show is worked out by the
 // module (draw/overlay.h) and drawn by the page's renderer.
 
-import * as quindarvexDom from "./dom.js";
+import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 
   const options = [
@@ -15,48 +15,55 @@ import * as quindarvexText from "./text.js";
     { name: "scale", id: "panel-scale", key: "g", text: "views.scale" },
   ];
 
-  const { element } = quindarvexDom;
-
-  // The options' section, put into the panel `root` after its controls.
-  // Returns the panel's shortcuts for them and their surface for the tests.
+  // The options' section, shown from the page's options and changed
+  // through page.setOptions; `changed()` is called after each change.
+  // Returns the section, its render, the panel's shortcuts for them and
+  // their surface for the tests.
   /** @param {import("../page.js").Page} page */
-  /** @param {import("../page.js").Page} page */
-  function createViews(page, root) {
+  function createViews(page, changed) {
     const { tx } = quindarvexText;
-    const section = element("section", { class: "views", "aria-label": tx("views.heading") }, [
+    const markup = createMarkup();
+    const { element } = markup;
+    const boxes = {};
+    const root = element("section", { class: "views", "aria-label": tx("views.heading") }, [
       element("h2", { text: tx("views.heading") }),
-      ...options.map((o) =>
-        element("label", { class: "check", title: tx("key.title", { key: o.key.toUpperCase() }) }, [
-          element("input", { type: "checkbox", id: o.id, "data-key": o.key,
-                             "aria-keyshortcuts": o.key.toUpperCase() }),
-          " ", tx(o.text), " ",
-          element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })])),
+      ...options.map((o) => {
+        boxes[o.name] = element("input", { type: "checkbox", id: o.id, "data-key": o.key,
+                                           "aria-keyshortcuts": o.key.toUpperCase() });
+        return element("label", { class: "check",
+                                  title: tx("key.title", { key: o.key.toUpperCase() }) }, [
+          boxes[o.name], " ", tx(o.text), " ",
+          element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })]);
+      }),
       element("p", { class: "note", text: tx("views.note") }),
     ]);
-    const controls = root.querySelector("section.controls");
-    if (controls) controls.after(section);
-    else root.append(section);
 
-    const state = { inset: false, vectors: false, trail: false, scale: false };
-    const box = (o) => section.querySelector("#" + o.id);
     function set(name, on) {
-      const o = options.find((q) => q.name === name);
-      if (!o) throw new Error(`no option "${name}"`);
-      state[name] = Boolean(on);
-      box(o).checked = state[name];
-      page.setOverlays({ ...state });
+      if (!options.some((o) => o.name === name)) throw new Error(`no option "${name}"`);
+      page.setOptions({ [name]: Boolean(on) });
+      changed();
     }
     for (const o of options) {
-      box(o).addEventListener("change", (e) => set(o.name, e.target.checked));
+      boxes[o.name].addEventListener("change", (e) => {
+        forget(boxes[o.name], "checked");
+        set(o.name, e.target.checked);
+      });
     }
     const shortcuts = Object.fromEntries(
-      options.map((o) => [o.key, () => set(o.name, !state[o.name])]));
+      options.map((o) => [o.key, () => set(o.name, !page.options()[o.name])]));
+
+    function render({ engine, ui }) {
+      markup.render(ui.language);
+      for (const o of options) write(boxes[o.name], "checked", engine.options[o.name]);
+    }
 
     return {
+      root,
+      render,
       shortcuts,
       surface: {
         set,
-        options: () => ({ ...state }),
+        options: () => Object.fromEntries(options.map((o) => [o.name, page.options()[o.name]])),
         overlay: () => page.overlay(),
         camera: () => page.camera(),
       },

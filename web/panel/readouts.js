@@ -1,0 +1,99 @@
+// The panel's live values: the ball's velocities and spin, its energies
+// per unit of mass with a bar for each, and the run's facts (bounces,
+// phase, clock, step, speed, keep mode), all from the model's own state.
+
+import { createMarkup, write } from "./dom.js";
+import * as quindarvexText from "./text.js";
+import { colours } from "./charts.js";
+
+  const { t, tx, number: fixed, significant } = quindarvexText;
+  const energies = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
+
+  // The section; `phases` are the module's enum of the ball's phases.
+  function createReadouts(phases) {
+    const markup = createMarkup();
+    const { element } = markup;
+    const fields = {};
+    const bars = {};
+    const value = (name) => {
+      fields[name] = element("span", { class: "value", "data-readout": name, text: "" });
+      return fields[name];
+    };
+    // Each live value a term and its definition, read as "vx: 1.000 m/s".
+    const readout = (name, label, unit) =>
+      element("div", { class: "row" }, [
+        element("dt", { class: "name", text: tx(label) }),
+        element("dd", {}, [
+          value(name),
+          unit === "" ? "" : " ",
+          unit === "" ? "" : element("span", { class: "unit", text: tx(unit) })])]);
+    const energy = (name) => {
+      bars[name] = element("span", { "data-bar": name });
+      write(bars[name], "style.background", colours[name]);
+      return element("div", { class: "row energy" }, [
+        element("dt", { class: "name", text: tx("energy." + name),
+                        title: tx("energy." + name + ".title") }),
+        element("dd", {}, [
+          value(name), " ",
+          element("span", { class: "unit", text: tx("unit.J/kg") }),
+          element("span", { class: "bar", "aria-hidden": "true" }, [bars[name]])])]);
+    };
+    const values = (rows) => element("dl", { class: "readouts" }, rows);
+    const root = element("section", { class: "values", "aria-label": tx("liveValues") }, [
+      values([readout("x", "readouts.x", "unit.m"),
+              readout("vx", "readouts.vx", "unit.m/s"), readout("vy", "readouts.vy", "unit.m/s"),
+              readout("omega", "readouts.omega", "unit.rad/s"),
+              readout("r_omega", "readouts.r_omega", "unit.m/s")]),
+      element("h2", { text: tx("energy.title") }),
+      element("p", { class: "note", text: tx("energy.note") }),
+      values(energies.map(energy)),
+      values([readout("along", "readouts.along", "unit.J/kg"),
+              readout("across", "readouts.across", "unit.J/kg")]),
+      element("dl", { class: "readouts facts" }, [
+        readout("bounces", "readouts.bounces", ""), readout("phase", "readouts.phase", ""),
+        readout("sim_clock", "readouts.clock", "unit.s"), readout("steps", "readouts.step", ""),
+        readout("speed", "readouts.speed", ""), readout("keep", "readouts.keep", "")])]);
+    // The keep mode is shown by the menu's own label.
+    fields.keep.lang = "en";
+
+    // The figures of readouts `r`, when they are due.
+    function render({ ui, figures, readouts: r }) {
+      markup.render(ui.language);
+      if (!figures) return;
+      const set = (name, text) => write(fields[name], "text", text);
+      set("vx", fixed(r.vx, 3));
+      set("vy", fixed(r.vy, 3));
+      set("omega", fixed(r.omega, 2));
+      set("r_omega", fixed(r.r_omega, 3));
+      for (const name of ["horizontal", "spin", "grip", "vertical", "squeeze"]) {
+        set(name, fixed(r[name], 3));
+      }
+      // The sum and the share along the floor to digits that the float
+      // rounding of the model (some 3e-5 J/kg) never changes in a lesson.
+      set("total", fixed(r.total, 2));
+      set("x", fixed(r.ball_x, 3));
+      set("along", fixed(r.along, 4));
+      set("across", fixed(r.across, 3));
+      const share = (part, whole) => (whole > 0 ? Math.max(0, Math.min(1, part / whole)) : 0);
+      const widths = {
+        horizontal: share(r.horizontal, r.along), spin: share(r.spin, r.along),
+        grip: share(r.grip, r.along), vertical: share(r.vertical, r.across),
+        squeeze: share(r.squeeze, r.across), total: r.total > 0 ? 1 : 0,
+      };
+      // Drawn by a transform, which takes no layout.
+      for (const [name, width] of Object.entries(widths)) {
+        write(bars[name], "style.transform", `scaleX(${width.toFixed(3)})`);
+      }
+      set("bounces", fixed(r.bounces, 0));
+      set("phase", t(r.phase === phases.contact ? "phase.contact" : "phase.flight"));
+      set("sim_clock", fixed(r.sim_clock, 4));
+      set("steps", fixed(r.steps, 0));
+      set("speed", t("readouts.speed.value", { label: r.speed,
+                                              dt: significant(r.flight_dt, 6) }));
+      set("keep", r.keep);
+    }
+
+    return { root, render };
+  }
+
+export { createReadouts };

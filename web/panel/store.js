@@ -1,0 +1,36 @@
+// The panel's store: what the page alone owns of the panel, as one frozen
+// record, changed only by `update`, which tells the panel's render. What
+// the engine owns (the pace, the pauses, the camera, what is drawn) is not
+// here: the sections read it from the page's state at each render, and
+// change it through page.setOptions.
+
+  /** @typedef {{
+   *   language: string,            // the panel's language tag
+   *   derived: boolean,            // the CSV and its command with the derived columns
+   *   announce: boolean,           // each bounce said through the live region
+   *   said: null | { bounce: number, vx: number, r_omega: number },  // the bounce said last
+   *   notice: null | { textKey: string, values: object },  // the one-line notice, a tx
+   *   missing: Array<{ what: string, why: string }>,  // the parts that could not start
+   *   welcome: boolean,            // the welcome line shown
+   *   lesson: null | string,       // the lesson open
+   *   link: string,                // the link copied last
+   *   fullscreen: boolean,
+   * }} PanelState */
+
+  /** @param {PanelState} initial
+   *  @param {(state: PanelState) => void} changed */
+  function createStore(initial, changed) {
+    let state = Object.freeze({ ...initial });
+    return {
+      get: () => state,
+      // The parts given changed; the panel rendered if any differs.
+      /** @param {Partial<PanelState>} partial */
+      update(partial) {
+        if (Object.entries(partial).every(([k, v]) => state[k] === v)) return;
+        state = Object.freeze({ ...state, ...partial });
+        changed(state);
+      },
+    };
+  }
+
+export { createStore };
