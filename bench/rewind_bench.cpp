@@ -151,12 +151,10 @@ void BM_HeldPerMillionSteps(benchmark::State& state) {
     fastest.kind = TraceEvent::speed;
     fastest.value = 7;
     engine.choose(fastest);
-    double shift = 0;
     for (std::uint64_t millions : {1, 5, 20}) {
       if (millions > static_cast<std::uint64_t>(state.range(0))) break;
       while (engine.run().steps() + frame_steps <= millions * million) {
         engine.next_frame(frame_steps);
-        shift = engine.follow(shift);
       }
       const std::string at = "_at_" + std::to_string(millions) + "M";
       const double per_million = 1.0 / static_cast<double>(millions);
