@@ -161,7 +161,7 @@ describe('every language, on a laptop and on a phone', () => {
           for (const id of await page.tab.evaluate(
               () => window.quindarvexPanel.lessons.map((l) => l.id))) {
             await page.tab.click(`[data-lesson="${id}"]`);
-            assert.deepEqual(await textsNotInLanguage(page), [], `lesson ${id}: texts not in the language`);
+            assert.deepEqual(await textsNotInLanguage(page, tag), [], `lesson ${id}: texts not in the language`);
             assert.deepEqual(await clippedText(page), [], `lesson ${id}: text cut off`);
             assert.deepEqual(await brokenWords(page), [], `lesson ${id}: words broken across lines`);
           }

@@ -251,7 +251,7 @@ test('lesson 4\'s question can be tried as it says', async () => {
     await page.tab.evaluate((n) => {
       document.querySelector('[data-param-field="vthetao"]').value = '0.6';
       document.querySelector('[data-param-set="vthetao"]').click();
-      window.quindarvex.module._web_steps(n);
+      window.quindarvex.module._web_steps(window.quindarvex.engine, n);
       window.quindarvexPanel.refresh();
     }, takeOffStep);
     const printed = await panel.printed(page);
