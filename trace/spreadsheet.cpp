@@ -42,6 +42,23 @@ std::string header_line(const SpreadsheetOptions& spreadsheet) {
   return line;
 }
 
+// [data, data + size) copied to `out` with each point a decimal mark and
+// each comma a separator. Blocks of a size known here, which the compiler
+// turns into vector code, then the bytes after the last whole block.
+void replace_marks(const char* __restrict data, std::size_t size,
+                   char* __restrict out, SpreadsheetMarks marks) {
+  const auto replaced = [decimal = marks.decimal,
+                         separator = marks.separator](char c) {
+    return c == ',' ? separator : c == '.' ? decimal : c;
+  };
+  constexpr std::size_t block = 64;
+  std::size_t i = 0;
+  for (; i + block <= size; i += block) {
+    for (std::size_t j = i; j < i + block; ++j) out[j] = replaced(data[j]);
+  }
+  for (; i < size; ++i) out[i] = replaced(data[i]);
+}
+
 // Takes the trace's CSV and hands on the spreadsheet's: the header line
 // given for the trace's own, then the rows with their marks replaced, byte
 // for byte (the trace's rows hold a point only as a decimal mark and a
@@ -70,13 +87,7 @@ class SpreadsheetSink : public TraceSink {
       return sink_.write(data, size);
     }
     rows_.resize(used + size);
-    char* out = &rows_[used];
-    const char decimal = marks_.decimal;
-    const char separator = marks_.separator;
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = data[i];
-      out[i] = c == ',' ? separator : c == '.' ? decimal : c;
-    }
+    replace_marks(data, size, &rows_[used], marks_);
     return sink_.write(rows_.data(), rows_.size());
   }
   std::chrono::steady_clock::duration max_wait() const override {
