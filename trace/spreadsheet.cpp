@@ -8,6 +8,7 @@
 
 namespace {
 
+// The names of a header's columns, which it parts with commas.
 void add_columns(std::vector<std::string>& columns, std::string_view header) {
   while (!header.empty()) {
     const std::size_t end = std::min(header.find(','), header.size());
