@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr const char* csv_header =
-    "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
-    "flight_time,contact_time\n";
-
 // The figures of the pose a row shows, beside the model's state after the
 // step.
 struct DerivedRow {
@@ -37,10 +33,11 @@ class RowWriter {
   void header(bool derived) {
     started_row();
     if (!derived) {
-      text(csv_header);
+      text(trace_csv_header);
       return;
     }
-    text(std::string_view(csv_header, std::strlen(csv_header) - 1));
+    text(std::string_view(trace_csv_header,
+                          std::strlen(trace_csv_header) - 1));
     text(derived_csv_header);
     text("\n");
   }
@@ -168,6 +165,10 @@ class RowWriter {
 constexpr std::uint64_t poll_interval = 1024;
 
 }  // namespace
+
+const char* const trace_csv_header =
+    "step,phase,sim_clock,ball_x,ball_y,ball_angle,vxo,vyo,vthetao,"
+    "flight_time,contact_time\n";
 
 const char* const derived_csv_header =
     ",vx (m/s),vy (m/s),omega (rad/s),R*omega (m/s),"

@@ -25,6 +25,8 @@ struct TraceOptions {
   bool derived = false;
 };
 
+// The header of the columns that every CSV has (with its newline).
+extern const char* const trace_csv_header;
 // The derived columns' header, after the others (with its leading comma).
 extern const char* const derived_csv_header;
 
