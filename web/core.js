@@ -211,11 +211,6 @@
       hold: () => module._web_hold(engine),
       options,
       setOptions,
-      // The pace and the stop at each bounce, one option each.
-      setRate: (steps, frames) =>
-        setOptions({ pace: { steps, frames, real: options().pace.real } }),
-      setRealTime: (on) => setOptions({ pace: { ...options().pace, real: Boolean(on) } }),
-      setPauseAtBounce: (on) => setOptions({ pauseAtBounce: Boolean(on) }),
       /** @returns {State} */
       state() {
         const s = /** @type {any} */ (read("state", module._web_state(engine)));

@@ -285,16 +285,6 @@ import * as quindarvexTouch from "./page/touch.js";
         const s = core.state();
         return { shift: s.camera_shift, rise: s.camera_rise };
       },
-      // Each option on its own, as the panel set them before setOptions.
-      run: () => setOptions({ running: true }),
-      pause: () => setOptions({ running: false }),
-      setGhostShown: (on) => setOptions({ ghostShown: Boolean(on) }),
-      setFollow: (on) => setOptions({ follow: Boolean(on) }),
-      // What is drawn over the scene: {inset, vectors, trail, scale}, each
-      // off unless true.
-      setOverlays: ({ inset = false, vectors = false, trail = false, scale = false }) =>
-        setOptions({ inset: Boolean(inset), vectors: Boolean(vectors),
-                     trail: Boolean(trail), scale: Boolean(scale) }),
     };
   }
 
