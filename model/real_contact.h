@@ -141,8 +141,10 @@ void real_contact_substep(const RealBall& ball, RealContact& c);
 
 // The energies of a contact, J: the ball's motion (translation and spin),
 // the squeeze (2/5 F_n d, Hertz's stored energy) and the grip,
-// F_t^2 / (2 k_t), the energy that the tangential stiffness holds for the
-// force it carries.
+// F_t^2 / (2 k_t), the energy that the tangential stiffness would hold for
+// the force it carries were it not changing with the overlap (with either
+// law the grip's energy is that of its path, which this only estimates;
+// it is 0 at the release, where the limit mu F_n is).
 double motion_energy(const RealBall& ball, double vx, double vy, double omega);
 double squeeze_energy(const RealBall& ball, double overlap);
 double grip_energy(const RealBall& ball, const RealContact& c);
