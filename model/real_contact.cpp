@@ -215,7 +215,7 @@ double squeeze_energy(const RealBall& ball, double overlap) {
 double grip_energy(const RealBall& ball, const RealContact& c) {
   const double stiffness = tangential_stiffness(ball, c.overlap);
   if (stiffness <= 0) return 0;
-  return c.tangential_force * c.tangential_force / (2.0 * stiffness);
+  return 0.6 * c.tangential_force * c.tangential_force / stiffness;
 }
 
 RealBounce real_bounce(const RealBall& ball, double vx, double vy,

@@ -140,11 +140,11 @@ RealContact begin_real_contact(const RealBall& ball, double vx, double vy,
 void real_contact_substep(const RealBall& ball, RealContact& c);
 
 // The energies of a contact, J: the ball's motion (translation and spin),
-// the squeeze (2/5 F_n d, Hertz's stored energy) and the grip,
-// F_t^2 / (2 k_t), the energy that the tangential stiffness would hold for
-// the force it carries were it not changing with the overlap (with either
-// law the grip's energy is that of its path, which this only estimates;
-// it is 0 at the release, where the limit mu F_n is).
+// the squeeze (2/5 F_n d, Hertz's stored energy) and the grip. Under the
+// incremental law the grip's energy depends on its path; this is that of
+// the grip loaded from nothing in step with the overlap (u = c d, so that
+// F_t = -c k_t/k_n F_n): -2/5 F_t u = 3/5 F_t^2 / k_t, exact for that path,
+// an estimate for others, and 0 at the release, where the limit mu F_n is.
 double motion_energy(const RealBall& ball, double vx, double vy, double omega);
 double squeeze_energy(const RealBall& ball, double overlap);
 double grip_energy(const RealBall& ball, const RealContact& c);

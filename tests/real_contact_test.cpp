@@ -285,7 +285,9 @@ TEST(RealContact, ReflectionFollowsMawBarberAndFawcett) {
 // less the work of sliding, the grip holding none at the release. The
 // incremental law neither stores nor returns exactly what its changing
 // stiffness holds; the rescaled law takes away energy that no sliding
-// accounts for. Measured: within 7.6e-4 (incremental) and 2.4e-3 (rescaled)
+// accounts for. Measured: within 7.6e-4 (incremental, at 15 degrees, where
+// the grip sticks and slips by turns; 5.5e-5 where it slides throughout)
+// and 2.4e-3 (rescaled)
 // of the energy before.
 TEST(RealContact, EnergyOfWholeBouncesIsLessTheWorkOfSliding) {
   for (TangentialLaw law :
@@ -307,6 +309,28 @@ TEST(RealContact, EnergyOfWholeBouncesIsLessTheWorkOfSliding) {
         law == TangentialLaw::incremental ? "incremental" : "rescaled",
         std::to_string(worst));
     EXPECT_LT(worst, law == TangentialLaw::incremental ? 1e-3 : 5e-3) << worst;
+  }
+}
+
+// A contact step by step, the grip's displacement in step with the
+// overlap: the squeeze and the grip hold what the motion lost (measured
+// within 6.3e-7 at every step).
+TEST(RealContact, EnergyThroughAContactWithTheGripInStep) {
+  for (const char* material : {"steel", "superball"}) {
+    SCOPED_TRACE(material);
+    RealBall b = ball_of(material);
+    b.friction = 1e6;
+    b.shear_factor = ideal_shear_factor(b.poisson);
+    RealContact c = begin_real_contact(b, 1, -4, 100);
+    const double before = motion_energy(b, 1, -4, 100);
+    double worst = 0;
+    while (!c.released) {
+      real_contact_substep(b, c);
+      const double total = motion_energy(b, c.vx, -c.overlap_rate, c.omega) +
+                           squeeze_energy(b, c.overlap) + grip_energy(b, c);
+      worst = std::max(worst, std::fabs(total - before) / before);
+    }
+    EXPECT_LT(worst, 1e-6);
   }
 }
 
