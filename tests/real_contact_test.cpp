@@ -287,8 +287,7 @@ TEST(RealContact, ReflectionFollowsMawBarberAndFawcett) {
 // stiffness holds; the rescaled law takes away energy that no sliding
 // accounts for. Measured: within 7.6e-4 (incremental, at 15 degrees, where
 // the grip sticks and slips by turns; 5.5e-5 where it slides throughout)
-// and 2.4e-3 (rescaled)
-// of the energy before.
+// and 2.4e-3 (rescaled) of the energy before.
 TEST(RealContact, EnergyOfWholeBouncesIsLessTheWorkOfSliding) {
   for (TangentialLaw law :
        {TangentialLaw::incremental, TangentialLaw::rescaled}) {
