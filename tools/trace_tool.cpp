@@ -75,8 +75,7 @@ constexpr const char* usage_text =
     "bad input.\n";
 
 constexpr const char* accepted_forms =
-    "accepted: --steps N, --every K, --derived, --help, [@S:]CHOICE with "
-    "CHOICE one of "
+    "accepted: --steps N, --every K, --derived, --help, [@S:]CHOICE with CHOICE one of "
     "vxo=V vyo=V vthetao=V Y=V radius=V mass=V nu=V gravity=V speed=V "
     "keep-original keep-modified, or NAME*F with NAME a parameter (V from 1 "
     "to 7; F from 0.10 to 4.00, nu to 3.50, at most two decimals; N, K, S "

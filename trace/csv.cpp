@@ -72,10 +72,10 @@ class RowWriter {
     if (derived != nullptr) {
       const BallMotion& motion = derived->motion;
       const Energies& e = derived->figures.energy;
-      const double values[] = {
-          motion.vx,    motion.vy, motion.omega, derived->figures.r_omega,
-          e.horizontal, e.spin,    e.vertical,   e.grip,
-          e.squeeze,    e.total};
+      const double values[] = {motion.vx,    motion.vy,     motion.omega,
+                               derived->figures.r_omega,    e.horizontal,
+                               e.spin,       e.vertical,    e.grip,
+                               e.squeeze,    e.total};
       // Nine significant digits: the doubles of the model's motion differ
       // in their last bits between the C libraries' sine and cosine, which
       // nine digits do not show.
@@ -90,14 +90,9 @@ class RowWriter {
       const RealView& view = real_row->view;
       put(',');
       integer(static_cast<std::uint64_t>(real_row->phase));
-      const double values[] = {real_row->clock,
-                               view.x,
-                               view.height,
-                               view.angle,
-                               view.vx,
-                               view.vy,
-                               view.omega,
-                               view.normal_force,
+      const double values[] = {real_row->clock, view.x,     view.height,
+                               view.angle,      view.vx,    view.vy,
+                               view.omega,      view.normal_force,
                                view.tangential_force};
       for (double value : values) {
         put(',');
