@@ -1,8 +1,10 @@
 // The cost of the model's steps: a flight step, a contact step and one whole
-// bounce of the reference ball.
+// bounce of the reference ball; and a whole contact of the ideal ball
+// against one of the real ball's.
 #include <benchmark/benchmark.h>
 
 #include "model/ball_model.h"
+#include "model/real_contact.h"
 
 namespace {
 
@@ -53,6 +55,34 @@ void BM_ReferenceBounce(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * reference_bounce_steps);
 }
 BENCHMARK(BM_ReferenceBounce);
+
+// The ideal ball's whole contact: the impact step, fifteen contact steps
+// and the take-off, from the state just before the impact.
+void BM_IdealContact(benchmark::State& state) {
+  ModelState model = start_model();
+  for (int step = 0; step < impact_step - 1; ++step) advance_ball(model);
+  const ModelState before_impact = model;
+  for (auto _ : state) {
+    model = before_impact;
+    for (int step = 0; step < 17; ++step) advance_ball(model);
+    benchmark::DoNotOptimize(model);
+  }
+  if (model.ball_phase != flight_phase) state.SkipWithError("still in contact");
+}
+BENCHMARK(BM_IdealContact);
+
+// The real ball's whole contact from the reference impact: the steps of
+// its integration, for the reference ball's figures and for steel.
+void BM_RealContact(benchmark::State& state) {
+  const char* const materials[] = {"reference", "steel"};
+  const RealBall ball = real_ball_of(
+      *find_real_material(materials[state.range(0)]), reference_params);
+  for (auto _ : state) {
+    RealBounce bounce = real_bounce(ball, 1.0, -40.0, 1000.0 / 3.0);
+    benchmark::DoNotOptimize(bounce);
+  }
+}
+BENCHMARK(BM_RealContact)->Arg(0)->Arg(1);
 
 }  // namespace
 

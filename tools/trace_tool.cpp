@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -15,7 +18,10 @@
 namespace {
 
 constexpr const char* usage_text =
-    "usage: quindarvex-trace [--steps N] [--every K] [--derived] [EVENT ...]\n"
+    "usage: quindarvex-trace [--steps N] [--every K] [--derived]\n"
+    "                        [--real MATERIAL [--mu M] [--shear F] "
+    "[--hollow]]\n"
+    "                        [EVENT ...]\n"
     "\n"
     "Runs the bouncing-ball model without a window and prints CSV: a header,\n"
     "then for every step n from 1 to N that is a multiple of K the state\n"
@@ -28,6 +34,19 @@ constexpr const char* usage_text =
     "              energies per unit mass (horizontal, spin, vertical,\n"
     "              grip, squeeze, sum) and the bounces since the last\n"
     "              choice, all of the pose that ball_x and ball_y show\n"
+    "  --real MATERIAL\n"
+    "              add the columns of a real ball beside the ideal one:\n"
+    "              Hertz's normal force, Mindlin's tangential stiffness\n"
+    "              and Coulomb's friction, from the same launch, radius\n"
+    "              and gravity, relaunched at every choice; MATERIAL is\n"
+    "              reference (the ideal ball's Y, nu and mass), superball,\n"
+    "              steel, glass, alumina or aluminium\n"
+    "  --mu M      the real ball's friction coefficient, from 0 to 10\n"
+    "              (default: the material's)\n"
+    "  --shear F   the factor on its tangential stiffness, above 0 and at\n"
+    "              most 10 (default 1, Mindlin's; (2-nu)/(7(1-nu)) gives\n"
+    "              the ideal ball's ratio of 2/7)\n"
+    "  --hollow    a hollow real ball, I = 2/3 m R^2 (default 0.4 m R^2)\n"
     "  --help      print this text\n"
     "\n"
     "EVENT is [@S:]CHOICE, the menu choice CHOICE made just before step S\n"
@@ -62,9 +81,34 @@ constexpr const char* accepted_forms =
     "to 7; F from 0.10 to 4.00, nu to 3.50, at most two decimals; N, K, S "
     "integers from 1 to 9223372036854775807; S at most N)";
 
-std::string complaint_line(const char* reason, std::string_view argument) {
+// The real ball's options, which a complaint about one of them lists.
+constexpr const char* accepted_real_forms =
+    "accepted: --real MATERIAL with MATERIAL one of reference superball steel "
+    "glass alumina aluminium, and after it --mu M (M a decimal number from 0 "
+    "to 10), --shear F (F a decimal number above 0 and at most 10), --hollow";
+
+std::string complaint_line(const char* reason, std::string_view argument,
+                           const char* accepted = accepted_forms) {
   return std::string("quindarvex-trace: ") + reason + " '" +
-         printable(argument) + "'; " + accepted_forms;
+         printable(argument) + "'; " + accepted;
+}
+
+// A decimal number from `least` to `most` (above `least` if not
+// `with_least`), as strtod reads it whole.
+bool read_decimal(std::string_view text, double least, bool with_least,
+                  double most, double& number) {
+  const std::string copy(text);
+  if (copy.empty() || std::isspace(static_cast<unsigned char>(copy[0]))) {
+    return false;
+  }
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !std::isfinite(value) ||
+      value > most || value < least || (!with_least && value == least)) {
+    return false;
+  }
+  number = value;
+  return true;
 }
 
 // The one reading of a command line, for the tool and for
@@ -95,6 +139,32 @@ std::string check_arguments(const std::vector<std::string_view>& args,
       ++i;
       continue;
     }
+    if (arg == "--real" || arg == "--mu" || arg == "--shear") {
+      if (i + 1 >= args.size()) {
+        return complaint_line("missing value after", arg, accepted_real_forms);
+      }
+      const std::string_view value = args[++i];
+      RealTraceOptions& real = options.real;
+      if (arg == "--real") {
+        real.material = find_real_material(value);
+        if (real.material == nullptr) {
+          return complaint_line("unknown material", value, accepted_real_forms);
+        }
+      } else if (arg == "--mu") {
+        if (!read_decimal(value, 0, true, 10, real.friction)) {
+          return complaint_line("friction coefficient not from 0 to 10:", value,
+                                accepted_real_forms);
+        }
+      } else if (!read_decimal(value, 0, false, 10, real.shear_factor)) {
+        return complaint_line("shear factor not above 0 and at most 10:", value,
+                              accepted_real_forms);
+      }
+      continue;
+    }
+    if (arg == "--hollow") {
+      options.real.hollow = true;
+      continue;
+    }
     if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
       return complaint_line("unknown option", arg);
     }
@@ -104,6 +174,15 @@ std::string check_arguments(const std::vector<std::string_view>& args,
     }
     options.events.push_back(event);
     event_texts.push_back(arg);
+  }
+  const RealTraceOptions& real = options.real;
+  if (real.material == nullptr &&
+      (real.friction >= 0 || real.shear_factor != 1 || real.hollow)) {
+    return complaint_line("no real ball (--real MATERIAL) for",
+                          real.hollow          ? "--hollow"
+                          : real.friction >= 0 ? "--mu"
+                                               : "--shear",
+                          accepted_real_forms);
   }
   for (std::size_t i = 0; i < options.events.size(); ++i) {
     if (options.events[i].step > options.steps) {

@@ -19,6 +19,13 @@ struct DerivedRow {
   int bounces;
 };
 
+// The real ball's figures at a step: its phase and what it shows.
+struct RealRow {
+  int phase;
+  double clock;
+  RealView view;
+};
+
 // Buffered CSV rows; numbers are formatted as printf's "%.9g" and "%.17g"
 // would format them, without printf's per-call cost. The buffer is handed
 // to the sink at row ends only: when the next row might not fit, when a
@@ -30,19 +37,21 @@ class RowWriter {
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
 
-  void header(bool derived) {
+  void header(bool derived, bool real = false) {
     started_row();
-    if (!derived) {
+    if (!derived && !real) {
       text(trace_csv_header);
       return;
     }
     text(std::string_view(trace_csv_header,
                           std::strlen(trace_csv_header) - 1));
-    text(derived_csv_header);
+    if (derived) text(derived_csv_header);
+    if (real) text(real_csv_header);
     text("\n");
   }
   void row(std::uint64_t step, const ModelState& m,
-           const DerivedRow* derived = nullptr) {
+           const DerivedRow* derived = nullptr,
+           const RealRow* real_row = nullptr) {
     started_row();
     const BallParams& p = m.current_params;
     const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
@@ -74,6 +83,21 @@ class RowWriter {
       put(',');
       integer(static_cast<std::uint64_t>(derived->bounces));
     }
+    if (real_row != nullptr) {
+      const RealView& view = real_row->view;
+      put(',');
+      integer(static_cast<std::uint64_t>(real_row->phase));
+      const double values[] = {real_row->clock, view.x,     view.height,
+                               view.angle,      view.vx,    view.vy,
+                               view.omega,      view.normal_force,
+                               view.tangential_force};
+      for (double value : values) {
+        put(',');
+        real(value, 9, column++);
+      }
+      put(',');
+      integer(view.sliding ? 1 : 0);
+    }
     put('\n');
   }
   // Between steps: hands the rows over if one has waited long enough.
@@ -103,10 +127,10 @@ class RowWriter {
  private:
   static constexpr std::size_t capacity = 1 << 16;
   static constexpr std::size_t max_field = 32;  // format_general's bound
-  // 20 digits of step, of phase and of the bounces, 19 numbers and their
-  // commas, a newline.
-  static constexpr std::size_t max_row = 3 * 21 + 19 * (max_field + 1) + 1;
-  static constexpr std::size_t max_columns = 19;
+  // 20 digits of step, of phase, of the bounces and of the real ball's
+  // phase and sliding, 29 numbers and their commas, a newline.
+  static constexpr std::size_t max_row = 5 * 21 + 29 * (max_field + 1) + 1;
+  static constexpr std::size_t max_columns = 29;
   static_assert(max_row <= capacity, "a row fits in the buffer");
 
   void started_row() {
@@ -175,15 +199,41 @@ const char* const derived_csv_header =
     "E horizontal (J/kg),E spin (J/kg),E vertical (J/kg),E grip (J/kg),"
     "E squeeze (J/kg),E sum (J/kg),bounces";
 
+const char* const real_csv_header =
+    ",real phase,real clock (s),real x (m),real y (m),real angle (rad),"
+    "real vx (m/s),real vy (m/s),real omega (rad/s),real F_n (N),"
+    "real F_t (N),real sliding";
+
+RealBall real_trace_ball(const RealTraceOptions& options,
+                         const BallParams& params) {
+  RealBall ball = real_ball_of(*options.material, params);
+  if (options.friction >= 0) ball.friction = options.friction;
+  ball.shear_factor = options.shear_factor;
+  if (options.hollow) ball.inertia_share = hollow_sphere_inertia;
+  return ball;
+}
+
 namespace {
 
-// The run with the derived columns: the state before each step is kept,
-// so that the figures are those of the pose that the step shows, and the
-// bounces are counted from the last choice, which relaunches the ball.
-bool write_derived_csv(const TraceOptions& options, RowWriter& writer) {
+// The real ball's launch from the ideal ball's launch values, at `clock`.
+RealRun launch_real(const RealTraceOptions& options, const ModelState& m,
+                    double clock) {
+  const BallParams& p = m.current_params;
+  return launch_real_run(real_trace_ball(options, p), p.vxo, p.vyo, p.vthetao,
+                         p.gravity, m.flight_dt, clock);
+}
+
+// The run with the derived columns, the real ball's or both: the state
+// before each step is kept, so that the figures are those of the pose that
+// the step shows, and the bounces are counted from the last choice, which
+// relaunches both balls.
+bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
   TraceSchedule schedule(options.events);
   Animation animation;
   ModelState before = animation.model;
+  const bool real = options.real.material != nullptr;
+  RealRun real_run;
+  if (real) real_run = launch_real(options.real, animation.model, 0.0);
   int bounces = 0;
   const std::uint64_t every = options.every > 0 ? options.every : 1;
   std::uint64_t until_row = every;
@@ -192,21 +242,35 @@ bool write_derived_csv(const TraceOptions& options, RowWriter& writer) {
       [&](const TraceEvent& event) {
         apply_trace_event(animation, event);
         bounces = 0;
+        if (real) {
+          real_run = launch_real(options.real, animation.model, real_run.clock);
+        }
       },
       [&](std::uint64_t step) {
         ModelState& m = animation.model;
         before = m;
         advance_ball(m);
-        if (before.ball_phase == flight_phase && m.ball_phase == contact_phase) {
+        if (real) advance_real_run(real_run);
+        if (before.ball_phase == flight_phase &&
+            m.ball_phase == contact_phase) {
           ++bounces;
         }
         if (--until_row == 0) {
           until_row = every;
-          DerivedRow row;
-          row.motion = step_motion(before, m);
-          row.figures = motion_figures(row.motion, m.current_params);
-          row.bounces = bounces;
-          writer.row(step, m, &row);
+          DerivedRow row{};
+          RealRow real_row{};
+          if (options.derived) {
+            row.motion = step_motion(before, m);
+            row.figures = motion_figures(row.motion, m.current_params);
+            row.bounces = bounces;
+          }
+          if (real) {
+            real_row.phase = real_run.phase;
+            real_row.clock = real_run.clock;
+            real_row.view = real_view(real_run);
+          }
+          writer.row(step, m, options.derived ? &row : nullptr,
+                     real ? &real_row : nullptr);
         }
         return step % poll_interval != 0 || writer.poll();
       });
@@ -216,9 +280,10 @@ bool write_derived_csv(const TraceOptions& options, RowWriter& writer) {
 
 bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
   RowWriter writer(sink);
-  writer.header(options.derived);
-  if (options.derived) {
-    write_derived_csv(options, writer);
+  const bool real = options.real.material != nullptr;
+  writer.header(options.derived, real);
+  if (options.derived || real) {
+    write_rich_csv(options, writer);
     writer.flush();
     return !writer.failed() && !writer.stopped();
   }

@@ -9,10 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "model/real_contact.h"
 #include "trace/events.h"
 
 // The default step count: one bounce of the reference ball.
 constexpr std::uint64_t reference_bounce_steps = 2347;
+
+// The real ball run beside the ideal one: its material, with mu and the
+// factor on its tangential stiffness, and its moment of inertia.
+struct RealTraceOptions {
+  const RealMaterial* material = nullptr;  // none: no real ball
+  double friction = -1;                    // below 0: the material's
+  double shear_factor = 1;
+  bool hollow = false;  // I = 2/3 m R^2 rather than 0.4 m R^2
+};
 
 // What a CSV is made of: the steps, the row interval and the events.
 struct TraceOptions {
@@ -23,12 +33,24 @@ struct TraceOptions {
   // the energies per unit mass and the bounces since the last launch, all
   // of the pose that the row's ball_x and ball_y show.
   bool derived = false;
+  // Also the real ball's columns, after all others: the real ball launched
+  // at start-up and at every choice as the ideal one is, from the same
+  // launch, radius and gravity, and taking steps of the same flight_dt.
+  RealTraceOptions real;
 };
 
 // The header of the columns that every CSV has (with its newline).
 extern const char* const trace_csv_header;
 // The derived columns' header, after the others (with its leading comma).
 extern const char* const derived_csv_header;
+
+// The real ball's columns' header, after the others (with its leading
+// comma).
+extern const char* const real_csv_header;
+
+// The real ball of `options` for the launch of `params`.
+RealBall real_trace_ball(const RealTraceOptions& options,
+                         const BallParams& params);
 
 // Where the CSV goes. It is handed whole rows only.
 class TraceSink {
