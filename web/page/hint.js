@@ -17,6 +17,7 @@ import * as quindarvexText from "../panel/text.js";
     let device = null;  // "touch" or "keys", once the picture has been pressed
     let gone = false;
     let stopFrames = null;
+    let said = "";  // what the hint says, by its keys: written again only when it changes
 
     // The hint as the run stands now: gone once the ball has run.
     function update() {
@@ -29,9 +30,13 @@ import * as quindarvexText from "../panel/text.js";
         return;
       }
       // The next press starts the ball where the toggle is 0.
-      const start = tx(`hint.${device}${s.idle_toggle === 0 ? ".again" : ""}`);
+      const key = `hint.${device}${s.idle_toggle === 0 ? ".again" : ""}`;
       const run = document.getElementById("panel-run") !== null;
-      put(hint, "text", run ? tx("hint.run", { start, run: tx("controls.run") }) : start);
+      if (key + run !== said) {
+        said = key + run;
+        const start = tx(key);
+        put(hint, "text", run ? tx("hint.run", { start, run: tx("controls.run") }) : start);
+      }
       hint.hidden = false;
       // Started from anywhere (a key, a tap, the panel's Run): gone at the
       // first frame that runs.
