@@ -2,7 +2,8 @@
 // script, quindarvexModuleLoaded) and the WebGL context with its programs
 // first, then the page over the module's core, and, once its first frame is
 // on the screen and the page's last script has been read, the teaching
-// panel beside it (?panel=off leaves it out). The panel's modules are
+// panel beside it, which opens the link's run (?panel=off leaves the panel
+// out, and the page opens the link itself). The panel's modules are
 // evaluated only then: the bundle keeps them in a function of their own,
 // which the import below calls.
 
@@ -37,8 +38,8 @@ import languageTables from "quindarvex:languages";
   const { put, tx } = quindarvexText;
   const pageTexts = [["#program > h1", "text", "page.heading"],
                      ["#scene", "aria-label", "page.canvas"],
-                     ["#ended strong", "text", "page.ended"],
-                     ["#ended p:last-child", "text", "page.reload"],
+                     ["#ended-title", "text", "page.ended"],
+                     ["#start-again", "text", "page.again.button"],
                      ["#scene-menu", "text", "menuButton"]];
   for (const [selector, name, key] of pageTexts) put(document.querySelector(selector), name, tx(key));
   quindarvexText.setLanguage(quindarvexText.browserLanguage());
@@ -70,7 +71,13 @@ import languageTables from "quindarvex:languages";
     });
     Object.assign(surface, page.surface);
     await surface.ready;
-    if (!withPanel) return;
+    if (!withPanel) {
+      // The panel opens a link; without it, the page opens its own (as
+      // Start again loads it), in the language the link names.
+      const fragment = location.hash.slice(1);
+      if (fragment !== "") quindarvexText.setLanguage(page.openLink(fragment).language);
+      return;
+    }
     await afterShown();
     await scriptsRead();
     try {

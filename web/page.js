@@ -5,7 +5,8 @@
 // each (web/page/): the picture and its lost context (display.js), the
 // frames (frames.js), the text beside the canvas (scene_text.js), the
 // keys (keyboard.js), the menu (menu.js), touch (touch.js), the canvas's
-// size (resize.js) and the tests' surface (surface.js).
+// size (resize.js), the first minute's hint (hint.js), the end and Start
+// again (ended.js) and the tests' surface (surface.js).
 //
 // DOM
 //   #viewport           the program's "window", 750 by 750 CSS pixels at
@@ -16,14 +17,24 @@
 //   canvas#scene        fills #viewport; its drawing buffer follows the
 //                       viewport's size in device pixels. It has tabindex 0
 //                       and takes the focus on load and on click; keys are
-//                       read from keydown on it.
+//                       read from keydown on it. Once the program has
+//                       ended it leaves the tab order, and its label says
+//                       that it has ended.
 //   div.menu[role=menu] one per open menu, entries div[role=menuitem] whose
 //                       textContent is the label exactly (white-space: pre);
 //                       entries that open a submenu have aria-haspopup=true.
 //   #ended              hidden until the program ends; then says that it has
-//                       ended and that reloading the page starts it again.
+//                       ended, with button#start-again, which loads the page
+//                       afresh at the run's link, so that the run opens at
+//                       the step it ended on (a run too long for a link
+//                       starts from the beginning, as #ended-again says).
 //   #failed             the notice of a browser without WebGL 2: what to do.
-//   button#scene-menu   below the canvas: opens the pop-up menu.
+//   button#scene-menu   below the canvas: opens the pop-up menu; disabled
+//                       once the program has ended.
+//   p#scene-hint        beside it, hidden until the picture is clicked or
+//                       tapped: what starts the ball on this device (taps,
+//                       or keys, and the panel's Run); gone once the ball
+//                       has run.
 //   ul#scene-text       the canvas's lines of text (the intro screen or the
 //                       HUD) as text, one li per line, as the frame drawn
 //                       last gives them; shown (class "shown") where the
@@ -40,7 +51,8 @@
 //   Shift+Tab are the browser's too: they move the focus out of the canvas
 //   and back, as on any page.
 //   Escape, and "Quit" in the menu, end the program: no further frame, no
-//   further input, the canvas as last drawn, #ended shown.
+//   further input, the canvas as last drawn, #ended shown. Its Start again
+//   is the one way on.
 //   The right button (contextmenu, its default prevented) opens the menu at
 //   the pointer. Hovering a submenu entry opens it; a click on a choice
 //   chooses and closes; Escape or a click outside closes without choosing.
@@ -101,7 +113,9 @@
 //                    "@2348:speed=5", "@1:vthetao=1", "@900:keep-modified".
 
 import * as quindarvexDisplay from "./page/display.js";
+import * as quindarvexEnded from "./page/ended.js";
 import * as quindarvexFrames from "./page/frames.js";
+import * as quindarvexHint from "./page/hint.js";
 import * as quindarvexKeyboard from "./page/keyboard.js";
 import * as quindarvexMenu from "./page/menu.js";
 import * as quindarvexResize from "./page/resize.js";
@@ -154,6 +168,12 @@ import * as quindarvexTouch from "./page/touch.js";
     const frames = quindarvexFrames.createFrameLoop({
       core, canvas, display, sceneText, isEnded: hasEnded, state, onFirstFrame });
 
+    const hint = quindarvexHint.createHint({
+      hint: document.getElementById("scene-hint"), canvas, core, isEnded: hasEnded,
+      onFrame: frames.onFrame });
+    const endNotice = quindarvexEnded.createEnd({ ended, canvas, core });
+    const endListeners = new Set();
+
     const choiceListeners = new Set();
     function chose(event) {
       for (const f of choiceListeners) f(event);
@@ -168,8 +188,10 @@ import * as quindarvexTouch from "./page/touch.js";
       core.setRunning(false);
       frames.sync();
       menu.close();
-      ended.hidden = false;
+      hint.update();
+      endNotice.show();
       canvas.blur();
+      for (const f of endListeners) f();
     }
 
     const menu = quindarvexMenu.createSceneMenu({
@@ -187,6 +209,7 @@ import * as quindarvexTouch from "./page/touch.js";
     function press(code) {
       if (core.key(code) === "quit") end();
       else frames.sync();
+      hint.update();
     }
     const quiet = () => isEnded || menu.isOpen();
     quindarvexKeyboard.keyboardInput({
@@ -239,6 +262,10 @@ import * as quindarvexTouch from "./page/touch.js";
       state,
       onFrame: frames.onFrame,
       onChoice,
+      // Calls f() once the program has ended.
+      onEnded(f) {
+        endListeners.add(f);
+      },
       isHeld: () => core.state().held === 1,
       options: () => core.options(),
       setOptions,

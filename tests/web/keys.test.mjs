@@ -104,7 +104,7 @@ for (const [name, startPresses] of [['stopped', 0], ['running', 2]]) {
       assert.equal(s.running, false);
       const notice = await page.endedNotice();
       assert.ok(notice && /ended/i.test(notice.text) &&
-                /reload/i.test(notice.text),
+                /Start again/.test(notice.text),
                 `the end notice: ${JSON.stringify(notice)}`);
       await page.expectStill(stillFrames, 'after Escape');
       // Nothing answers any more: no key, no menu.

@@ -323,7 +323,7 @@ for (const [name, presses] of [['stopped', 0], ['running', 2]]) {
       assert.equal(s.running, false);
       const notice = await page.endedNotice();
       assert.ok(notice && /ended/i.test(notice.text) &&
-                /reload/i.test(notice.text),
+                /Start again/.test(notice.text),
                 `the end notice: ${JSON.stringify(notice)}`);
       await page.expectStill(20, 'after Quit');
       await page.press('Enter');

@@ -27,13 +27,14 @@
 // page.state().options at each render and changed through
 // page.setOptions; what the page alone owns is the panel's store
 // (store.js). Each section (controls, views, lessons, readouts, charts,
-// share, timeline, parameters) renders its own elements from the two;
-// the page is written, never read back, and only where what a section
-// writes differs from what it wrote last (dom.js's `write`).
+// share, timeline, parameters, and the end's) renders its own elements
+// from the two; the page is written, never read back, and only where what
+// a section writes differs from what it wrote last (dom.js's `write`).
 
 import { createChartSection } from "./charts.js";
 import { createControls, paceFor, paceOf, paces } from "./controls.js";
 import { createMarkup, element, write } from "./dom.js";
+import { createEnded } from "./ended.js";
 import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
 import * as quindarvexLocale from "../locale.js";
 import { createParams } from "./params.js";
@@ -150,12 +151,13 @@ import { createViews } from "./views.js";
       }),
       timeline: null,
       params: createParams(page, notice),
+      ended: createEnded(() => shell.root),
     };
     const charts = sections.charts.charts;
     sections.timeline = createTimeline(page, { charts, changed: refresh });
     const welcome = createWelcome(() => store.update({ welcome: false }));
     const shell = createShell([
-      [sections.controls.root, sections.views.root, sections.lessons.root,
+      [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
        sections.readouts.root],
       [sections.charts.root, sections.share.root, sections.timeline.root],
       [sections.params.root]], welcome);
@@ -205,6 +207,7 @@ import { createViews } from "./views.js";
     }
     page.onFrame(() => frame());
     page.onChoice(() => frame(true));
+    page.onEnded(() => frame(true));
 
     // The panel (and the page around the canvas) in language `tag`, or the
     // table nearest to it ("de" for "de-AT"), if there is one; whether
@@ -240,7 +243,7 @@ import { createViews } from "./views.js";
     }
 
     // The controls. Once the program has ended, only the run's CSV and link
-    // are left to take.
+    // are left to take (the ended section disables the rest).
     const actions = {
       run() {
         if (ended()) return;
@@ -335,7 +338,8 @@ import { createViews } from "./views.js";
     });
 
     // Shortcuts, only while the focus is in the panel: on the canvas every
-    // key but Escape is the animation's.
+    // key but Escape is the animation's. Once the program has ended, those
+    // of the CSV, the link and full screen alone.
     const shortcuts = {
       p: () => actions.run(), s: () => actions.step(), r: () => actions.relaunch(),
       f: () => actions.fullscreen(), m: () => actions.nextPace(),
@@ -344,10 +348,12 @@ import { createViews } from "./views.js";
       d: () => actions.csv(), l: () => actions.copy(),
       ...sections.views.shortcuts,
     };
+    const afterEnd = new Set(["d", "l", "f"]);
     shell.root.addEventListener("keydown", (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
-      const action = shortcuts[event.key.toLowerCase()];
-      if (!action || page.state().ended) return;
+      const key = event.key.toLowerCase();
+      const action = shortcuts[key];
+      if (!action || (page.state().ended && !afterEnd.has(key))) return;
       event.preventDefault();
       action();
     });
