@@ -88,7 +88,7 @@ import { colours } from "./charts.js";
       set("phase", t(r.phase === enums.phase.contact ? "phase.contact" : "phase.flight"));
       set("sim_clock", fixed(r.sim_clock, 4));
       set("steps", fixed(r.steps, 0));
-      // The speed and the keep mode by the names of their menu entries.
+      // The speed by the name of its menu entry, the keep mode by its own.
       const speed = speedOf.has(r.speed) ? t("speed." + speedOf.get(r.speed)) : r.speed;
       set("speed", t("readouts.speed.value", { label: speed, dt: significant(r.flight_dt, 6) }));
       set("keep", t(r.keep_mode === enums.keep_mode.modified ? "readouts.keep.modified"
