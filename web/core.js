@@ -150,6 +150,26 @@
       };
     };
 
+    // The pieces of a CSV that `write()` hands to Module.csvPiece, each as
+    // a Blob, and whether it wrote all of it (it returns 1).
+    function csvPieces(write) {
+      const pieces = [];
+      module.csvPiece = (pointer) => {
+        const { data, size } = read("csv_piece", pointer);
+        try {
+          pieces.push(new Blob([module.HEAPU8.subarray(data, data + size)]));
+          return 1;
+        } catch (error) {
+          return 0;
+        }
+      };
+      try {
+        return { pieces, complete: write() === 1 };
+      } finally {
+        module.csvPiece = null;
+      }
+    }
+
     /** @returns {PageOptions} */
     function options() {
       const o = read("options", module._web_options(engine));
@@ -315,21 +335,16 @@
       // straight out of the module's memory into a Blob of its own; a Blob
       // that cannot be made (no memory left) is 0 to the module, not a
       // throw, which would leave its frames without freeing what they hold.
-      csv(derived = false) {
-        const pieces = [];
-        module.csvPiece = (pointer) => {
-          const { data, size } = read("csv_piece", pointer);
-          try {
-            pieces.push(new Blob([module.HEAPU8.subarray(data, data + size)]));
-            return 1;
-          } catch (error) {
-            return 0;
-          }
-        };
-        const complete = module._web_write_csv(engine, derived ? 1 : 0) === 1;
-        module.csvPiece = null;
-        return { pieces, complete };
-      },
+      csv: (derived = false) => csvPieces(() => module._web_write_csv(engine, derived ? 1 : 0)),
+      // The names of the CSV's columns, with the derived ones when asked for.
+      csvColumns: (derived = false) => text(module._web_csv_columns(derived ? 1 : 0)).split("\n"),
+      // The same CSV for a spreadsheet, in the same pieces: with a decimal
+      // comma and ';' between fields when asked for, under `labels`, one
+      // for each of csvColumns(derived); not complete, and empty, unless
+      // there is one for each.
+      spreadsheetCsv: (derived, decimalComma, labels) =>
+        withText(labels.join("\n"), (p) => csvPieces(() => module._web_write_spreadsheet_csv(
+          engine, derived ? 1 : 0, decimalComma ? 1 : 0, p))),
     };
   }
 

@@ -26,6 +26,7 @@
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
 #include "trace/events.h"
+#include "trace/spreadsheet.h"
 #include "web/boundary.h"
 #include "web/json.h"
 
@@ -688,6 +689,43 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv(std::uint32_t handle, int derived) {
   options.derived = derived != 0;
   ScriptSink sink;
   const bool written = write_trace_csv(options, sink);
+  return sink.finish() && written ? 1 : 0;
+}
+
+// The names of the CSV's columns, with the derived ones if `derived` is
+// nonzero, joined by line breaks.
+EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(int derived) {
+  std::string names;
+  for (const std::string& name : trace_csv_columns(derived != 0)) {
+    if (!names.empty()) names += '\n';
+    names += name;
+  }
+  return hand_over(std::move(names));
+}
+
+// The same CSV for a spreadsheet (trace/spreadsheet.h), handed to
+// Module.csvPiece: with a decimal comma and ';' between fields if
+// `decimal_comma` is nonzero, under the header `labels`: one label for
+// each of web_csv_columns(derived), in order, joined by line breaks. 1 if
+// all of it was written; 0, and nothing written, for labels that are not
+// one a column.
+EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv(std::uint32_t handle,
+                                                   int derived,
+                                                   int decimal_comma,
+                                                   const char* labels) {
+  TraceOptions options = trace_options(engine(handle).record());
+  options.derived = derived != 0;
+  SpreadsheetOptions spreadsheet;
+  spreadsheet.marks =
+      decimal_comma != 0 ? decimal_comma_marks : decimal_point_marks;
+  for (const char* at = labels; *at != '\0';) {
+    const char* end = std::strchr(at, '\n');
+    if (end == nullptr) end = at + std::strlen(at);
+    spreadsheet.labels.emplace_back(at, end);
+    at = *end == '\n' ? end + 1 : end;
+  }
+  ScriptSink sink;
+  const bool written = write_spreadsheet_csv(options, spreadsheet, sink);
   return sink.finish() && written ? 1 : 0;
 }
 

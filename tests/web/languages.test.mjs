@@ -200,6 +200,37 @@ test('negative figures in every language keep its decimal mark, and steps its gr
   }
 });
 
+// The speed and the keep mode by their names in each language, in the
+// figures and on the speed buttons, each of which names its entry of the
+// menu, whose labels stay English; in English the names are the menu's.
+test('the speed and the keep mode are named in every language', async () => {
+  const page = await openPage(browser, { device: laptop,
+                                         suffix: '#steps=100&events=@3:keep-modified,@3:speed=5' });
+  try {
+    for (const tag of tags) {
+      await speak(page, tag);
+      const table = tables[tag];
+      const printed = await panel.printed(page);
+      assert.ok(printed.speed.startsWith(`${table['speed.5']} (`), `${tag}: ${printed.speed}`);
+      assert.equal(printed.keep, table['readouts.keep.modified'], tag);
+      const button = await page.tab.evaluate(() => {
+        const b = document.querySelector('#panel-params button[data-event="speed=5"]');
+        return { text: b.textContent, title: b.title };
+      });
+      assert.equal(button.text, table['speed.5'], tag);
+      assert.ok(button.title.includes('faster'), `${tag}: ${button.title}`);
+      if (tag !== 'en') {
+        assert.ok(!['faster', 'demo keep modified data from now'].includes(button.text) &&
+                  !printed.keep.startsWith('demo keep'), `${tag}: the names are translated`);
+      }
+    }
+    assert.deepEqual([tables.en['speed.5'], tables.en['readouts.keep.modified']],
+                     ['faster', 'demo keep modified data from now']);
+  } finally {
+    await page.close();
+  }
+});
+
 // A tab whose browser prefers `languages`, at the laptop's size.
 function openPreferring(languages, suffix) {
   return openPage(browser, {

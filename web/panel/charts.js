@@ -42,34 +42,79 @@ import * as quindarvexText from "./text.js";
     return uPlot.rangeNum(min, max, 0.1, true);
   }
 
-  // A chart's picture for a report: its title, its canvas and its legend
-  // (`labels`, one a series).
-  function chartPicture(title, plot, series, labels) {
+  // The colours of a chart: on the screen, light on the panel's dark
+  // ground; in its picture, dark on white paper. Each series keeps its own
+  // colour but the white ones (the sum, the step shown, the cursor), which
+  // take the ground's opposite, `ink`.
+  const screen = { ground: null, ink: "#ffffff", text: "#ddd", grid: "#444", ticks: "#666" };
+  const paper = { ground: "#ffffff", ink: "#000000", text: "#222", grid: "#ccc", ticks: "#999" };
+  const inked = (palette, colour) => (colour === "#ffffff" ? palette.ink : colour);
+
+  // `text` parted at its spaces into lines no wider than `width` in the
+  // font of `ctx` (a word wider than that has a line of its own).
+  function wrapped(ctx, text, width) {
+    const lines = [];
+    for (const word of text.split(" ")) {
+      const last = lines.length - 1;
+      if (last >= 0 && ctx.measureText(lines[last] + " " + word).width <= width) {
+        lines[last] += " " + word;
+      } else {
+        lines.push(word);
+      }
+    }
+    return lines;
+  }
+
+  // A chart's picture for a report, on white: its title, the chart drawn
+  // in the paper's colours (`plot`) and its legend below it, one swatch in
+  // each series' colour and its label (`labels`, one a series), in as many
+  // rows as the picture's width takes.
+  function chartPicture(title, plot, labels) {
     const source = plot.ctx.canvas;
     const scale = source.width / plot.width;
+    const margin = 8 * scale;
+    const lineHeight = 22 * scale;
+    const swatch = { width: 18 * scale, height: 6 * scale, gap: 6 * scale };
+    const entryGap = 18 * scale;
+    const font = `${Math.round(16 * scale)}px sans-serif`;
     const picture = document.createElement("canvas");
-    const top = Math.round(30 * scale);
-    const bottom = Math.round(30 * scale);
     picture.width = source.width;
+    let ctx = picture.getContext("2d");
+    ctx.font = font;
+    const titleLines = wrapped(ctx, title, picture.width - 2 * margin);
+    // Each entry at its row and its x: a row is full when the next entry
+    // would pass the right margin.
+    const entries = [];
+    let row = 0;
+    let x = margin;
+    plot.series.slice(1).forEach((s, i) => {
+      const width = swatch.width + swatch.gap + ctx.measureText(labels[i]).width;
+      if (x > margin && x + width > picture.width - margin) {
+        row += 1;
+        x = margin;
+      }
+      const colour = typeof s.stroke === "function" ? s.stroke(plot, i + 1) : s.stroke;
+      entries.push({ colour, label: labels[i], row, x });
+      x += width + entryGap;
+    });
+    const top = titleLines.length * lineHeight + margin;
+    const bottom = (row + 1) * lineHeight + margin;
     picture.height = source.height + top + bottom;
-    const ctx = picture.getContext("2d");
-    ctx.fillStyle = "#000";
+    ctx = picture.getContext("2d");  // its state reset by the new size
+    ctx.fillStyle = paper.ground;
     ctx.fillRect(0, 0, picture.width, picture.height);
     ctx.drawImage(source, 0, top);
-    ctx.font = `${Math.round(16 * scale)}px sans-serif`;
+    ctx.font = font;
     ctx.textBaseline = "middle";
-    ctx.fillStyle = "#ddd";
-    ctx.fillText(title, 8 * scale, top / 2);
-    let x = 8 * scale;
-    const y = top + source.height + bottom / 2;
-    series.forEach((s, i) => {
-      ctx.fillStyle = s.stroke;
-      ctx.fillRect(x, y - 3 * scale, 18 * scale, 6 * scale);
-      x += 24 * scale;
-      ctx.fillStyle = "#ddd";
-      ctx.fillText(labels[i], x, y);
-      x += ctx.measureText(labels[i]).width + 18 * scale;
-    });
+    ctx.fillStyle = paper.text;
+    titleLines.forEach((line, i) => ctx.fillText(line, margin, margin / 2 + (i + 0.5) * lineHeight));
+    for (const e of entries) {
+      const y = top + source.height + (e.row + 0.5) * lineHeight;
+      ctx.fillStyle = e.colour;
+      ctx.fillRect(e.x, y - swatch.height / 2, swatch.width, swatch.height);
+      ctx.fillStyle = paper.text;
+      ctx.fillText(e.label, e.x + swatch.width + swatch.gap, y);
+    }
     return picture;
   }
 
@@ -98,45 +143,34 @@ import * as quindarvexText from "./text.js";
       this.pending = 0;  // the timer of a draw that waits
       const size = { width, height: 170 };
       // An axis's label and ticks, in the language in force when drawn.
-      const axis = (key, extra = {}) =>
+      const axis = (palette, key, extra = {}) =>
         ({ label: () => t(key), values: (u, splits) => splits.map((v) => (v == null ? "" : tick(v))),
-           stroke: "#ddd", grid: { stroke: "#444" }, ticks: { stroke: "#666" },
+           stroke: palette.text, grid: { stroke: palette.grid }, ticks: { stroke: palette.ticks },
            labelSize: 22, size: 60, space: 24, ...extra });
-      const legend = (key) => this.markup.element("span", { text: tx(key) });
-      const line = (key, extra = {}) =>
-        ({ label: legend("charts." + key), stroke: colours[key], width: 2, ...extra });
-      const common = { ...size, legend: { show: true, live: false }, cursor: { show: false } };
-      const place = (name) => places[name];
+      // On the screen, uPlot's legend below each chart, its labels in the
+      // language in force; a picture draws its own.
+      const legend = (palette, key) =>
+        (palette === screen ? this.markup.element("span", { text: tx(key) }) : t(key));
+      const line = (palette, key, extra = {}) =>
+        ({ label: legend(palette, "charts." + key), stroke: inked(palette, colours[key]),
+           width: 2, ...extra });
+      const common = (palette) =>
+        ({ ...size, legend: { show: palette === screen, live: false }, cursor: { show: false } });
       this.legends = {
         path: ["charts.path", "charts.pinned", "charts.shown"], x: ["charts.x"],
         takeOff: ["charts.vx", "charts.r_omega"],
         energy: ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]
           .map((name) => "charts." + name),
       };
-      this.plots = {};
-      this.plots.path = new uPlot({
-        ...common, mode: 2,
-        scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
-        axes: [axis("charts.axis.x"), axis("charts.axis.height")],
-        series: [{}, line("path", { paths: uPlot.paths.linear(), points: { show: false },
-                                    facets: [{ scale: "x", auto: true },
-                                             { scale: "y", auto: true }] }),
-                 { label: legend("charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)", width: 2,
-                   dash: [6, 4], paths: uPlot.paths.linear(), points: { show: false },
-                   facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] },
-                 { label: legend("charts.shown"), stroke: "#ffffff", width: 0, paths: () => null,
-                   points: { show: true, size: 9, fill: "#ffffff" },
-                   facets: [{ scale: "x", auto: true }, { scale: "y", auto: true }] }],
-      }, /** @type {any} */ ([null, [[], []], [[], []], [[], []]]), place("path"));
       this.pinned = { x: [], y: [] };
       this.cursor = null;  // the readouts of the step shown again
       // A vertical line at the time of the step shown again.
-      const cursorLine = (u) => {
+      const cursorLine = (palette) => (u) => {
         if (!this.cursor) return;
         const left = u.valToPos(this.cursor.sim_clock, "x", true);
         const ctx = u.ctx;
         ctx.save();
-        ctx.strokeStyle = "#ffffff";
+        ctx.strokeStyle = palette.ink;
         ctx.lineWidth = 1;
         ctx.setLineDash([]);
         ctx.beginPath();
@@ -145,38 +179,68 @@ import * as quindarvexText from "./text.js";
         ctx.stroke();
         ctx.restore();
       };
-      this.plots.x = new uPlot({
-        ...common, scales: { x: { time: false, range: readableRange },
-                             y: { range: readableRange } },
-        axes: [axis("charts.axis.t"), axis("charts.axis.x")],
-        hooks: { draw: [cursorLine] },
-        series: [{ label: t("charts.axis.t") }, line("x")],
-      }, [[], []], place("x"));
-      this.plots.takeOff = new uPlot({
-        ...common,
-        scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
-                  y: { range: readableRange } },
-        axes: [axis("charts.axis.takeoff", { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
-               axis("charts.axis.velocity")],
-        series: [{ label: t("charts.axis.takeoff") },
-                 line("vx", { points: { size: 7 } }),
-                 line("r_omega", { points: { size: 7 } })],
-      }, [[], [], []], place("takeOff"));
-      this.plots.energy = new uPlot({
-        ...common, scales: { x: { time: false, range: readableRange },
-                             along: { range: readableRange },
-                             across: { range: readableRange } },
-        axes: [axis("charts.axis.t"), axis("charts.axis.along", { scale: "along" }),
-               axis("charts.axis.across", { scale: "across", side: 1, grid: { show: false } })],
-        hooks: { draw: [cursorLine] },
-        series: [{ label: t("charts.axis.t") },
-                 line("horizontal", { scale: "along" }),
-                 line("spin", { scale: "along" }),
-                 line("grip", { scale: "along", width: 1 }),
-                 line("vertical", { scale: "across" }),
-                 line("squeeze", { scale: "across", width: 1 }),
-                 line("total", { scale: "across", width: 1, dash: [4, 4] })],
-      }, [[], [], [], [], [], [], []], place("energy"));
+      const facets = [{ scale: "x", auto: true }, { scale: "y", auto: true }];
+      // Each chart's options in a palette's colours.
+      this.options = {
+        path: (palette) => ({
+          ...common(palette), mode: 2,
+          scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
+          axes: [axis(palette, "charts.axis.x"), axis(palette, "charts.axis.height")],
+          series: [{}, line(palette, "path", { paths: uPlot.paths.linear(),
+                                               points: { show: false }, facets }),
+                   { label: legend(palette, "charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)",
+                     width: 2, dash: [6, 4], paths: uPlot.paths.linear(),
+                     points: { show: false }, facets },
+                   { label: legend(palette, "charts.shown"), stroke: palette.ink, width: 0,
+                     paths: () => null, points: { show: true, size: 9, fill: palette.ink },
+                     facets }],
+        }),
+        x: (palette) => ({
+          ...common(palette), scales: { x: { time: false, range: readableRange },
+                                        y: { range: readableRange } },
+          axes: [axis(palette, "charts.axis.t"), axis(palette, "charts.axis.x")],
+          hooks: { draw: [cursorLine(palette)] },
+          series: [{ label: t("charts.axis.t") }, line(palette, "x")],
+        }),
+        takeOff: (palette) => ({
+          ...common(palette),
+          scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
+                    y: { range: readableRange } },
+          axes: [axis(palette, "charts.axis.takeoff",
+                      { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
+                 axis(palette, "charts.axis.velocity")],
+          series: [{ label: t("charts.axis.takeoff") },
+                   line(palette, "vx", { points: { size: 7 } }),
+                   line(palette, "r_omega", { points: { size: 7 } })],
+        }),
+        energy: (palette) => ({
+          ...common(palette), scales: { x: { time: false, range: readableRange },
+                                        along: { range: readableRange },
+                                        across: { range: readableRange } },
+          axes: [axis(palette, "charts.axis.t"),
+                 axis(palette, "charts.axis.along", { scale: "along" }),
+                 axis(palette, "charts.axis.across",
+                      { scale: "across", side: 1, grid: { show: false } })],
+          hooks: { draw: [cursorLine(palette)] },
+          series: [{ label: t("charts.axis.t") },
+                   line(palette, "horizontal", { scale: "along" }),
+                   line(palette, "spin", { scale: "along" }),
+                   line(palette, "grip", { scale: "along", width: 1 }),
+                   line(palette, "vertical", { scale: "across" }),
+                   line(palette, "squeeze", { scale: "across", width: 1 }),
+                   line(palette, "total", { scale: "across", width: 1, dash: [4, 4] })],
+        }),
+      };
+      // Each chart's data before its first draw.
+      this.empty = {
+        path: [null, [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
+        energy: [[], [], [], [], [], [], []],
+      };
+      this.plots = {};
+      for (const name of Object.keys(this.options)) {
+        this.plots[name] = new uPlot(this.options[name](screen),
+                                     /** @type {any} */ (this.empty[name]), places[name]);
+      }
       // Each chart's title, its caption's key; a button beside it saves
       // its picture.
       this.titles = {};
@@ -315,11 +379,24 @@ import * as quindarvexText from "./text.js";
     }
 
     // The chart as a PNG picture, with its title and legend: a canvas.
+    // The chart is drawn again for it, off the page, in the paper's
+    // colours, from the data and the bounce axis of the chart shown.
     picture(name) {
       this.draw(performance.now(), true);
-      const plot = this.plots[name];
-      return chartPicture(t(this.titles[name]), plot, plot.series.slice(1),
-                          this.legends[name].map((key) => t(key)));
+      const shown = this.plots[name];
+      const plot = new uPlot(this.options[name](paper), this.empty[name]);
+      try {
+        plot.batch(() => {
+          plot.setData(shown.data);
+          if (name === "takeOff") {
+            plot.setScale("x", { min: shown.scales.x.min, max: shown.scales.x.max });
+          }
+        });
+        return chartPicture(t(this.titles[name]), plot,
+                            this.legends[name].map((key) => t(key)));
+      } finally {
+        plot.destroy();
+      }
     }
 
     savePng(name) {

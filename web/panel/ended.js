@@ -9,7 +9,7 @@ import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 
   const { tx } = quindarvexText;
-  const stillWorking = ["#panel-csv", "#panel-derived", "#panel-copy", "#panel-link",
+  const stillWorking = ["#panel-csv", "#panel-spreadsheet", "#panel-derived", "#panel-copy", "#panel-link",
                         "#panel-language", "#panel-fullscreen", ".chart-png",
                         "#panel-welcome button"].join(", ");
 

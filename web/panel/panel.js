@@ -39,7 +39,7 @@ import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
 import * as quindarvexLocale from "../locale.js";
 import { createParams } from "./params.js";
 import { createReadouts } from "./readouts.js";
-import { createShare } from "./share.js";
+import { createShare, decimalComma, spreadsheetLabels } from "./share.js";
 import { createStore } from "./store.js";
 import * as quindarvexText from "./text.js";
 import { createTimeline } from "./timeline.js";
@@ -115,6 +115,7 @@ import { createViews } from "./views.js";
     const maxLinkSteps = core.constants.max_link_steps;
     const maxLinkLength = core.constants.max_link_length;
     const fragment = location.hash.slice(1);
+    const speedEntries = core.menuTree().find((item) => item.label === "Change_speed").children;
 
     // What the page alone owns; every change renders the panel, unless a
     // frame's render follows.
@@ -142,12 +143,12 @@ import { createViews } from "./views.js";
       }),
       views: createViews(page, refresh),
       lessons: createLessons((lesson) => actions.lesson(lesson)),
-      readouts: createReadouts(core.enums.phase),
+      readouts: createReadouts(core.enums, speedEntries),
       charts: createChartSection(core, (what, why) =>
         store.update({ missing: [...store.get().missing, { what, why }] })),
       share: createShare(core, {
-        csv: () => actions.csv(), copy: () => actions.copy(),
-        derived: (on) => store.update({ derived: on }),
+        csv: () => actions.csv(), spreadsheet: () => actions.spreadsheet(),
+        copy: () => actions.copy(), derived: (on) => store.update({ derived: on }),
       }),
       timeline: null,
       params: createParams(page, notice),
@@ -242,8 +243,28 @@ import { createViews } from "./views.js";
       return "";
     }
 
-    // The controls. Once the program has ended, only the run's CSV and link
-    // are left to take (the ended section disables the rest).
+    // A CSV's pieces (core.csv) saved as file `name`; the notice says if
+    // they are not the whole of it.
+    function save({ pieces, complete }, name) {
+      if (!complete) notice(tx("share.csv.partial"));
+      let file;
+      try {
+        file = new Blob(pieces, { type: "text/csv" });
+      } catch (error) {
+        // No memory left for it: nothing to save.
+        notice(tx("share.csv.partial"));
+        return;
+      }
+      const url = URL.createObjectURL(file);
+      const a = element("a", { href: url, download: name, hidden: "" });
+      document.body.append(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }
+
+    // The controls. Once the program has ended, only the run's CSVs and
+    // link are left to take (the ended section disables the rest).
     const actions = {
       run() {
         if (ended()) return;
@@ -287,22 +308,15 @@ import { createViews } from "./views.js";
         refresh();
       },
       csv() {
-        const { pieces, complete } = core.csv(store.get().derived);
-        if (!complete) notice(tx("share.csv.partial"));
-        let file;
-        try {
-          file = new Blob(pieces, { type: "text/csv" });
-        } catch (error) {
-          // No memory left for it: nothing to save.
-          notice(tx("share.csv.partial"));
-          return;
-        }
-        const url = URL.createObjectURL(file);
-        const a = element("a", { href: url, download: "quindarvex-run.csv", hidden: "" });
-        document.body.append(a);
-        a.click();
-        a.remove();
-        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        save(core.csv(store.get().derived), "quindarvex-run.csv");
+      },
+      // The same CSV for a spreadsheet in the panel's language: its decimal
+      // mark, and its words in the header.
+      spreadsheet() {
+        const { derived, language } = store.get();
+        const labels = spreadsheetLabels(core.csvColumns(derived));
+        save(core.spreadsheetCsv(derived, decimalComma(language), labels),
+             "quindarvex-run-spreadsheet.csv");
       },
       copy() {
         const steps = core.readouts().steps;
@@ -345,10 +359,10 @@ import { createViews } from "./views.js";
       f: () => actions.fullscreen(), m: () => actions.nextPace(),
       b: () => actions.bounce(!page.options().pauseAtBounce),
       k: () => actions.follow(!page.options().follow),
-      d: () => actions.csv(), l: () => actions.copy(),
+      d: () => actions.csv(), e: () => actions.spreadsheet(), l: () => actions.copy(),
       ...sections.views.shortcuts,
     };
-    const afterEnd = new Set(["d", "l", "f"]);
+    const afterEnd = new Set(["d", "e", "l", "f"]);
     shell.root.addEventListener("keydown", (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
       const key = event.key.toLowerCase();

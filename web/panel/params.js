@@ -133,9 +133,14 @@ import * as quindarvexText from "./text.js";
       });
     });
 
+    // The speed buttons by their names in the language in force; each
+    // says which entry of the menu, in the menu's own words, it makes.
     const speedButtons = element("span", { class: "param-factors" });
     speedMenu.children.forEach((item) => {
-      speedButtons.append(chooser(`speed=${item.value}`, { lang: "en", text: item.label }));
+      const event = `speed=${item.value}`;
+      speedButtons.append(chooser(event, {
+        title: tx("params.menu.title", { event, label: item.label }),
+        text: tx("speed." + item.value) }));
     });
     const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
     const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });

@@ -9,8 +9,10 @@ import { colours } from "./charts.js";
   const { t, tx, number: fixed, significant } = quindarvexText;
   const energies = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
 
-  // The section; `phases` are the module's enum of the ball's phases.
-  function createReadouts(phases) {
+  // The section; `enums` are the module's enumerations, `speeds` the
+  // menu's speed entries ({label, value}).
+  function createReadouts(enums, speeds) {
+    const speedOf = new Map(speeds.map((item) => [item.label, item.value]));
     const markup = createMarkup();
     const { element } = markup;
     const fields = {};
@@ -53,8 +55,6 @@ import { colours } from "./charts.js";
         readout("bounces", "readouts.bounces", ""), readout("phase", "readouts.phase", ""),
         readout("sim_clock", "readouts.clock", "unit.s"), readout("steps", "readouts.step", ""),
         readout("speed", "readouts.speed", ""), readout("keep", "readouts.keep", "")])]);
-    // The keep mode is shown by the menu's own label.
-    fields.keep.lang = "en";
 
     // The figures of readouts `r`, when they are due.
     function render({ ui, figures, readouts: r }) {
@@ -85,12 +85,14 @@ import { colours } from "./charts.js";
         write(bars[name], "style.transform", `scaleX(${width.toFixed(3)})`);
       }
       set("bounces", fixed(r.bounces, 0));
-      set("phase", t(r.phase === phases.contact ? "phase.contact" : "phase.flight"));
+      set("phase", t(r.phase === enums.phase.contact ? "phase.contact" : "phase.flight"));
       set("sim_clock", fixed(r.sim_clock, 4));
       set("steps", fixed(r.steps, 0));
-      set("speed", t("readouts.speed.value", { label: r.speed,
-                                              dt: significant(r.flight_dt, 6) }));
-      set("keep", r.keep);
+      // The speed by the name of its menu entry, the keep mode by its own.
+      const speed = speedOf.has(r.speed) ? t("speed." + speedOf.get(r.speed)) : r.speed;
+      set("speed", t("readouts.speed.value", { label: speed, dt: significant(r.flight_dt, 6) }));
+      set("keep", t(r.keep_mode === enums.keep_mode.modified ? "readouts.keep.modified"
+                                                             : "readouts.keep.original"));
     }
 
     return { root, render };

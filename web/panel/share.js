@@ -1,14 +1,27 @@
 // The panel's share section: the run saved as the trace tool's CSV (with
-// the derived columns if asked for), the trace command that makes the same
-// CSV, and the run's link, copied.
+// the derived columns if asked for) or as the same CSV for a spreadsheet in
+// the panel's language, the trace command that makes the same CSV, and the
+// run's link, copied.
 
 import { createMarkup, forget, write } from "./dom.js";
+import * as quindarvexLocale from "../locale.js";
 import * as quindarvexText from "./text.js";
 
-  const { tx } = quindarvexText;
+  const { t, tx } = quindarvexText;
 
-  // The section over `core`; `actions` are the panel's csv(), copy() and
-  // derived(on).
+  // Whether `language` writes its decimals with a comma, as its spreadsheets
+  // then read them (with ';' between fields).
+  const decimalComma = (language) =>
+    quindarvexLocale.numberFormat(language, { minimumFractionDigits: 1 }).format(0.5) === "0,5";
+
+  // The header of the spreadsheet's CSV in the language in force: for each
+  // of the CSV's columns (their names: "ball_x", "R*omega (m/s)"), its
+  // label, with its unit, by the column's name without its unit.
+  const spreadsheetLabels = (columns) => columns.map((name) =>
+    t("csv.column." + name.replace(/ \(.*\)$/, "").replace(/\W/g, "_")));
+
+  // The section over `core`; `actions` are the panel's csv(),
+  // spreadsheet(), copy() and derived(on).
   function createShare(core, actions) {
     const markup = createMarkup();
     const { element } = markup;
@@ -22,14 +35,16 @@ import * as quindarvexText from "./text.js";
     const link = element("input", { id: "panel-link", type: "text", readonly: "",
                                     "aria-label": tx("share.link") });
     const csv = button("panel-csv", "share.csv", "d");
+    const spreadsheet = button("panel-spreadsheet", "share.spreadsheet", "e");
     const copy = button("panel-copy", "share.copy", "l");
     const root = element("section", { class: "share", "aria-label": tx("share.label") }, [
-      csv, copy,
+      csv, spreadsheet, copy,
       element("label", { class: "check" }, [derived, " ", tx("csv.derived")]),
       element("p", { class: "label", text: tx("share.command") }),
       command, link]);
 
     csv.addEventListener("click", () => actions.csv());
+    spreadsheet.addEventListener("click", () => actions.spreadsheet());
     copy.addEventListener("click", () => actions.copy());
     derived.addEventListener("change", (e) => {
       forget(derived, "checked");
@@ -47,4 +62,4 @@ import * as quindarvexText from "./text.js";
     return { root, render, selectLink: () => link.select() };
   }
 
-export { createShare };
+export { createShare, decimalComma, spreadsheetLabels };
