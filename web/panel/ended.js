@@ -9,8 +9,8 @@ import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 
   const { tx } = quindarvexText;
-  const stillWorking = ["#panel-csv", "#panel-spreadsheet", "#panel-derived", "#panel-copy", "#panel-link",
-                        "#panel-language", "#panel-fullscreen", ".chart-png",
+  const stillWorking = ["#panel-csv", "#panel-spreadsheet", "#panel-derived", "#panel-copy",
+                        "#panel-link", "#panel-language", "#panel-fullscreen", ".chart-png",
                         "#panel-welcome button"].join(", ");
 
   // The section; `panel` is the panel's root, whose controls it disables.
