@@ -144,6 +144,7 @@ export default {
   "lessons.answer": "Antwort:",
   "lessons.answer.show": "Antwort zeigen",
   "lessons.answer.hide": "Antwort verbergen",
+  "lessons.glossary": "Ein Wort in den Begriffen nachschlagen",
   "lesson.shuttle.title": "1. Der Referenzball pendelt",
   "lesson.shuttle.watch": "In den fünfzehn Schritten des Kontakts ändert sich vx von 1 m/s auf \u22121 m/s und R\u00b7\u03c9 von 2,5 m/s auf \u22122,5 m/s; beide gehen nach der Hälfte durch null. Der Ball pendelt zwischen x = 0 m und x = 8,15 m, und die Summe bleibt bei 801,75 J/kg.",
   "lesson.shuttle.question": "Warum kommt gerade dieser Ball Stoß für Stoß auf demselben Bogen zurück?",

@@ -147,6 +147,7 @@ export default {
   "lessons.answer": "Answer:",
   "lessons.answer.show": "Show the answer",
   "lessons.answer.hide": "Hide the answer",
+  "lessons.glossary": "Look up a word in the glossary",
   "lesson.shuttle.title": "1. The reference shuttle",
   "lesson.shuttle.watch": "Over the fifteen contact steps vx turns from 1 m/s to \u22121 m/s and R\u00b7\u03c9 from 2.5 m/s to \u22122.5 m/s, both through zero halfway. The ball shuttles between x = 0 m and x = 8.15 m, and the sum stays at 801.75 J/kg.",
   "lesson.shuttle.question": "Why does this one ball come back along the same arc, bounce after bounce?",

@@ -144,6 +144,7 @@ export default {
   "lessons.answer": "Respuesta:",
   "lessons.answer.show": "Mostrar la respuesta",
   "lessons.answer.hide": "Ocultar la respuesta",
+  "lessons.glossary": "Buscar una palabra en el vocabulario",
   "lesson.shuttle.title": "1. El vaivén de referencia",
   "lesson.shuttle.watch": "A lo largo de los quince pasos del contacto, vx pasa de 1 m/s a −1 m/s y R·ω de 2,5 m/s a −2,5 m/s; ambas pasan por cero a mitad del contacto. La pelota va y viene entre x = 0 m y x = 8,15 m, y la suma se mantiene en 801,75 J/kg.",
   "lesson.shuttle.question": "¿Por qué esta pelota vuelve por el mismo arco, rebote tras rebote?",

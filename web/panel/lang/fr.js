@@ -144,6 +144,7 @@ export default {
   "lessons.answer": "Réponse :",
   "lessons.answer.show": "Montrer la réponse",
   "lessons.answer.hide": "Cacher la réponse",
+  "lessons.glossary": "Chercher un mot dans le vocabulaire",
   "lesson.shuttle.title": "1. La navette de référence",
   "lesson.shuttle.watch": "Au cours des quinze pas du contact, vx passe de 1 m/s à \u22121 m/s et R\u00b7\u03c9 de 2,5 m/s à \u22122,5 m/s, en passant tous deux par zéro à mi-contact. La balle fait la navette entre x = 0 m et x = 8,15 m, et la somme reste à 801,75 J/kg.",
   "lesson.shuttle.question": "Pourquoi cette balle revient-elle sur le même arc, rebond après rebond ?",
