@@ -1,9 +1,9 @@
 // The lessons' and the glossary's texts, without a browser: every part of
 // every lesson and every word of the glossary in every table; the picker's
-// six lessons the first six of the eight, with the README's links; the
-// menu's labels quoted letter for letter in every language, and the menu
-// choice a lesson makes the menu's own; French typography in the French
-// table.
+// lessons these eight, with the README's links, an address naming the
+// first lesson of its link; the menu's labels quoted letter for letter in
+// every language, and the menu choice a lesson makes the menu's own;
+// French typography in the French table.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -55,12 +55,17 @@ describe('the lessons and the glossary', () => {
     }
   });
 
-  test('the picker\'s lessons are the first six, and every link is the README\'s', () => {
-    const plain = (l) => ({ id: l.id, link: l.link });
-    assert.deepEqual(picker.lessons.map(plain), lessons.slice(0, picker.lessons.length).map(plain));
+  test('the picker\'s lessons are the eight, each link the README\'s, each link its first lesson\'s',
+       () => {
+    assert.equal(picker.lessons, lessons);
     const readme = fs.readFileSync(path.join(repoRoot, 'README.md'), 'utf8');
     for (const l of lessons) {
       assert.ok(readme.includes('`quindarvex.html#' + l.link + '`'), `${l.id}: ${l.link}`);
+    }
+    // Lesson 7 shares lesson 1's link: an address names lesson 1.
+    for (const [fragment, id] of [['steps=2331', 'shuttle'], ['steps=2331&lang=de', 'shuttle'],
+                                  ['steps=5000', 'walker'], ['steps=2332', null]]) {
+      assert.equal(picker.lessonOf(fragment), id, fragment);
     }
   });
 
