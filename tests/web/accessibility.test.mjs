@@ -1,10 +1,11 @@
 // The page for a screen reader: axe-core finds no violation (the default
-// page, the menu open, a link's notice, a phone); the accessibility tree
-// reads each live value as its label, value and unit, each chart with its
-// text alternative, each control by its name alone with its shortcut
-// beside it; the canvas's lines are text beside it; and the bounces are
-// announced when the class asks for it. axe-core is put into the page by
-// the tests alone; the page never holds it.
+// page, the menu open, a link's notice, a phone, a lesson with its answer
+// and the glossary open); the accessibility tree reads each live value as
+// its label, value and unit, each chart with its text alternative, each
+// control by its name alone with its shortcut beside it; the canvas's
+// lines are text beside it; and the bounces are announced when the class
+// asks for it. axe-core is put into the page by the tests alone; the page
+// never holds it.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -46,6 +47,13 @@ describe('axe-core finds no violation', () => {
       return page;
     }],
     ['a phone', (b) => openPage(b, { device: phone })],
+    ['a lesson with its answer and the glossary open', async (b) => {
+      const page = await openPage(b);
+      await page.tab.click('[data-lesson="walker"]');
+      await page.tab.click('#panel-answer-toggle');
+      await page.tab.click('#panel-lesson-glossary');
+      return page;
+    }],
   ];
   for (const [name, open] of cases) {
     test(name, async () => {

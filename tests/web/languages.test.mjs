@@ -2,7 +2,8 @@
 // there rather than listed here, so that a language added is tested at
 // once: every English key in every table; no text cut off, no word broken
 // and no control over another, on a laptop and on a phone, with every
-// lesson's texts opened in turn; the language's decimal mark and grouping
+// lesson's texts, its answer among them, opened in turn beside the
+// glossary; the language's decimal mark and grouping
 // in the figures, negative ones too; and a pseudo-language, each text 40 %
 // longer in accented letters, which finds what a translation would break
 // before a translator does. Then the picker and the link, a German field's
@@ -39,11 +40,12 @@ const english = tables.en;
 const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 
 // Each text 40 % longer, every word lengthened in accented letters (so that
-// it may still break between words), its placeholders left alone.
+// it may still break between words), its placeholders and the links it
+// quotes (the same in every language) left alone.
 const accents = { a: 'á', e: 'é', i: 'î', o: 'ö', u: 'ü', c: 'ç', n: 'ñ', s: 'š', y: 'ý', z: 'ž',
                   A: 'Å', E: 'É', I: 'Î', O: 'Ö', U: 'Ü', C: 'Ç', N: 'Ñ', S: 'Š', Y: 'Ý', Z: 'Ž' };
 function pseudo(text) {
-  return text.split(/(\{\w+\})/).map((part, i) => (i % 2 === 1 ? part
+  return text.split(/(\{\w+\}|#steps=[\w&=@:*.]*\w)/).map((part, i) => (i % 2 === 1 ? part
     : part.replace(/[A-Za-z]+/g, (word) => {
       const accented = word.replace(/[A-Za-z]/g, (c) => accents[c] ?? c);
       return accented + 'ẍ'.repeat(Math.ceil(word.length * 0.4));
@@ -68,8 +70,10 @@ describe('the tables', () => {
     }
   });
 
-  test('the pseudo-language keeps the placeholders and is 40 % longer', () => {
+  test('the pseudo-language keeps the placeholders and the links, and is 40 % longer', () => {
     assert.equal(pseudo('Run {n} steps'), 'Rüñẍẍ {n} šté\u0070šẍẍ');
+    assert.equal(pseudo('(#steps=2331&events=@1:vthetao*0.30).'),
+                 '(#steps=2331&events=@1:vthetao*0.30).');
     for (const [key, text] of Object.entries(english)) {
       assert.deepEqual(placeholders(pseudoTable[key]), placeholders(text), key);
     }
@@ -156,11 +160,13 @@ describe('every language, on a laptop and on a phone', () => {
           assert.equal(printed.x, `8${mark}151`);
           assert.equal(printed.sim_clock, `8${mark}1549`);
 
-          // Every lesson's title, what to watch and question, each opened
-          // from the picker.
+          // Every lesson's title, what to watch, question, hint and answer,
+          // each opened from the picker, beside the glossary.
+          await page.tab.click('#panel-glossary-toggle');
           for (const id of await page.tab.evaluate(
               () => window.quindarvexPanel.lessons.map((l) => l.id))) {
             await page.tab.click(`[data-lesson="${id}"]`);
+            await page.tab.click('#panel-answer-toggle');
             assert.deepEqual(await textsNotInLanguage(page, tag), [], `lesson ${id}: texts not in the language`);
             assert.deepEqual(await clippedText(page), [], `lesson ${id}: text cut off`);
             assert.deepEqual(await brokenWords(page), [], `lesson ${id}: words broken across lines`);

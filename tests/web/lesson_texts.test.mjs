@@ -1,9 +1,9 @@
 // The lessons' and the glossary's texts, without a browser: every part of
 // every lesson and every word of the glossary in every table; the picker's
-// six lessons the first six of the eight, with the README's links; the
-// menu's labels quoted letter for letter in every language, and the menu
-// choice a lesson makes the menu's own; French typography in the French
-// table.
+// lessons these eight, with the README's links, an address naming the
+// first lesson of its link; the menu's labels quoted letter for letter in
+// every language, and the menu choice a lesson makes the menu's own;
+// French typography in the French table.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -55,12 +55,17 @@ describe('the lessons and the glossary', () => {
     }
   });
 
-  test('the picker\'s lessons are the first six, and every link is the README\'s', () => {
-    const plain = (l) => ({ id: l.id, link: l.link });
-    assert.deepEqual(picker.lessons.map(plain), lessons.slice(0, picker.lessons.length).map(plain));
+  test('the picker\'s lessons are the eight, each link the README\'s, each link its first lesson\'s',
+       () => {
+    assert.equal(picker.lessons, lessons);
     const readme = fs.readFileSync(path.join(repoRoot, 'README.md'), 'utf8');
     for (const l of lessons) {
       assert.ok(readme.includes('`quindarvex.html#' + l.link + '`'), `${l.id}: ${l.link}`);
+    }
+    // Lesson 7 shares lesson 1's link: an address names lesson 1.
+    for (const [fragment, id] of [['steps=2331', 'shuttle'], ['steps=2331&lang=de', 'shuttle'],
+                                  ['steps=5000', 'walker'], ['steps=2332', null]]) {
+      assert.equal(picker.lessonOf(fragment), id, fragment);
     }
   });
 
@@ -85,7 +90,10 @@ describe('the lessons and the glossary', () => {
   test('the menu\'s labels stay the menu\'s, letter for letter, in every table', () => {
     assert.ok(menuLabels.includes('Change_Theta_o') && menuLabels.includes('decrease  50%') &&
               menuLabels.includes('demo keep modified data from now'), `labels: ${menuLabels}`);
+    // A text that is a menu entry's name in the panel (the speeds, the keep
+    // modes) is translated; one that quotes a label keeps it.
     for (const [key, text] of Object.entries(tables.en)) {
+      if (menuLabels.includes(text)) continue;
       const quoted = menuLabels.filter((label) => text.includes(label));
       for (const [tag, table] of Object.entries(tables)) {
         assert.deepEqual(quoted.filter((label) => !table[key].includes(label)), [],

@@ -161,9 +161,16 @@ test('free factors are events that the trace tool replays byte for byte', async 
   await page.close();
 });
 
+// What the charts hold: the take-offs charted since the last launch, the
+// clock of the first sample, the pinned run's dashed path.
+const charted = (page) => page.tab.evaluate(() => {
+  window.quindarvexPanel.drawCharts();
+  return window.quindarvexPanel.chartContents();
+});
+
 // Each lesson: its stated figures, read back from the panel, at the step
-// named: 'open' (the impact step that the link opens on) or a number of
-// steps on from there.
+// named: 'open' (the step that the lesson opens on, its link's) or a
+// number of steps on from there.
 const toMidContact = midContactStep - impactStep;
 const toTakeOff = takeOffStep - impactStep;
 const toSecondTakeOff = twoBounceSteps - impactStep;
@@ -186,27 +193,51 @@ const lessonFigures = {
   gravity: [['open', { sim_clock: (v) => v.toFixed(2) === '16.31', x: (v) => v.toFixed(2) === '16.31',
                        total: '801.75' }],
             [toTakeOff, { vx: '-1.000', r_omega: '-2.500' }]],
+  grip: [['open', { vx: '1.000', r_omega: '2.500' }],
+         [toMidContact, { grip: (v) => v > 1.7, squeeze: (v) => v > 790 }],
+         [toTakeOff, { vx: '-1.000', r_omega: '-2.500' }]],
+  // Relaunched with half the spin at its step: its first take-off as many
+  // steps on as the reference ball's from its launch.
+  walker: [['open', { vx: '1.000', r_omega: '1.250' }],
+           [takeOffStep, { vx: '-0.286', r_omega: '-1.964' }]],
 };
+
+// What a lesson's options ask the class to do once its link is open, done
+// by hand: tick the inset, press "Pin this run", make the menu's choice.
+async function byHand(page, options = {}) {
+  if (options.inset) await panel.setCheck(page, 'panel-inset', true);
+  if (options.pin) await panel.click(page, 'panel-pin');
+  if (options.choose) await page.choose(options.choose.menu);
+}
 
 test('each lesson opens from the picker in its link\'s state, with the figures it states', async () => {
   const page = await openPage(browser);
   assert.match(await page.tab.evaluate(
       () => document.getElementById('panel-welcome')?.textContent ?? ''), /Run/);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
-  assert.ok(lessons.length >= 6);
+  assert.deepEqual(lessons.map((l) => l.id), Object.keys(lessonFigures));
   for (const lesson of lessons) {
     await page.tab.click(`[data-lesson="${lesson.id}"]`);
     assert.equal(await page.tab.evaluate(() => location.hash), '#' + lesson.link);
-    assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()), lesson.link);
+    // A lesson's choice in the run's record, before the step after the
+    // link's last.
+    const choice = lesson.options?.choose;
+    const steps = Number(lesson.link.match(/^steps=(\d+)/)[1]);
+    assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()),
+                 choice ? `${lesson.link}&events=@${steps + 1}:${choice.event}` : lesson.link);
     assert.equal(await page.tab.evaluate(() => document.getElementById('panel-welcome')), null);
-    const fromPicker = await shown(page);
+    const fromPicker = { ...await shown(page), charts: await charted(page) };
     const linked = await openPage(browser, { suffix: '#' + lesson.link });
-    const fromLink = await shown(linked);
+    // The inset as the picker's page has it: lesson 7 ticks it, and it
+    // stays for the lesson after.
+    await panel.setCheck(linked, 'panel-inset', fromPicker.state.options.inset);
+    await byHand(linked, lesson.options);
+    const fromLink = { ...await shown(linked), charts: await charted(linked) };
     fromPicker.state.keep_mode = fromLink.state.keep_mode;  // same either way
     assert.deepEqual(fromPicker, fromLink, lesson.id);
     assert.equal(await linked.tab.evaluate(() => document.getElementById('panel-welcome')), null);
     await linked.close();
-    // The stated figures, stepping on from the impact.
+    // The stated figures, stepping on from the step opened.
     const detail = await page.tab.evaluate(() => document.querySelector('.lesson-detail').innerText);
     assert.match(detail, /Question for the class/);
     let stepped = 0;
@@ -258,13 +289,6 @@ test('lesson 4\'s question can be tried as it says', async () => {
     assert.deepEqual([printed.phase, printed.vx, printed.r_omega], ['flight', vx, rOmega], keep);
   }
   await page.close();
-});
-
-// The take-offs charted since the last launch, and the clock of the
-// charts' first sample.
-const charted = (page) => page.tab.evaluate(() => {
-  window.quindarvexPanel.drawCharts();
-  return window.quindarvexPanel.chartContents();
 });
 
 test('a launch starts the charts afresh, the take-offs numbered from it', async () => {

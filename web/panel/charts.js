@@ -417,8 +417,9 @@ import * as quindarvexText from "./text.js";
       return { samples: this.samples.t.length, takeOffs: this.takeOffs.bounce.length };
     }
 
-    // What the charts hold, for the tests: the take-offs and the first and
-    // last sample's clock.
+    // What the charts hold, for the tests: the take-offs, the first and
+    // last sample's clock, the samples, and the points of the pinned run's
+    // dashed path.
     contents() {
       const o = this.takeOffs;
       const s = this.samples;
@@ -427,6 +428,7 @@ import * as quindarvexText from "./text.js";
         firstClock: s.t.length > 0 ? s.t[0] : null,
         lastClock: s.t.length > 0 ? s.t[s.t.length - 1] : null,
         samples: s.t.length,
+        pinned: this.pinned.x.length,
       };
     }
   }

@@ -10,10 +10,11 @@
 
   const lessonParts = ["title", "watch", "question", "hint", "answer"];
 
-  // The labels that go with them: the picker's headings and the answer's
-  // button, and the glossary's heading.
+  // The labels that go with them: the picker's headings, the answer's
+  // button and the way from a lesson to the glossary, and the glossary's
+  // heading.
   const labelKeys = ["lessons.hint", "lessons.answer", "lessons.answer.show",
-                     "lessons.answer.hide", "glossary.title"];
+                     "lessons.answer.hide", "lessons.glossary", "glossary.title"];
 
   // Each opens paused on its link's last step: the first impact step
   // (step 2331) but for the sixth and the eighth. `options` are what the

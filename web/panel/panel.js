@@ -124,7 +124,7 @@ import { createViews } from "./views.js";
     const store = createStore({
       language: quindarvexText.language(), derived: false, announce: false, said: null,
       notice: null, missing: [], welcome: fragment === "", lesson: lessonOf(fragment),
-      link: "", fullscreen: false,
+      answer: false, glossary: false, link: "", fullscreen: false,
     }, () => {
       if (mounted && !framing) render(page.state(), true, true);
     });
@@ -142,7 +142,12 @@ import { createViews } from "./views.js";
         language: (tag) => speak(tag),
       }),
       views: createViews(page, refresh),
-      lessons: createLessons((lesson) => actions.lesson(lesson)),
+      lessons: createLessons({
+        open: (lesson) => actions.lesson(lesson),
+        answer: () => store.update({ answer: !store.get().answer }),
+        glossary: () => store.update({ glossary: !store.get().glossary }),
+        toGlossary: () => store.update({ glossary: true }),
+      }),
       readouts: createReadouts(core.enums, speedEntries),
       charts: createChartSection(core, (what, why) =>
         store.update({ missing: [...store.get().missing, { what, why }] })),
@@ -299,12 +304,21 @@ import { createViews } from "./views.js";
         page.setOptions({ follow: on });
         refresh();
       },
+      // A lesson opened: its link's run, paused at its step, then the
+      // options it names set, in their order: the inset shown; the run
+      // pinned, then the menu's choice made as the menu makes it.
       lesson(lesson) {
-        store.update({ lesson: lesson.id });
+        store.update({ lesson: lesson.id, answer: false });
         if (ended()) return;
         history.replaceState(null, "", "#" + lesson.link);
         store.update({ welcome: false });
-        openFragment(lesson.link);
+        if (openFragment(lesson.link) === "") {
+          page.setOptions({ running: false });
+          const options = lesson.options ?? {};
+          if (options.inset) page.setOptions({ inset: true });
+          if (options.pin) sections.timeline.actions.pin();
+          if (options.choose) page.choose(options.choose.event);
+        }
         refresh();
       },
       csv() {

@@ -12,7 +12,9 @@
    *   notice: null | { textKey: string, values: object },  // the one-line notice, a tx
    *   missing: Array<{ what: string, why: string }>,  // the parts that could not start
    *   welcome: boolean,            // the welcome line shown
-   *   lesson: null | string,       // the lesson open
+   *   lesson: null | string,       // the lesson open, by its id
+   *   answer: boolean,             // the open lesson's answer shown
+   *   glossary: boolean,           // the glossary open
    *   link: string,                // the link copied last
    *   fullscreen: boolean,
    * }} PanelState */
