@@ -216,6 +216,14 @@ TEST(RunLink, BadLinksAreRefusedWhole) {
       {"steps=10&events=%zz", "malformed percent escape in 'events=%zz'"},
       {"steps=10&events=%4", "malformed percent escape in 'events=%4'"},
       {"steps=10&events=vyo=1%0a<b>", "unknown event 'vyo=1\\x0a<b>'"},
+      // A long part is quoted by its first 40 characters, an escape
+      // whole.
+      {"steps=10&events=" + std::string(3000, 'x'),
+       "unknown event '" + std::string(40, 'x') + "\u2026'"},
+      {"steps=10&events=" + std::string(38, 'x') + "%0a" + std::string(9, 'y'),
+       "unknown event '" + std::string(38, 'x') + "\\x0a\u2026'"},
+      {"steps=10&events=" + std::string(40, 'x'),
+       "unknown event '" + std::string(40, 'x') + "'"},
       {"steps=10&events=" + std::string(5000, 'x'),
        "link longer than 4096 characters"},
   };

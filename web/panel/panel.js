@@ -121,7 +121,8 @@ import { createViews } from "./views.js";
     let framing = false;
     const store = createStore({
       language: quindarvexText.language(), derived: false, announce: false, said: null,
-      notice: null, missing: [], welcome: fragment === "", lesson: lessonOf(fragment),
+      notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
+      welcome: fragment === "", lesson: lessonOf(fragment),
       link: "", fullscreen: false,
     }, () => {
       if (mounted && !framing) render(page.state(), true, true);
@@ -149,7 +150,7 @@ import { createViews } from "./views.js";
         derived: (on) => store.update({ derived: on }),
       }),
       timeline: null,
-      params: createParams(page, notice),
+      params: createParams(page, { store, notice }),
     };
     const charts = sections.charts.charts;
     sections.timeline = createTimeline(page, { charts, changed: refresh });
