@@ -123,6 +123,9 @@ import * as quindarvexText from "./text.js";
       if (Object.keys(complaints).length > 0) {
         store.update({ typed: Object.freeze({ ...typed, ...texts }),
                        refused: Object.freeze({ ...without(refused, names), ...complaints }) });
+        // The reason in view with its field, though the field was at the
+        // window's edge.
+        rows[Object.keys(complaints)[0]].refusal.scrollIntoView({ block: "nearest" });
         return;
       }
       if (!page.chooseAll(events)) return;
