@@ -101,15 +101,17 @@ import * as quindarvexText from "./text.js";
       Object.freeze(Object.fromEntries(Object.entries(record).filter(([n]) => !names.includes(n))));
     const keepModified = () => page.state().keep_mode === core.enums.keep_mode.modified;
 
-    // The factors typed in fields `names`, by name, set: in keep modified
+    // The factors typed in fields, `texts` by name, set: in keep modified
     // mode together with every other field whose text was typed and not
-    // yet set, one after the other before the same step. If the module
-    // refuses one, none is set, and each refused is marked.
+    // yet set (but not one refused already, which stays marked), one after
+    // the other before the same step. If the module refuses one, none is
+    // set, and each refused is marked.
     function setTyped(texts) {
       const { typed, refused } = store.get();
       const ratios = core.nextLaunch().ratios;
-      const changed = table.params.filter((p, k) => p.name in typed &&
-                                         factorText(typed[p.name]) !== ratios[k].toFixed(2));
+      const changed = table.params.filter((p, k) =>
+        p.name in typed && !(p.name in refused) &&
+        factorText(typed[p.name]) !== ratios[k].toFixed(2));
       const all = keepModified()
         ? { ...Object.fromEntries(changed.map((p) => [p.name, typed[p.name]])), ...texts }
         : texts;
