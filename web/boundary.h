@@ -333,12 +333,12 @@ struct ParamTableRecord {
 };
 
 // An event checked as the trace tool reads it (TraceComplaint): what is
-// wrong with it, the text refused (empty for none) and, for a factor out
-// of range, its parameter (-1 otherwise), so that the page says it in its
+// wrong with it, the text refused (empty for none) and, for a bad free
+// factor, its parameter (-1 otherwise), so that the page says it in its
 // own words.
-#define EVENT_CHECK_FIELDS(F)  \
-  F(ComplaintKind, kind, )     \
-  F(const char*, argument, )   \
+#define EVENT_CHECK_FIELDS(F) \
+  F(ComplaintKind, kind, )    \
+  F(const char*, argument, )  \
   F(std::int32_t, param_index, )
 struct EventCheckRecord {
   EVENT_CHECK_FIELDS(FIELD_MEMBER)

@@ -312,7 +312,7 @@
       // What is wrong with an event, for the page to say in its own words:
       // {kind, argument, param}, kind a name of enums.complaint_kind ("none"
       // for an event that the trace tool reads), param the parameter of a
-      // factor out of range (-1 otherwise).
+      // bad free factor (-1 otherwise).
       checkEventKind(event) {
         const c = withText(event, (p) => read("event_check", module._web_check_event_kind(p)));
         return { kind: nameOf(enums.complaint_kind, c.kind), argument: text(c.argument),

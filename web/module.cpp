@@ -598,10 +598,9 @@ EMSCRIPTEN_KEEPALIVE const EventCheckRecord* web_check_event_kind(
   TraceEvent event;
   const std::optional<TraceComplaint> complaint = read_trace_event(text, event);
   event_check_argument = complaint ? complaint->argument : std::string();
-  event_check_record = {complaint ? complaint_kind(complaint->reason)
-                                  : ComplaintKind::none,
-                        event_check_argument.c_str(),
-                        complaint ? complaint->param_index : -1};
+  event_check_record = {
+      complaint ? complaint_kind(complaint->reason) : ComplaintKind::none,
+      event_check_argument.c_str(), complaint ? complaint->param_index : -1};
   return &event_check_record;
 }
 
