@@ -100,18 +100,23 @@ import * as quindarvexText from "./text.js";
     const without = (record, names) =>
       Object.freeze(Object.fromEntries(Object.entries(record).filter(([n]) => !names.includes(n))));
     const keepModified = () => page.state().keep_mode === core.enums.keep_mode.modified;
+    // Whether the field of parameter k holds a factor typed and not yet
+    // set, other than the one in force (`ratios`), and not refused
+    // already: what a Set in keep modified mode takes with its own.
+    const typedOther = ({ typed, refused }, k, ratios) => {
+      const name = table.params[k].name;
+      return name in typed && !(name in refused) &&
+             factorText(typed[name]) !== ratios[k].toFixed(2);
+    };
 
     // The factors typed in fields, `texts` by name, set: in keep modified
-    // mode together with every other field whose text was typed and not
-    // yet set (but not one refused already, which stays marked), one after
-    // the other before the same step. If the module refuses one, none is
-    // set, and each refused is marked.
+    // mode together with every other field typed in (typedOther), one
+    // after the other before the same step. If the module refuses one,
+    // none is set, and each refused is marked.
     function setTyped(texts) {
       const { typed, refused } = store.get();
       const ratios = core.nextLaunch().ratios;
-      const changed = table.params.filter((p, k) =>
-        p.name in typed && !(p.name in refused) &&
-        factorText(typed[p.name]) !== ratios[k].toFixed(2));
+      const changed = table.params.filter((p, k) => typedOther(store.get(), k, ratios));
       const all = keepModified()
         ? { ...Object.fromEntries(changed.map((p) => [p.name, typed[p.name]])), ...texts }
         : texts;
@@ -338,17 +343,15 @@ import * as quindarvexText from "./text.js";
       const key = JSON.stringify([ui.language, next, ui.typed, ui.refused, engine.keep_mode]);
       if (key === last) return;
       last = key;
-      const typedNames = [];
+      let typedCount = 0;
       table.params.forEach((p, k) => {
         const row = rows[p.name];
         write(row.value, "text", shown[p.name].text(next.values[k], fixed));
         write(row.hud, "text", t("params.percent", { percent: percent(next.ratios[k]) }));
         write(row.warn, "text",
               p.name === "nu" && next.values[k] > 0.5 ? t("params.unphysical") : "");
-        const own = fixed(next.ratios[k], 2);
-        const typed = ui.typed[p.name];
-        const text = typed ?? own;
-        if (typed !== undefined && typed !== own) typedNames.push(p.name);
+        const text = ui.typed[p.name] ?? fixed(next.ratios[k], 2);
+        if (typedOther(ui, k, next.ratios)) ++typedCount;
         const number = /^\d+\.\d\d$/.test(factorText(text)) ? Number(factorText(text))
                                                                : next.ratios[k];
         const ratio = Math.min(p.most / 100, Math.max(p.least / 100, number));
@@ -361,9 +364,9 @@ import * as quindarvexText from "./text.js";
         write(row.refusal, "hidden", !complaint);
       });
       const modified = engine.keep_mode === core.enums.keep_mode.modified;
-      write(group, "hidden", typedNames.length < 2);
+      write(group, "hidden", typedCount < 2);
       write(groupText, "text", t(modified ? "params.group.modified" : "params.group.original",
-                                 { count: nx(typedNames.length) }));
+                                 { count: nx(typedCount) }));
       write(setAll, "hidden", !modified);
       write(keepFirst, "hidden", modified);
       write(speedValue, "text", t("params.speed.value", { dt: significant(next.flight_dt, 6) }));
