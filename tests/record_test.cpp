@@ -160,9 +160,10 @@ TEST(RunLink, NamesALanguageBesideTheRun) {
       {"steps=5&lang=de%22%3E%3Cb%3E",
        "bad language (letters, digits and hyphens, at most 35) in 'lang=de%22%3E%3Cb%3E'"},
       {"steps=5&lang=de%0a", "bad language (letters, digits and hyphens, at most 35) in 'lang=de%0a'"},
+      // One letter too long, quoted by its first 40 characters.
       {"steps=5&lang=abcdefghij-abcdefghij-abcdefghij-abc",
        "bad language (letters, digits and hyphens, at most 35) in "
-       "'lang=abcdefghij-abcdefghij-abcdefghij-abc'"},
+       "'lang=abcdefghij-abcdefghij-abcdefghij-ab\u2026'"},
       {"steps=5&lang=de&lang=fr", "repeated part 'lang=fr'"},
       {"steps=5&lang=de&events=@9:vyo=1", "event step beyond the last step: '@9:vyo=1'"},
       {"lang=de", "no step count (steps=N) in the link"},
