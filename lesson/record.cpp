@@ -17,8 +17,20 @@ int hex_value(char c) {
   return c - 'A' + 10;
 }
 
+// A notice quotes the first quoted_length characters of a bad part at
+// most, then "…", so that a link of any length says what is wrong with it
+// in a line or two.
+constexpr std::size_t quoted_length = 40;
+
 std::string bad(const char* reason, std::string_view part) {
-  return std::string(reason) + " '" + printable(part) + "'";
+  std::string quoted;
+  std::size_t used = 0;
+  while (used < part.size() && quoted.size() < quoted_length) {
+    quoted += printable(part.substr(used, 1));
+    ++used;
+  }
+  if (used < part.size()) quoted += "\u2026";
+  return std::string(reason) + " '" + quoted + "'";
 }
 
 // The trace library's complaint about the step count or an event, in the

@@ -160,9 +160,10 @@ TEST(RunLink, NamesALanguageBesideTheRun) {
       {"steps=5&lang=de%22%3E%3Cb%3E",
        "bad language (letters, digits and hyphens, at most 35) in 'lang=de%22%3E%3Cb%3E'"},
       {"steps=5&lang=de%0a", "bad language (letters, digits and hyphens, at most 35) in 'lang=de%0a'"},
+      // One letter too long, quoted by its first 40 characters.
       {"steps=5&lang=abcdefghij-abcdefghij-abcdefghij-abc",
        "bad language (letters, digits and hyphens, at most 35) in "
-       "'lang=abcdefghij-abcdefghij-abcdefghij-abc'"},
+       "'lang=abcdefghij-abcdefghij-abcdefghij-ab\u2026'"},
       {"steps=5&lang=de&lang=fr", "repeated part 'lang=fr'"},
       {"steps=5&lang=de&events=@9:vyo=1", "event step beyond the last step: '@9:vyo=1'"},
       {"lang=de", "no step count (steps=N) in the link"},
@@ -216,6 +217,14 @@ TEST(RunLink, BadLinksAreRefusedWhole) {
       {"steps=10&events=%zz", "malformed percent escape in 'events=%zz'"},
       {"steps=10&events=%4", "malformed percent escape in 'events=%4'"},
       {"steps=10&events=vyo=1%0a<b>", "unknown event 'vyo=1\\x0a<b>'"},
+      // A long part is quoted by its first 40 characters, an escape
+      // whole.
+      {"steps=10&events=" + std::string(3000, 'x'),
+       "unknown event '" + std::string(40, 'x') + "\u2026'"},
+      {"steps=10&events=" + std::string(38, 'x') + "%0a" + std::string(9, 'y'),
+       "unknown event '" + std::string(38, 'x') + "\\x0a\u2026'"},
+      {"steps=10&events=" + std::string(40, 'x'),
+       "unknown event '" + std::string(40, 'x') + "'"},
       {"steps=10&events=" + std::string(5000, 'x'),
        "link longer than 4096 characters"},
   };

@@ -145,6 +145,18 @@ std::string boundary_layout_json() {
   enumeration<PaceKind>(
       json, "pace_kind",
       {{"rate", PaceKind::rate}, {"real_time", PaceKind::real_time}});
+  enumeration<ComplaintKind>(
+      json, "complaint_kind",
+      {{"none", ComplaintKind::none},
+       {"not_a_positive_integer", ComplaintKind::not_a_positive_integer},
+       {"number_too_large", ComplaintKind::number_too_large},
+       {"unknown_event", ComplaintKind::unknown_event},
+       {"event_step_too_large", ComplaintKind::event_step_too_large},
+       {"event_step_beyond_last_step",
+        ComplaintKind::event_step_beyond_last_step},
+       {"factor_not_a_number", ComplaintKind::factor_not_a_number},
+       {"factor_too_many_digits", ComplaintKind::factor_too_many_digits},
+       {"factor_out_of_range", ComplaintKind::factor_out_of_range}});
   json.close('}');
 
   json.key("constants");

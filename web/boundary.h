@@ -31,6 +31,19 @@ enum class MeshKind : std::int32_t { solid = 0, wire = 1 };
 // A frame asked for (FrameKind of lesson/engine.h), and the pace's kind.
 enum class FrameRequest : std::int32_t { paced = 0, steps = 1, held = 2 };
 enum class PaceKind : std::int32_t { rate = 0, real_time = 1 };
+// What is wrong with a trace event (TraceReason of trace/events.h), or
+// none for an event that the trace tool reads.
+enum class ComplaintKind : std::int32_t {
+  none = 0,
+  not_a_positive_integer = 1,
+  number_too_large = 2,
+  unknown_event = 3,
+  event_step_too_large = 4,
+  event_step_beyond_last_step = 5,
+  factor_not_a_number = 6,
+  factor_too_many_digits = 7,
+  factor_out_of_range = 8
+};
 // What the page does after a key: KeyAction of app/keyboard.h crosses too.
 
 constexpr int max_text_runs = 16;  // the HUD has 8, the intro screen 4
@@ -319,6 +332,18 @@ struct ParamTableRecord {
   PARAM_TABLE_FIELDS(FIELD_MEMBER)
 };
 
+// An event checked as the trace tool reads it (TraceComplaint): what is
+// wrong with it, the text refused (empty for none) and, for a bad free
+// factor, its parameter (-1 otherwise), so that the page says it in its
+// own words.
+#define EVENT_CHECK_FIELDS(F) \
+  F(ComplaintKind, kind, )    \
+  F(const char*, argument, )  \
+  F(std::int32_t, param_index, )
+struct EventCheckRecord {
+  EVENT_CHECK_FIELDS(FIELD_MEMBER)
+};
+
 // What the next relaunch takes: the parameters' values and the HUD's
 // ratios after the choice that Relaunch would make now (the last choice
 // once more), the flight's time step and the keep mode; and the half
@@ -365,6 +390,7 @@ struct CsvPieceRecord {
   R(TimelineRecord, timeline, TIMELINE_FIELDS)            \
   R(ParamRecord, param, PARAM_FIELDS)                     \
   R(ParamTableRecord, param_table, PARAM_TABLE_FIELDS)    \
+  R(EventCheckRecord, event_check, EVENT_CHECK_FIELDS)    \
   R(NextLaunchRecord, next_launch, NEXT_LAUNCH_FIELDS)    \
   R(CsvPieceRecord, csv_piece, CSV_PIECE_FIELDS)
 

@@ -324,6 +324,15 @@
       },
       // "" for an event that the trace tool reads, else why not.
       checkEvent: (event) => withText(event, (p) => text(module._web_check_event(p))),
+      // What is wrong with an event, for the page to say in its own words:
+      // {kind, argument, param}, kind a name of enums.complaint_kind ("none"
+      // for an event that the trace tool reads), param the parameter of a
+      // bad free factor (-1 otherwise).
+      checkEventKind(event) {
+        const c = withText(event, (p) => read("event_check", module._web_check_event_kind(p)));
+        return { kind: nameOf(enums.complaint_kind, c.kind), argument: text(c.argument),
+                 param: c.param_index };
+      },
       // What the next relaunch takes: {values, ratios, flight_dt,
       // keep_mode, contact_duration}.
       nextLaunch() {

@@ -58,6 +58,8 @@ TakeOffRecord take_off_record;
 GhostRecord ghost_record;
 TimelineRecord timeline_record;
 NextLaunchRecord next_launch_record;
+EventCheckRecord event_check_record;
+std::string event_check_argument;
 SceneRecord scene_record;
 SphereMesh meshes[2];
 MeshRecord mesh_records[2];
@@ -66,6 +68,29 @@ std::string text_out;  // the last string handed to the script
 const char* hand_over(std::string text) {
   text_out = std::move(text);
   return text_out.c_str();
+}
+
+// A complaint's reason as it crosses to the page.
+ComplaintKind complaint_kind(TraceReason reason) {
+  switch (reason) {
+    case TraceReason::not_a_positive_integer:
+      return ComplaintKind::not_a_positive_integer;
+    case TraceReason::number_too_large:
+      return ComplaintKind::number_too_large;
+    case TraceReason::unknown_event:
+      return ComplaintKind::unknown_event;
+    case TraceReason::event_step_too_large:
+      return ComplaintKind::event_step_too_large;
+    case TraceReason::event_step_beyond_last_step:
+      return ComplaintKind::event_step_beyond_last_step;
+    case TraceReason::factor_not_a_number:
+      return ComplaintKind::factor_not_a_number;
+    case TraceReason::factor_too_many_digits:
+      return ComplaintKind::factor_too_many_digits;
+    case TraceReason::factor_out_of_range:
+      return ComplaintKind::factor_out_of_range;
+  }
+  return ComplaintKind::unknown_event;
 }
 
 void write_text_run(TextRunRecord& out, const TextRun& run) {
@@ -565,6 +590,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_event(const char* text) {
   if (!complaint) return hand_over(std::string());
   return hand_over(trace_complaint_words(*complaint) + " '" +
                    printable(complaint->argument) + "'");
+}
+
+// Reads an event as the trace tool does: what is wrong with it, if
+// anything, as a record for the page to word.
+EMSCRIPTEN_KEEPALIVE const EventCheckRecord* web_check_event_kind(
+    const char* text) {
+  TraceEvent event;
+  const std::optional<TraceComplaint> complaint = read_trace_event(text, event);
+  event_check_argument = complaint ? complaint->argument : std::string();
+  event_check_record = {
+      complaint ? complaint_kind(complaint->reason) : ComplaintKind::none,
+      event_check_argument.c_str(), complaint ? complaint->param_index : -1};
+  return &event_check_record;
 }
 
 // Reads a link's fragment: an empty string if the whole of it is good (its

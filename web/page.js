@@ -286,6 +286,17 @@ import * as quindarvexTouch from "./page/touch.js";
         if (!frames.running()) frames.draw();  // as the end of a menu choice redraws
         return true;
       },
+      // Choices made together, one after the other before the same step,
+      // then drawn once: false, and none made, if one of them is no event.
+      chooseAll(events) {
+        if (isEnded || !events.every((event) => core.checkEvent(event) === "")) return false;
+        for (const event of events) {
+          core.chooseEvent(event);
+          chose(core.lastEvent());
+        }
+        if (!frames.running()) frames.draw();
+        return true;
+      },
       // The ball relaunched with what is in force, as a menu choice.
       relaunch() {
         if (isEnded) return;

@@ -247,6 +247,23 @@ describe('the page\'s module at known steps', () => {
     assert.ok(core.nextLaunch().contact_duration > 0);
   });
 
+  // The complaint by kind, for the page's own words, and the tool's words
+  // for the same event: none exactly where the tool has none.
+  test('an event checked: what is wrong with it, the text and the parameter', () => {
+    for (const [event, kind, param] of [
+      ['vyo*1.50', 'none', -1], ['@7:speed=3', 'none', -1], ['keep-modified', 'none', -1],
+      ['nu*3.51', 'factor_out_of_range', 6], ['vxo*0.09', 'factor_out_of_range', 0],
+      ['vthetao*abc', 'factor_not_a_number', 2], ['gravity*', 'factor_not_a_number', 7],
+      ['Y*.5', 'factor_not_a_number', 3], ['radius*1.005', 'factor_too_many_digits', 4],
+      ['vyo=8', 'unknown_event', -1], ['', 'unknown_event', -1],
+      ['@99999999999999999999:vyo=1', 'event_step_too_large', -1],
+    ]) {
+      const argument = kind === 'none' ? '' : event;
+      assert.deepEqual(core.checkEventKind(event), { kind, argument, param }, event);
+      assert.equal(core.checkEvent(event) === '', kind === 'none', event);
+    }
+  });
+
   test('a mesh: its arrays where the record says', () => {
     const solid = core.sphere('solid', 0.1);
     const wire = core.sphere('wire', 0.1);

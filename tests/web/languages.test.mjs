@@ -366,9 +366,11 @@ describe('the language: the browser\'s, the picker\'s, the link\'s', () => {
                    '@2401:nu*1.50');
       assert.equal(await typeFactor('mass', '1.5'), '@2401:mass*1.50');
       assert.equal(await typeFactor('radius', ' 2,25 '), '@2401:radius*2.25');
-      // Not a number in either way: refused, with the tool's words.
+      // Not a number in either way: refused, in German beside the field.
       assert.equal(await typeFactor('radius', '1,2,3'), '@2401:radius*2.25');
-      assert.match(await panel.notice(page), /'radius\*1,2,3'/);
+      assert.equal(await page.tab.evaluate(
+          () => document.querySelector('[data-param-refusal="radius"]').textContent),
+                   '\u201e1,2,3\u201c ist keine Zahl: Ein Faktor wird als 1,50 geschrieben.');
 
       // Three steps under the choices, then the CSV.
       for (let i = 0; i < 3; ++i) await panel.click(page, 'panel-step');

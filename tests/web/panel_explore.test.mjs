@@ -129,14 +129,18 @@ test('free factors are events that the trace tool replays byte for byte', async 
   await setField('nu', '3.5');
   assert.equal(await value('nu'), '0.980');
   assert.match(await warn('nu'), /not physical/);
-  // Refused with the tool's reason, and nothing chosen.
+  // Refused for the module's reason, said beside the field, and nothing
+  // chosen.
   const before = await page.tab.evaluate(() => window.quindarvexPanel.events());
+  const refusal = () => page.tab.evaluate(
+      () => document.querySelector('[data-param-refusal="nu"]').textContent);
   for (const [text, reason] of [
-    ['3.51', /factor out of range \(nu\*F takes F from 0\.10 to 3\.50\): 'nu\*3\.51'/],
-    ['0.09', /factor out of range/], ['abc', /factor not a number: 'nu\*abc'/],
-    ['1.005', /factor with more than two decimals/]]) {
+    ['3.51', /^\u201c3\.51\u201d is outside the range, from 0\.10 to 3\.50\.$/],
+    ['0.09', /outside the range/], ['abc', /^\u201cabc\u201d is not a number/],
+    ['1.005', /more than two decimals/]]) {
     await setField('nu', text);
-    assert.match(await panel.notice(page), reason);
+    assert.match(await refusal(), reason);
+    assert.equal(await panel.notice(page), '');
   }
   assert.deepEqual(await page.tab.evaluate(() => window.quindarvexPanel.events()), before);
   await frames(page, 1300);

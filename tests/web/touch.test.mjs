@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, shortWait } from './browser.mjs';
+import { manualClock } from './clock.mjs';
 import { controls, phone, sceneText, uprightTablet } from './devices.mjs';
 
 let browser;
@@ -34,55 +35,15 @@ function watchMenus(suppress) {
     }`);
 }
 
-// Run in the page before its scripts: its clock in the test's hands. From
-// hold() on, performance.now() stands still and every timer set waits
-// until advance(ms) moves the clock on and fires those that come due, in
-// order. The browser's own contextmenu for a press is swallowed, as iPadOS
-// sends none: the press is timed by the page alone.
-function manualClock() {
-  const realSetTimeout = window.setTimeout.bind(window);
-  const realClearTimeout = window.clearTimeout.bind(window);
-  const realNow = performance.now.bind(performance);
-  const timers = new Map();  // id: {due, f, args}, in the order set
-  let held = false;
-  let now = 0;
-  let nextId = 1e9;  // apart from the browser's own
-  window.setTimeout = (f, delay = 0, ...args) => {
-    if (!held) return realSetTimeout(f, delay, ...args);
-    timers.set(nextId, { due: now + Math.max(0, Number(delay) || 0), f, args });
-    return nextId++;
-  };
-  window.clearTimeout = (id) => {
-    if (!timers.delete(id)) realClearTimeout(id);
-  };
-  performance.now = () => (held ? now : realNow());
-  window.__clock = {
-    hold() {
-      now = realNow();
-      held = true;
-    },
-    advance(ms) {
-      const until = now + ms;
-      for (;;) {
-        let first;
-        for (const [id, t] of timers) {
-          if (t.due <= until && (first === undefined || t.due < timers.get(first).due)) first = id;
-        }
-        if (first === undefined) break;
-        const { due, f, args } = timers.get(first);
-        timers.delete(first);
-        now = due;
-        f(...args);
-      }
-      now = until;
-    },
-    pending: () => timers.size,
-  };
+// Run in the page before its scripts: its clock in the test's hands
+// (clock.mjs), and the browser's own contextmenu for a press swallowed, as
+// iPadOS sends none: the press is timed by the page alone.
+const manualClockNoContextMenu = new Function(`
+  (${manualClock})();
   window.addEventListener('contextmenu', (e) => {
     e.preventDefault();
     e.stopImmediatePropagation();
-  }, true);
-}
+  }, true);`);
 
 const menuOpens = (page) => page.tab.evaluate(() => window.__menuOpens);
 
@@ -235,7 +196,7 @@ describe('by touch alone', () => {
   for (const c of [{ what: 'held 500 ms', menu: true },
                    { what: 'lifted after 499 ms', menu: false }]) {
     test(`a long press by the page's clock: ${c.what}`, async () => {
-      const page = await openPage(browser, { device: phone, beforeLoad: manualClock });
+      const page = await openPage(browser, { device: phone, beforeLoad: manualClockNoContextMenu });
       const clock = (call, ...args) => page.tab.evaluate(
         (f, a) => window.__clock[f](...a), call, args);
       try {

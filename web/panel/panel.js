@@ -123,7 +123,8 @@ import { createViews } from "./views.js";
     let framing = false;
     const store = createStore({
       language: quindarvexText.language(), derived: false, announce: false, said: null,
-      notice: null, missing: [], welcome: fragment === "", lesson: lessonOf(fragment),
+      notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
+      welcome: fragment === "", lesson: lessonOf(fragment),
       answer: false, glossary: false, link: "", fullscreen: false,
     }, () => {
       if (mounted && !framing) render(page.state(), true, true);
@@ -156,7 +157,7 @@ import { createViews } from "./views.js";
         copy: () => actions.copy(), derived: (on) => store.update({ derived: on }),
       }),
       timeline: null,
-      params: createParams(page, notice),
+      params: createParams(page, { store, notice }),
       ended: createEnded(() => shell.root),
     };
     const charts = sections.charts.charts;

@@ -8,6 +8,13 @@
 // event "vyo*1.50", which the trace tool reads too. The values shown come
 // from the module, which works out what the next relaunch takes by the
 // menu's own rules; nothing of the model is computed here.
+//
+// A factor typed is answered at its field: refused, the field is marked
+// and the reason said beside it, in the panel's words for the module's
+// complaint. In keep modified mode the factors typed in several fields are
+// set together, as the choices of one step; in keep original mode, where
+// each choice starts again from the reference values, the panel says so
+// and offers the other mode first.
 
 import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
@@ -28,16 +35,54 @@ import * as quindarvexText from "./text.js";
   // The menu's labels of its factors, shortened for a button.
   const factorLabels = ["\u221250%", "\u221225%", "\u22125%", "+5%", "+25%", "+100%", "+200%"];
 
+  // A slider's key presses less than keyPause ms apart are one move, and
+  // make one choice, keyPause ms after the last of them.
+  const keyPause = 500;
+  const slidingKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown",
+                               "PageUp", "PageDown", "Home", "End"]);
+
+  // A factor typed, as the trace tool writes it: either decimal mark, ".5"
+  // read as 0.5 and "2." as 2, with two decimals ("0.50", "2.00"); what is
+  // no number of two decimals at most is left as typed, for the module to
+  // refuse.
+  function factorText(typed) {
+    const text = decimal(typed);
+    const m = /^(\d*)(?:\.(\d{0,2}))?$/.exec(text);
+    if (m === null || (m[1] === "" && !m[2])) return text;
+    return `${m[1] || "0"}.${(m[2] ?? "").padEnd(2, "0")}`;
+  }
+
+  // What the user typed, as a message quotes it: its first quotedLength
+  // characters at most, then "\u2026".
+  const quotedLength = 40;
+  function quoted(typed) {
+    const characters = [...typed];
+    return characters.length <= quotedLength ? typed
+      : characters.slice(0, quotedLength).join("") + "\u2026";
+  }
+
+  // The panel's words for the module's complaint about a factor.
+  const refusals = {
+    factor_not_a_number: "params.refused.number",
+    factor_too_many_digits: "params.refused.digits",
+    factor_out_of_range: "params.refused.range",
+  };
+
   // The HUD's percentage, as its "%3g" prints it, in the language's
   // digits.
   function percent(ratio) {
     return significant(Number((ratio * 100).toPrecision(6)), 6);
   }
 
-  // The section over `page`; `notice(text)` sets the panel's one-line
-  // notice (a tx, or null for none).
-  /** @param {import("../page.js").Page} page */
-  function createParams(page, notice) {
+  // The section over `page`, with the panel's `store` (its `typed`: the
+  // fields' texts typed and not yet set, by parameter; its `refused`: the
+  // module's complaint about each field's text refused, with that text);
+  // `notice(text)` sets the panel's one-line notice (a tx, or null for
+  // none).
+  /** @param {import("../page.js").Page} page
+   *  @param {{ store: ReturnType<typeof import("./store.js").createStore>,
+   *            notice: (text: any) => void }} parts */
+  function createParams(page, { store, notice }) {
     const core = page.core;
     const markup = createMarkup();
     const { element } = markup;
@@ -48,20 +93,66 @@ import * as quindarvexText from "./text.js";
     const rows = {};
 
     const choose = (event) => {
-      const reason = core.checkEvent(event);
-      if (reason !== "") {
-        notice(tx("params.refused", { reason }));
-        return false;
-      }
+      if (core.checkEvent(event) !== "" || !page.choose(event)) return false;
       notice(null);
-      return page.choose(event);
+      return true;
+    };
+    const without = (record, names) =>
+      Object.freeze(Object.fromEntries(Object.entries(record).filter(([n]) => !names.includes(n))));
+    const keepModified = () => page.state().keep_mode === core.enums.keep_mode.modified;
+    // Whether the field of parameter k holds a factor typed and not yet
+    // set, other than the one in force (`ratios`), and not refused
+    // already: what a Set in keep modified mode takes with its own.
+    const typedOther = ({ typed, refused }, k, ratios) => {
+      const name = table.params[k].name;
+      return name in typed && !(name in refused) &&
+             factorText(typed[name]) !== ratios[k].toFixed(2);
     };
 
-    // A button that makes trace event `event`.
-    const chooser = (event, attributes) => {
+    // The factors typed in fields, `texts` by name, set: in keep modified
+    // mode together with every other field typed in (typedOther), one
+    // after the other before the same step. If the module refuses one,
+    // none is set, and each refused is marked.
+    function setTyped(texts) {
+      const { typed, refused } = store.get();
+      const ratios = core.nextLaunch().ratios;
+      const changed = table.params.filter((p, k) => typedOther(store.get(), k, ratios));
+      const all = keepModified()
+        ? { ...Object.fromEntries(changed.map((p) => [p.name, typed[p.name]])), ...texts }
+        : texts;
+      const names = table.params.map((p) => p.name).filter((n) => n in all);
+      const events = names.map((n) => `${n}*${factorText(all[n])}`);
+      const complaints = {};
+      names.forEach((n, i) => {
+        const complaint = core.checkEventKind(events[i]);
+        if (complaint.kind !== "none") complaints[n] = { ...complaint, typed: all[n] };
+      });
+      if (Object.keys(complaints).length > 0) {
+        store.update({ typed: Object.freeze({ ...typed, ...texts }),
+                       refused: Object.freeze({ ...without(refused, names), ...complaints }) });
+        // The reason in view with its field, though the field was at the
+        // window's edge.
+        rows[Object.keys(complaints)[0]].refusal.scrollIntoView({ block: "nearest" });
+        return;
+      }
+      if (!page.chooseAll(events)) return;
+      notice(null);
+      store.update({ typed: without(typed, names), refused: without(refused, names) });
+    }
+
+    // What was typed in fields `names` set aside: their parameters chosen
+    // otherwise.
+    const forgetTyped = (names) => {
+      const { typed, refused } = store.get();
+      store.update({ typed: without(typed, names), refused: without(refused, names) });
+    };
+
+    // A button that makes trace event `event`, which sets what was typed
+    // in the fields of `names` aside.
+    const chooser = (event, attributes, names = []) => {
       const button = element("button", { type: "button", "data-event": event, ...attributes });
       button.addEventListener("click", () => {
-        if (!page.state().ended) choose(event);
+        if (!page.state().ended && choose(event)) forgetTyped(names);
       });
       return button;
     };
@@ -83,7 +174,7 @@ import * as quindarvexText from "./text.js";
         buttons.append(chooser(event, {
           title: tx("params.factor.title", { event, factor: nx(factor, 2) }),
           text: factorLabels[i],
-        }));
+        }, [p.name]));
       });
       const slider = element("input", {
         type: "range", min: p.least / 100, max: p.most / 100, step: "0.01", value: "1",
@@ -99,6 +190,9 @@ import * as quindarvexText from "./text.js";
       });
       const set = element("button", { type: "button", "data-param-set": p.name,
                                       text: tx("params.free.set") });
+      const refusal = element("p", { class: "param-refusal", id: `panel-refusal-${p.name}`,
+                                     "data-param-refusal": p.name, "aria-live": "polite",
+                                     hidden: "" });
       const row = element("div", { class: "param-row", "data-param": p.name }, [
         element("div", { class: "param-head" }, [
           element("span", { class: "param-name", text: tx("params." + p.name) }),
@@ -107,30 +201,97 @@ import * as quindarvexText from "./text.js";
         element("div", { class: "param-free" }, [
           tx("params.free"), " ", slider, " ", field, " ", set, " ",
           element("span", { class: "param-range", text: tx("params.range", range) })]),
+        refusal,
       ]);
       grid.append(row);
-      rows[p.name] = { value, hud, warn, slider, field };
-      // The slider shows its factor in the field as it moves and chooses
-      // when let go; the field chooses on Enter or with Set.
-      // The field is written in the language's way and read in either.
+      rows[p.name] = { value, hud, warn, slider, field, refusal };
+      const typeText = (text) => {
+        const { typed, refused } = store.get();
+        store.update({ typed: Object.freeze({ ...typed, [p.name]: text }),
+                       refused: without(refused, [p.name]) });
+      };
+      // The slider shows its factor in the field as it moves, and the field
+      // its number on the slider as it is typed (dom.js's memo forgets what
+      // the user changed: the render writes it again). The field is
+      // written in the language's way and read in either.
       const factor = (e) => Number(/** @type {HTMLInputElement} */ (e.target).value);
-      // What the user moved or typed is written again at the next render.
       slider.addEventListener("input", (e) => {
         forget(slider, "value");
-        write(field, "value", fixed(factor(e), 2));
+        typeText(fixed(factor(e), 2));
       });
-      field.addEventListener("input", () => forget(field, "value"));
-      slider.addEventListener("change", (e) => choose(`${p.name}*${factor(e).toFixed(2)}`));
-      // A factor taken is shown as the panel writes it ("0,3" as "0,30").
-      const fromField = () => {
-        const typed = decimal(field.value);
-        if (choose(`${p.name}*${typed}`)) write(field, "value", fixed(Number(typed), 2));
+      field.addEventListener("input", () => {
+        forget(field, "value");
+        typeText(field.value);
+      });
+      // The slider chooses when let go, or once its keys rest for keyPause
+      // ms (or it loses the focus): a run of presses is one move.
+      let keyed = false;
+      let resting = 0;
+      let moved = null;
+      const slid = () => {
+        clearTimeout(resting);
+        resting = 0;
+        const value = moved;
+        moved = null;
+        if (value !== null && choose(`${p.name}*${value.toFixed(2)}`)) {
+          store.update({ typed: without(store.get().typed, [p.name]) });
+        }
       };
+      slider.addEventListener("keydown", (e) => { keyed = slidingKeys.has(e.key); });
+      slider.addEventListener("pointerdown", () => { keyed = false; });
+      slider.addEventListener("change", (e) => {
+        moved = factor(e);
+        if (!keyed) {
+          slid();
+          return;
+        }
+        clearTimeout(resting);
+        resting = setTimeout(slid, keyPause);
+      });
+      slider.addEventListener("blur", () => {
+        if (resting !== 0) slid();
+      });
+      // Set and Enter take what the field holds (with, in keep modified
+      // mode, every other field typed in).
+      const fromField = () => setTyped({ [p.name]: field.value });
       set.addEventListener("click", fromField);
       field.addEventListener("keydown", (e) => {
         if (e.key === "Enter") fromField();
         e.stopPropagation();  // the panel's shortcuts are not for the field
       });
+      // Focused, the field's text is selected, so that what is typed
+      // replaces it; a press of the mouse that focuses it selects it too,
+      // where the press alone would put the caret.
+      let focused = false;
+      let pressed = false;
+      field.addEventListener("focus", () => {
+        focused = true;
+        field.select();
+      });
+      field.addEventListener("blur", () => { focused = false; });
+      field.addEventListener("mousedown", () => { pressed = !focused; });
+      field.addEventListener("mouseup", (e) => {
+        if (!pressed) return;
+        pressed = false;
+        e.preventDefault();
+        field.select();
+      });
+    });
+
+    // Several fields typed in: in keep modified mode one Set takes them
+    // all; in keep original mode each choice starts again from the
+    // reference values, and the panel offers keep modified first.
+    const setAll = element("button", { type: "button", "data-param-set-all": "",
+                                       text: tx("params.group.set") });
+    const keepFirst = element("button", { type: "button", "data-param-keep-first": "",
+                                          text: tx("params.group.keep") });
+    const groupText = element("span", {});
+    const group = element("p", { class: "param-group", "data-param-group": "", hidden: "" },
+                          [groupText, " ", setAll, keepFirst]);
+    section.append(group);
+    setAll.addEventListener("click", () => setTyped({}));
+    keepFirst.addEventListener("click", () => {
+      if (!page.state().ended) choose("keep-modified");
     });
 
     // The speed buttons by their names in the language in force; each
@@ -162,32 +323,57 @@ import * as quindarvexText from "./text.js";
     section.querySelector("#panel-reset").addEventListener("click", () => {
       if (page.state().ended) return;
       // Both keep commands put every value back; the mode in force stays.
-      choose(page.state().keep_mode === core.enums.keep_mode.modified
-               ? "keep-modified" : "keep-original");
+      if (choose(keepModified() ? "keep-modified" : "keep-original")) {
+        forgetTyped(table.params.map((p) => p.name));
+      }
     });
 
+    // The words beside a field for the module's complaint about what was
+    // typed there, the range from the complaint's parameter.
+    function refusalText(complaint) {
+      const p = table.params[complaint.param];
+      return t(refusals[complaint.kind] ?? "params.refused.other", {
+        typed: quoted(complaint.typed), example: nx(1.5, 2),
+        least: nx(p ? p.least / 100 : 0, 2), most: nx(p ? p.most / 100 : 0, 2) });
+    }
+
     // What the next relaunch takes, when the figures are due, in the
-    // language in force; a control that has the focus is left to the user.
+    // language in force; each field shows what was typed there and not
+    // yet set, the slider beside it its number.
     let last = "";
-    function render({ ui, figures }) {
+    function render({ ui, engine, figures }) {
       markup.render(ui.language);
       if (!figures) return;
       const next = core.nextLaunch();
-      const key = ui.language + JSON.stringify(next);
+      const key = JSON.stringify([ui.language, next, ui.typed, ui.refused, engine.keep_mode]);
       if (key === last) return;
       last = key;
+      let typedCount = 0;
       table.params.forEach((p, k) => {
         const row = rows[p.name];
         write(row.value, "text", shown[p.name].text(next.values[k], fixed));
         write(row.hud, "text", t("params.percent", { percent: percent(next.ratios[k]) }));
         write(row.warn, "text",
               p.name === "nu" && next.values[k] > 0.5 ? t("params.unphysical") : "");
-        const ratio = Math.min(p.most / 100, Math.max(p.least / 100, next.ratios[k]));
-        if (document.activeElement !== row.field && document.activeElement !== row.slider) {
-          write(row.slider, "value", ratio.toFixed(2));
-          write(row.field, "value", fixed(next.ratios[k], 2));
-        }
+        const text = ui.typed[p.name] ?? fixed(next.ratios[k], 2);
+        if (typedOther(ui, k, next.ratios)) ++typedCount;
+        const number = /^\d+\.\d\d$/.test(factorText(text)) ? Number(factorText(text))
+                                                               : next.ratios[k];
+        const ratio = Math.min(p.most / 100, Math.max(p.least / 100, number));
+        write(row.slider, "value", ratio.toFixed(2));
+        write(row.field, "value", text);
+        const complaint = ui.refused[p.name];
+        write(row.field, "aria-invalid", complaint ? "true" : null);
+        write(row.field, "aria-describedby", complaint ? row.refusal.id : null);
+        write(row.refusal, "text", complaint ? refusalText(complaint) : "");
+        write(row.refusal, "hidden", !complaint);
       });
+      const modified = engine.keep_mode === core.enums.keep_mode.modified;
+      write(group, "hidden", typedCount < 2);
+      write(groupText, "text", t(modified ? "params.group.modified" : "params.group.original",
+                                 { count: nx(typedCount) }));
+      write(setAll, "hidden", !modified);
+      write(keepFirst, "hidden", modified);
       write(speedValue, "text", t("params.speed.value", { dt: significant(next.flight_dt, 6) }));
       write(keepValue, "text", next.keep_mode === core.enums.keep_mode.modified
         ? t("params.keep.modified") : t("params.keep.original"));

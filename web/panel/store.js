@@ -10,6 +10,9 @@
    *   announce: boolean,           // each bounce said through the live region
    *   said: null | { bounce: number, vx: number, r_omega: number },  // the bounce said last
    *   notice: null | { textKey: string, values: object },  // the one-line notice, a tx
+   *   typed: Readonly<Record<string, string>>,  // by parameter, a field's text not yet set
+   *   refused: Readonly<Record<string, { kind: string, argument: string, param: number,
+   *                                      typed: string }>>,  // the module's complaint about it
    *   missing: Array<{ what: string, why: string }>,  // the parts that could not start
    *   welcome: boolean,            // the welcome line shown
    *   lesson: null | string,       // the lesson open, by its id
