@@ -19,8 +19,9 @@
 // one is cached: at the fastest speed the ball takes off every 250 steps
 // or so, and a state at each would be most of what a long run holds. A
 // step after it is replayed from the state before it, to the same bits.
-// The states are held in a deque, which never moves them nor holds them
-// twice as it grows.
+// The states are held in a deque, which never holds them twice as it
+// grows; dropping an older take-off moves the states after it, so no
+// reference to a cached state is kept across a step.
 //
 // Showing an earlier step keeps the rest of the run, to go forward to
 // again; a step or a choice made from there (running on) discards the

@@ -142,6 +142,9 @@ RealContact begin_real_contact(const RealBall& ball, double vx, double vy,
   c.vx = vx;
   c.omega = omega;
   c.dt = hertz_duration(ball, -vy) / contact_substeps;
+  // A ball that does not move into the floor makes no contact: it is
+  // released at once, as it came.
+  if (!(-vy > 0)) c.released = true;
   return c;
 }
 

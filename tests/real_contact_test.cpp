@@ -65,6 +65,18 @@ TEST(RealContact, HeadOnImpactFollowsHertz) {
 // with the overlap, and the ball takes off as the ideal one does:
 // vx' = (3 vx - 4 R w)/7, R w' = -(10 vx + 3 R w)/7, vy' = -vy, its
 // energy kept. Measured: 3e-8 off, energy within 1.1e-9.
+// A ball that does not move into the floor (at rest on it, or leaving it)
+// makes no contact: it leaves at once, as it came, rather than never.
+TEST(RealContact, NoImpactSpeedNoContact) {
+  const RealBall ball = ball_of("steel");
+  for (const double vy : {0.0, 1.0, std::nan("")}) {
+    const RealBounce b = real_bounce(ball, 1.0, vy, 10.0);
+    EXPECT_EQ(b.duration, 0.0) << vy;
+    EXPECT_EQ(b.vx, 1.0) << vy;
+    EXPECT_EQ(b.omega, 10.0) << vy;
+  }
+}
+
 TEST(RealContact, GripAtTheIdealRatioBouncesAsTheIdealBall) {
   struct Case {
     const char* material;

@@ -491,7 +491,12 @@ EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline(std::uint32_t handle) {
 // there runs on and discards the later ones. The trail starts again at the
 // step shown: the path to it is not kept.
 EMSCRIPTEN_KEEPALIVE void web_show_step(std::uint32_t handle, double step) {
-  engine(handle).show_step(static_cast<std::uint64_t>(std::max(step, 0.0)));
+  LessonEngine& e = engine(handle);
+  // A step from the script is any double: NaN and the negatives show the
+  // first, and one past the run its last, before it becomes an integer.
+  const double last = static_cast<double>(e.timeline().last_step());
+  if (!(step >= 0)) step = 0;
+  e.show_step(static_cast<std::uint64_t>(std::min(step, last)));
 }
 
 EMSCRIPTEN_KEEPALIVE const SceneRecord* web_scene() {

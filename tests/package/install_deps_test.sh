@@ -25,11 +25,11 @@ cat >"$work/dpkg-query" <<'STAND_IN'
 #!/bin/sh
 cat "$STAND_IN_DIR/status"
 STAND_IN
-# apt-get: refuses as the real one does while the lock's holder lives, and
+# apt-get: refuses as the real one does while the lock is held, and
 # otherwise logs its arguments.
 cat >"$work/apt-get" <<'STAND_IN'
 #!/bin/sh
-if [ -s "$STAND_IN_DIR/holder" ] && kill -0 "$(cat "$STAND_IN_DIR/holder")" 2>/dev/null; then
+if lslocks --noheadings --raw --output PATH | grep -qxF "$STAND_IN_DIR/lock"; then
   echo "E: Could not get lock $STAND_IN_DIR/lock" >&2
   exit 100
 fi
@@ -97,7 +97,7 @@ run web
 code=$?
 if [ "$code" -ne 0 ]; then
   fail "with the lock held: status $code: $(cat "$work/out")"
-elif kill -0 "$holder" 2>/dev/null; then
+elif lslocks --noheadings --raw --output PATH | grep -qxF "$work/lock"; then
   fail "the script ended while the lock was still held"
 elif [ "$(grep -c 'waiting up to' "$work/out")" -ne 1 ]; then
   fail "not one line saying that it waits: $(cat "$work/out")"
