@@ -191,7 +191,11 @@ void draw_trail(Overlay& out, const PlaneToWindow& w,
 void draw_velocity_diagram(Builder& b, VectorFigures& f, const OverlayView& view,
                            const BallMotion& motion) {
   const double x0 = 96;
-  const double y0 = view.height - 34 - diagram_height;
+  // Where the window is too narrow for it beside the inset (a phone's), it
+  // goes under the inset's band, so that neither covers the other.
+  const bool beside = x0 + diagram_width + 10 <= view.width - inset_width - 10;
+  const double y0 = view.height - 34 - diagram_height -
+                    (beside ? 0 : inset_height + 10);
   const double x1 = x0 + diagram_width;
   const double y1 = y0 + diagram_height;
   f.diagram_corner[0] = static_cast<float>(x0);

@@ -516,6 +516,27 @@ TEST(Overlay, TheVelocityArrowLiesAlongTheTrailAndTheSpinArrowTurnsWithOmega) {
   }
 }
 
+// The velocity diagram and the inset never cover each other: side by side
+// in a wide window, the diagram under the inset's band in a phone's.
+TEST(Overlay, TheVelocityDiagramAndTheInsetLieApart) {
+  for (const int width : {750, 636, 390, 360}) {
+    SCOPED_TRACE(width);
+    Lesson lesson;
+    lesson.step_to(2339);  // mid-contact: the inset is shown
+    const Overlay o = lesson.overlay(every_option, {width, 750, 0, 0});
+    ASSERT_TRUE(o.inset.shown && o.vectors.shown);
+    const float* a = o.vectors.diagram_corner;
+    const float* as = o.vectors.diagram_size;
+    const float* b = o.inset.corner;
+    const float* bs = o.inset.size;
+    const bool apart = a[0] + as[0] <= b[0] || b[0] + bs[0] <= a[0] ||
+                       a[1] + as[1] <= b[1] || b[1] + bs[1] <= a[1];
+    EXPECT_TRUE(apart) << "diagram at " << a[0] << "," << a[1] << " size " << as[0]
+                       << "x" << as[1] << "; inset at " << b[0] << "," << b[1]
+                       << " size " << bs[0] << "x" << bs[1];
+  }
+}
+
 TEST(Overlay, TheRulerMarksStayInTheWorldAsTheCameraMoves) {
   Lesson lesson;
   lesson.step_to(100);
