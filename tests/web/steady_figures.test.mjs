@@ -26,8 +26,8 @@ const core = createCore(await require(path.join(webBuildDir, 'web', 'quindarvex-
 const steps = 20000;
 const params = ['vxo', 'vyo', 'vthetao', 'Y', 'radius', 'mass', 'nu', 'gravity'];
 
-// A lesson's events as the trace tool takes them: those of its link, and
-// the choice that it makes once the link is open.
+// A lesson's choices as events ("@S:" for one made before step S): those
+// of its link, and the choice that it makes once the link is open.
 function lessonEvents(lesson) {
   const link = new URLSearchParams(lesson.link);
   const events = link.get('events') ? link.get('events').split(',') : [];
