@@ -7,8 +7,8 @@ LessonRun::LessonRun(Animation& animation)
 }
 
 void LessonRun::note_launch() {
-  take_offs_.push_back(
-      {bounces_, readouts_.sim_clock, readouts_.vx, readouts_.r_omega});
+  take_offs_.push_back({bounces_, readouts_.sim_clock, readouts_.vx,
+                        readouts_.r_omega, readouts_.energy});
 }
 
 void LessonRun::step() {

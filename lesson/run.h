@@ -18,6 +18,7 @@ struct TakeOff {
   double sim_clock;  // s
   double vx;         // m/s
   double r_omega;    // m/s
+  Energies energy;   // J/kg, as it left the floor
 };
 
 class LessonRun {

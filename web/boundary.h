@@ -134,29 +134,40 @@ struct StateRecord {
   STATE_FIELDS(FIELD_MEMBER)
 };
 
-// The lesson's figures of the pose drawn last.
-#define READOUTS_FIELDS(F)   \
-  F(double, vx, )            \
-  F(double, vy, )            \
-  F(double, omega, )         \
-  F(double, r_omega, )       \
-  F(double, height, )        \
-  F(double, horizontal, )    \
-  F(double, spin, )          \
-  F(double, vertical, )      \
-  F(double, grip, )          \
-  F(double, squeeze, )       \
-  F(double, total, )         \
-  F(double, along, )         \
-  F(double, across, )        \
-  F(Phase, phase, )          \
-  F(double, sim_clock, )     \
-  F(double, flight_dt, )     \
-  F(std::int32_t, bounces, ) \
-  F(double, steps, )         \
-  F(KeepMode, keep_mode, )   \
-  F(float, ball_x, )         \
-  F(float, ball_y, )         \
+// The lesson's figures of the pose drawn last. The steady_ figures are
+// those that the model holds equal, taken from a moment that holds them
+// exactly: the sum and the shares along and across the floor those of the
+// launch that the bounces are counted from; in flight, the horizontal and
+// the spin energy those of the launch's take-off after an even count of
+// bounces and of the first bounce's after an odd one (the release's map
+// on vx and R omega undoes itself); in a contact, as it is.
+#define READOUTS_FIELDS(F)       \
+  F(double, vx, )                \
+  F(double, vy, )                \
+  F(double, omega, )             \
+  F(double, r_omega, )           \
+  F(double, height, )            \
+  F(double, horizontal, )        \
+  F(double, spin, )              \
+  F(double, vertical, )          \
+  F(double, grip, )              \
+  F(double, squeeze, )           \
+  F(double, total, )             \
+  F(double, along, )             \
+  F(double, across, )            \
+  F(double, steady_total, )      \
+  F(double, steady_along, )      \
+  F(double, steady_across, )     \
+  F(double, steady_horizontal, ) \
+  F(double, steady_spin, )       \
+  F(Phase, phase, )              \
+  F(double, sim_clock, )         \
+  F(double, flight_dt, )         \
+  F(std::int32_t, bounces, )     \
+  F(double, steps, )             \
+  F(KeepMode, keep_mode, )       \
+  F(float, ball_x, )             \
+  F(float, ball_y, )             \
   F(float, ball_angle, )
 struct ReadoutsRecord {
   READOUTS_FIELDS(FIELD_MEMBER)

@@ -193,10 +193,31 @@ const FrameRecord* hand_over(EngineFrame drawn) {
   return &record;
 }
 
+// The steady_ figures of `out` (see READOUTS_FIELDS), from the first
+// `count` of the run's `take_offs` and those that followed them.
+void fill_steady_figures(ReadoutsRecord& out,
+                         const std::vector<TakeOff>& take_offs,
+                         std::size_t count) {
+  std::size_t launch = std::min(count, take_offs.size());
+  while (launch > 0 && take_offs[launch - 1].bounce != 0) --launch;
+  if (launch == 0) return;
+  const Energies& at_launch = take_offs[--launch].energy;
+  out.steady_total = at_launch.total;
+  out.steady_along = at_launch.along();
+  out.steady_across = at_launch.across();
+  const std::size_t same_flight =
+      launch + static_cast<std::size_t>(out.bounces % 2);
+  if (out.phase == Phase::flight && same_flight < take_offs.size()) {
+    out.steady_horizontal = take_offs[same_flight].energy.horizontal;
+    out.steady_spin = take_offs[same_flight].energy.spin;
+  }
+}
+
 ReadoutsRecord readouts_record_of(const Readouts& r, int bounces,
                                   std::uint64_t steps, int keep_mode,
-                                  float ball_x, float ball_y,
-                                  float ball_angle) {
+                                  float ball_x, float ball_y, float ball_angle,
+                                  const std::vector<TakeOff>& take_offs,
+                                  std::size_t take_off_count) {
   ReadoutsRecord out;
   out.vx = r.vx;
   out.vy = r.vy;
@@ -211,6 +232,11 @@ ReadoutsRecord readouts_record_of(const Readouts& r, int bounces,
   out.total = r.energy.total;
   out.along = r.energy.along();
   out.across = r.energy.across();
+  out.steady_total = out.total;
+  out.steady_along = out.along;
+  out.steady_across = out.across;
+  out.steady_horizontal = out.horizontal;
+  out.steady_spin = out.spin;
   out.phase = static_cast<Phase>(r.phase);
   out.sim_clock = r.sim_clock;
   out.flight_dt = r.flight_dt;
@@ -220,6 +246,7 @@ ReadoutsRecord readouts_record_of(const Readouts& r, int bounces,
   out.ball_x = ball_x;
   out.ball_y = ball_y;
   out.ball_angle = ball_angle;
+  fill_steady_figures(out, take_offs, take_off_count);
   return out;
 }
 
@@ -414,9 +441,10 @@ EMSCRIPTEN_KEEPALIVE const StateRecord* web_state(std::uint32_t handle) {
 EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts(std::uint32_t handle) {
   const LessonEngine& e = engine(handle);
   const ModelState& m = e.animation().model;
-  readouts_record = readouts_record_of(e.run().readouts(), e.run().bounces(),
-                                       e.run().steps(), e.animation().keep_mode,
-                                       m.ball_x, m.ball_y, m.ball_angle);
+  readouts_record = readouts_record_of(
+      e.run().readouts(), e.run().bounces(), e.run().steps(),
+      e.animation().keep_mode, m.ball_x, m.ball_y, m.ball_angle,
+      e.run().take_offs(), e.run().take_offs().size());
   return &readouts_record;
 }
 
@@ -654,7 +682,8 @@ EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
          readouts_record_of(c.figures, c.bounces, c.step, c.keep_mode,
                             static_cast<float>(c.ball_x),
                             static_cast<float>(c.ball_y),
-                            static_cast<float>(c.ball_angle))});
+                            static_cast<float>(c.ball_angle),
+                            e.run().take_offs(), c.take_offs)});
   }
   out.language = link_language.c_str();
   out.sample_count = static_cast<std::int32_t>(chart_samples.size());

@@ -2,7 +2,8 @@
 // choices, free factors make events that the trace tool replays byte for
 // byte, the lessons open from the picker in their links' states with the
 // figures that they state, the charts start afresh at each launch, the sum
-// shown holds its digits, and the CSV's derived columns are the tool's.
+// shown holds its digits (and the spin of every second flight), and the
+// CSV's derived columns are the tool's.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -377,6 +378,38 @@ test('over 2,400 steps of every lesson the sum shown keeps its digits', async ()
     assert.equal(sums.length, 1, `${lesson.id}: ${sums.join(', ')}`);
   }
   await page.close();
+});
+
+// Figures that the model holds equal shown with the same digits, on a
+// boundary of them too: a sum of 801.375 J/kg, and the spin of 0.3125 J/kg
+// of lesson 2's launch, which every second flight has again.
+test('the sum, and the spin of every second flight, shown with steady digits', async () => {
+  const cases = [
+    { menu: ['Change_Vxo', 'decrease  50%'], total: '801.38', along: '1.3750', spin: '1.250' },
+    { menu: ['Change_Theta_o', 'decrease  50%'], total: '800.81', along: '0.8125', spin: '0.313' },
+  ];
+  for (const { menu, ...expected } of cases) {
+    const page = await openPage(browser);
+    await page.choose(menu);
+    const shown = await page.tab.evaluate(() => {
+      const seen = { total: new Set(), along: new Set(), spin: new Set() };
+      const text = (name) => document.querySelector(`[data-readout="${name}"]`).textContent;
+      const flight = 1;  // the model's flight phase
+      for (let i = 0; i < 7100; ++i) {
+        window.quindarvex.module._web_steps(window.quindarvex.engine, 1);
+        window.quindarvexPanel.refresh();
+        const r = window.quindarvexPanel.readouts();
+        seen.total.add(text('total'));
+        seen.along.add(text('along'));
+        if (r.phase === flight && r.bounces % 2 === 0) seen.spin.add(text('spin'));
+      }
+      return Object.fromEntries(Object.entries(seen).map(([k, v]) => [k, [...v]]));
+    });
+    for (const [name, figure] of Object.entries(expected)) {
+      assert.deepEqual(shown[name], [figure], `${menu[0]}: ${name}`);
+    }
+    await page.close();
+  }
 });
 
 test('each chart is saved as a PNG picture', async () => {

@@ -1,10 +1,13 @@
 // The panel's live values: the ball's velocities and spin, its energies
 // per unit of mass with a bar for each, and the run's facts (bounces,
-// phase, clock, step, speed, keep mode), all from the model's own state.
+// phase, clock, step, speed, keep mode), all from the model's own state;
+// the energies that the model holds equal from the moment that holds
+// them exactly (steady.js).
 
 import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
 import { colours } from "./charts.js";
+import { energyTexts } from "./steady.js";
 
   const { t, tx, number: fixed, significant } = quindarvexText;
   const energies = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
@@ -65,15 +68,9 @@ import { colours } from "./charts.js";
       set("vy", fixed(r.vy, 3));
       set("omega", fixed(r.omega, 2));
       set("r_omega", fixed(r.r_omega, 3));
-      for (const name of ["horizontal", "spin", "grip", "vertical", "squeeze"]) {
-        set(name, fixed(r[name], 3));
-      }
-      // The sum and the share along the floor to digits that the float
-      // rounding of the model (some 3e-5 J/kg) never changes in a lesson.
-      set("total", fixed(r.total, 2));
       set("x", fixed(r.ball_x, 3));
-      set("along", fixed(r.along, 4));
-      set("across", fixed(r.across, 3));
+      // The sum to 0.01 J/kg and the share along the floor to 0.0001.
+      for (const [name, text] of Object.entries(energyTexts(r, fixed))) set(name, text);
       const share = (part, whole) => (whole > 0 ? Math.max(0, Math.min(1, part / whole)) : 0);
       const widths = {
         horizontal: share(r.horizontal, r.along), spin: share(r.spin, r.along),
