@@ -16,6 +16,7 @@
 #include "draw/frame.h"
 #include "draw/overlay.h"
 #include "menus/menu_logic.h"
+#include "trace/events.h"
 
 // A value that crosses as a 32-bit integer.
 enum class Phase : std::int32_t {
@@ -33,16 +34,21 @@ enum class FrameRequest : std::int32_t { paced = 0, steps = 1, held = 2 };
 enum class PaceKind : std::int32_t { rate = 0, real_time = 1 };
 // What is wrong with a trace event (TraceReason of trace/events.h), or
 // none for an event that the trace tool reads.
+// What the trace reader found wrong with an event (TraceReason), after a
+// value for nothing wrong.
+constexpr std::int32_t complaint_of(TraceReason reason) {
+  return static_cast<std::int32_t>(reason) + 1;
+}
 enum class ComplaintKind : std::int32_t {
   none = 0,
-  not_a_positive_integer = 1,
-  number_too_large = 2,
-  unknown_event = 3,
-  event_step_too_large = 4,
-  event_step_beyond_last_step = 5,
-  factor_not_a_number = 6,
-  factor_too_many_digits = 7,
-  factor_out_of_range = 8
+  not_a_positive_integer = complaint_of(TraceReason::not_a_positive_integer),
+  number_too_large = complaint_of(TraceReason::number_too_large),
+  unknown_event = complaint_of(TraceReason::unknown_event),
+  event_step_too_large = complaint_of(TraceReason::event_step_too_large),
+  event_step_beyond_last_step = complaint_of(TraceReason::event_step_beyond_last_step),
+  factor_not_a_number = complaint_of(TraceReason::factor_not_a_number),
+  factor_too_many_digits = complaint_of(TraceReason::factor_too_many_digits),
+  factor_out_of_range = complaint_of(TraceReason::factor_out_of_range)
 };
 // What the page does after a key: KeyAction of app/keyboard.h crosses too.
 

@@ -70,29 +70,6 @@ const char* hand_over(std::string text) {
   return text_out.c_str();
 }
 
-// A complaint's reason as it crosses to the page.
-ComplaintKind complaint_kind(TraceReason reason) {
-  switch (reason) {
-    case TraceReason::not_a_positive_integer:
-      return ComplaintKind::not_a_positive_integer;
-    case TraceReason::number_too_large:
-      return ComplaintKind::number_too_large;
-    case TraceReason::unknown_event:
-      return ComplaintKind::unknown_event;
-    case TraceReason::event_step_too_large:
-      return ComplaintKind::event_step_too_large;
-    case TraceReason::event_step_beyond_last_step:
-      return ComplaintKind::event_step_beyond_last_step;
-    case TraceReason::factor_not_a_number:
-      return ComplaintKind::factor_not_a_number;
-    case TraceReason::factor_too_many_digits:
-      return ComplaintKind::factor_too_many_digits;
-    case TraceReason::factor_out_of_range:
-      return ComplaintKind::factor_out_of_range;
-  }
-  return ComplaintKind::unknown_event;
-}
-
 void write_text_run(TextRunRecord& out, const TextRun& run) {
   const std::size_t length =
       std::min(run.text.size(), static_cast<std::size_t>(text_slot));
@@ -633,7 +610,8 @@ EMSCRIPTEN_KEEPALIVE const EventCheckRecord* web_check_event_kind(
   const std::optional<TraceComplaint> complaint = read_trace_event(text, event);
   event_check_argument = complaint ? complaint->argument : std::string();
   event_check_record = {
-      complaint ? complaint_kind(complaint->reason) : ComplaintKind::none,
+      complaint ? static_cast<ComplaintKind>(complaint_of(complaint->reason))
+                : ComplaintKind::none,
       event_check_argument.c_str(), complaint ? complaint->param_index : -1};
   return &event_check_record;
 }
