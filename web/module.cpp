@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -386,7 +387,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_relaunch(std::uint32_t handle) {
 
 // `count` model steps, no frame (the camera stays).
 EMSCRIPTEN_KEEPALIVE void web_steps(std::uint32_t handle, double count) {
-  for (double i = 0; i < count; ++i) engine(handle).steps(1);
+  // Any double from the script: as many steps as a count up to it, none
+  // for NaN or a negative, before it becomes an integer.
+  const double steps = std::ceil(count);
+  if (!(steps > 0)) return;
+  engine(handle).steps(static_cast<std::uint64_t>(std::min(steps, 1e18)));
 }
 
 EMSCRIPTEN_KEEPALIVE const StateRecord* web_state(std::uint32_t handle) {
