@@ -78,6 +78,4 @@ import * as quindarvexText from "./panel/text.js";
     });
   }
 
-  const failedLibraries = () => failed.map((f) => ({ ...f }));
-
-export { load, optional, failedLibraries as failed };
+export { load, optional };

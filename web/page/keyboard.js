@@ -45,4 +45,4 @@
     canvas.addEventListener("blur", ring);
   }
 
-export { characterCode, keyboardInput };
+export { keyboardInput };

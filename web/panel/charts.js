@@ -572,4 +572,4 @@ import * as quindarvexText from "./text.js";
     return { root, charts, follow, replayed, render, fit };
   }
 
-export { Charts, createChartSection, maxChartPoints, colours };
+export { Charts, createChartSection, colours };

@@ -197,11 +197,11 @@ import { createViews } from "./views.js";
     let opening = false;  // a link's run being replayed: its frames are not the panel's
     let lastSteps = -1;   // the step of the last frame
     const fullPace = (pace) => pace.real || pace.steps / pace.frames >= core.constants.frame_steps;
-    function frame(now = false) {
+    function frame(now = false, state = null) {
       if (opening || !mounted) return;
       framing = true;
       try {
-        const engine = page.state();
+        const engine = state || page.state();
         const stepped = engine.steps !== lastSteps;
         lastSteps = engine.steps;
         const { fresh, changed } = sections.charts.follow();
@@ -212,7 +212,7 @@ import { createViews } from "./views.js";
         framing = false;
       }
     }
-    page.onFrame(() => frame());
+    page.onFrame((state) => frame(false, state));
     page.onChoice(() => frame(true));
     page.onEnded(() => frame(true));
 
