@@ -59,10 +59,15 @@ hold() {
     print $ready "$$"; close $ready;
     sleep $ARGV[2];' "$work/lock" "$work/holder.new" "$1" &
   holder=$!
-  for _ in $(seq 100); do
+  # Polled for up to a minute: a loaded machine may start perl slowly.
+  for _ in $(seq 600); do
     [ -s "$work/holder.new" ] && break
     sleep 0.1
   done
+  if [ ! -s "$work/holder.new" ]; then
+    echo "FAIL: the stand-in holder never took the lock"
+    exit 1
+  fi
   mv "$work/holder.new" "$work/holder"
 }
 

@@ -112,7 +112,9 @@ test('running at full pace, the panel writes only what changed, each at most onc
     const early = [];
     for (const { from, to, writes } of all.sort((a, b) => a.from - b.from)) {
       for (const what of new Set(writes.map((w) => w.what))) {
-        if (last.has(what) && to - last.get(what) < readoutInterval) {
+        // A millisecond of slack for the browser's coarsened clock; a write
+        // in every frame comes 16 ms after the last.
+        if (last.has(what) && to - last.get(what) < readoutInterval - 1) {
           early.push(`${what}: ${(to - last.get(what)).toFixed(1)} ms`);
         }
         last.set(what, from);
