@@ -61,6 +61,21 @@ void LessonEngine::relaunched() {
   parts_->trail.add(ball_pose(parts_->animation.model));
 }
 
+// The trail of the step shown, as the steps from the launch in force drew
+// it: the pose that the last choice left (none at start-up), then each
+// step's. The steps are taken again from the launch's cached state.
+void LessonEngine::retrace() {
+  Parts& p = *parts_;
+  const PinnedRun launch = p.timeline.pin();
+  ModelState m = launch.launch.model;
+  p.trail.clear();
+  if (!launch.record.events.empty()) p.trail.add(ball_pose(m));
+  for (std::uint64_t n = launch.launch_steps; n < p.run.steps(); ++n) {
+    advance_ball(m);
+    p.trail.add(ball_pose(m));
+  }
+}
+
 Frame LessonEngine::counted(Frame frame) {
   parts_->frames += 1;
   return frame;
@@ -141,7 +156,7 @@ void LessonEngine::show_step(std::uint64_t step) {
   Parts& p = *parts_;
   hold();
   p.timeline.show(step);
-  relaunched();
+  retrace();
   // The shift along the floor as it was at that step; the rise, which no
   // cached state keeps, found again from the pose shown.
   p.camera_rise = p.timeline.follow()

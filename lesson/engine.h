@@ -144,7 +144,8 @@ class LessonEngine {
 
   // Step `step` of the run shown again (at most its last step), held
   // there with the camera as it was at that step (its rise found again
-  // from the pose shown); the trail starts again there.
+  // from the pose shown); the trail is the path from the launch in force
+  // to it, as a link's replay to that step draws it.
   void show_step(std::uint64_t step);
   // The run shown pinned: its ghost replays it after each relaunch.
   void pin();
@@ -230,6 +231,7 @@ class LessonEngine {
   void follow();
   void step();
   void relaunched();
+  void retrace();
 
   std::unique_ptr<Parts> parts_;
 };

@@ -25,6 +25,7 @@ Readouts readouts(const BallMotion& motion, const Animation& after) {
   r.sim_clock = m.sim_clock;
   r.flight_dt = m.flight_dt;
   r.speed_label = speed_label_of(m.flight_dt);
+  r.keep_mode = after.keep_mode;
   r.keep_label =
       after.keep_mode == 1 ? keep_modified_label : keep_original_label;
   return r;

@@ -26,6 +26,7 @@ struct Readouts {
   double sim_clock;  // s, the model's clock
   double flight_dt;  // s, the time step of the flight
   const char* speed_label;  // the speed preset whose time step is in force
+  int keep_mode;            // Animation::keep_mode
   const char* keep_label;   // the keep command whose mode is in force
 };
 

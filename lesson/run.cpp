@@ -3,12 +3,18 @@
 LessonRun::LessonRun(Animation& animation)
     : animation_(animation), before_last_step_(animation.model) {
   readouts_ = read_launch(animation_);
-  note_launch();
+  note_launch(readouts_);
+  note_shown();
 }
 
-void LessonRun::note_launch() {
-  take_offs_.push_back({bounces_, readouts_.sim_clock, readouts_.vx,
-                        readouts_.r_omega, readouts_.energy});
+void LessonRun::note_launch(const Readouts& launch) {
+  take_offs_.push_back(
+      {bounces_, launch.sim_clock, launch.vx, launch.r_omega, launch.energy});
+}
+
+void LessonRun::note_shown() {
+  bounces_shown_ = bounces_;
+  take_offs_shown_ = take_offs_.size();
 }
 
 void LessonRun::step() {
@@ -23,16 +29,16 @@ void LessonRun::step() {
       phase_before == flight_phase && m.ball_phase == contact_phase;
   if (last_step_was_impact_) ++bounces_;
   if (phase_before == contact_phase && m.ball_phase == flight_phase) {
-    note_launch();
+    note_launch(readouts_);
   }
+  note_shown();
   if (observer_ != nullptr) observer_->stepped();
 }
 
 void LessonRun::relaunched() {
   bounces_ = 0;
   last_step_was_impact_ = false;
-  readouts_ = read_launch(animation_);
-  note_launch();
+  note_launch(read_launch(animation_));
   if (observer_ != nullptr) observer_->relaunched();
 }
 
@@ -44,14 +50,16 @@ void LessonRun::restart() {
   last_step_was_impact_ = false;
   take_offs_.clear();
   readouts_ = read_launch(animation_);
-  note_launch();
+  note_launch(readouts_);
+  note_shown();
   if (observer_ != nullptr) observer_->restarted();
 }
 
 LessonRun::Snapshot LessonRun::snapshot() const {
-  return {animation_,        steps_,           bounces_,
-          last_step_was_impact_, readouts_,    before_last_step_,
-          take_offs_.size()};
+  return {
+      animation_,       steps_,         bounces_,         last_step_was_impact_,
+      readouts_,        bounces_shown_, take_offs_shown_, before_last_step_,
+      take_offs_.size()};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -61,6 +69,8 @@ void LessonRun::restore(const Snapshot& snapshot,
   bounces_ = snapshot.bounces;
   last_step_was_impact_ = snapshot.last_step_was_impact;
   readouts_ = snapshot.readouts;
+  bounces_shown_ = snapshot.bounces_shown;
+  take_offs_shown_ = snapshot.take_offs_shown;
   before_last_step_ = snapshot.before_last_step;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(

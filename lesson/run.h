@@ -33,9 +33,15 @@ class LessonRun {
   int bounces() const { return bounces_; }
   bool last_step_was_impact() const { return last_step_was_impact_; }
   const std::vector<TakeOff>& take_offs() const { return take_offs_; }
-  // The figures of the last step, or of the launch that the next step
-  // starts when no step has been taken since.
+  // The figures of the pose shown: of the last step, or of the start-up
+  // launch before the first. A relaunch leaves them, as it leaves the
+  // pose: the ball goes to its launch at the next step, which the trace's
+  // next row shows.
   const Readouts& readouts() const { return readouts_; }
+  // The bounces and the take-offs of the pose shown: those by the last
+  // step, which a relaunch leaves too.
+  int bounces_shown() const { return bounces_shown_; }
+  std::size_t take_offs_shown() const { return take_offs_shown_; }
   // The model as it was before the last step (as it is now while no step
   // has been taken): it holds the pose that the step before showed.
   const ModelState& state_before_last_step() const { return before_last_step_; }
@@ -71,6 +77,8 @@ class LessonRun {
     int bounces;
     bool last_step_was_impact;
     Readouts readouts;
+    int bounces_shown;
+    std::size_t take_offs_shown;
     ModelState before_last_step;
     std::size_t take_off_count;
   };
@@ -80,13 +88,16 @@ class LessonRun {
   void restore(const Snapshot& snapshot, const std::vector<TakeOff>& take_offs);
 
  private:
-  void note_launch();
+  void note_launch(const Readouts& launch);
+  void note_shown();
 
   Animation& animation_;
   std::uint64_t steps_ = 0;
   int bounces_ = 0;
   bool last_step_was_impact_ = false;
   Readouts readouts_{};
+  int bounces_shown_ = 0;
+  std::size_t take_offs_shown_ = 0;
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
   Observer* observer_ = nullptr;

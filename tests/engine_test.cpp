@@ -228,9 +228,9 @@ TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
 }
 
 // The trail: the ball's path since the last relaunch, from the pose that
-// the relaunch or the step shown left, a point for each step; a paced
-// frame adds the poses that it draws, its last two steps.
-TEST(EngineTrail, StartsAgainAtEachLaunchAndAtAStepShownAgain) {
+// the relaunch left, a point for each step; a paced frame adds the poses
+// that it draws, its last two steps.
+TEST(EngineTrail, StartsAgainAtEachLaunch) {
   struct Case {
     const char* name;
     void (*act)(LessonEngine&);
@@ -245,8 +245,6 @@ TEST(EngineTrail, StartsAgainAtEachLaunchAndAtAStepShownAgain) {
          ASSERT_TRUE(parse_trace_event("vxo=6", event));
          e.choose(event);
        }},
-      {"a step shown again", [](LessonEngine& e) { e.show_step(150); }},
-      {"the last step shown again", [](LessonEngine& e) { e.show_step(400); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +288,54 @@ TEST(EngineTrail, StartsAgainAtEachLaunchAndAtAStepShownAgain) {
   ASSERT_EQ(paced.run().steps(), 50u);
   EXPECT_EQ(paced.trail().points(), drawn.points());
   EXPECT_GT(stepped.trail().size(), drawn.size());
+}
+
+// A step shown again: the trail is the one that the step's link draws, the
+// path from the launch in force, however the timeline got there and
+// however long the path (thinned past Trail::max_points); steps taken from
+// there grow it as the run's steps grow the link's.
+TEST(EngineTrail, AtAStepShownAgainIsTheStepsLinks) {
+  struct Case {
+    const char* name;
+    std::uint64_t steps;
+    std::vector<const char*> events;
+    std::vector<std::uint64_t> shown;  // in turn; the run goes on from the last
+  };
+  const Case cases[] = {
+      {"a long flight, its trail thinned", 40000, {}, {30000, 12000, 39999}},
+      {"back past a choice and forward to it",
+       3000,
+       {"@1000:vyo=5", "@2000:radius=6"},
+       {2500, 1500, 999, 1000, 1001}},
+      {"several choices on one step",
+       3000,
+       {"@1:speed=7", "@700:keep-modified", "@700:vxo=6", "@700:mass=2"},
+       {2000, 699, 700, 2999}},
+      {"the last step, with choices after it",
+       3000,
+       {"@1000:vyo=5", "@3001:vthetao=1"},
+       {1200, 3000}},
+  };
+  constexpr std::uint64_t run_on = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunRecord full = link_of(c.steps, c.events);
+    LessonEngine live;
+    live.open_link(full);
+    LessonEngine opened;
+    for (const std::uint64_t n : c.shown) {
+      SCOPED_TRACE(n);
+      live.show_step(n);
+      opened.open_link(cut_at(full, n));
+      ASSERT_GT(opened.trail().size(), 0u);
+      EXPECT_EQ(live.trail().points(), opened.trail().points());
+    }
+    RunRecord longer = live.record();
+    longer.steps += run_on;
+    live.steps(run_on);
+    opened.open_link(longer);
+    EXPECT_EQ(live.trail().points(), opened.trail().points());
+  }
 }
 
 // A pinned link's run: after each relaunch the ghost starts again at the
@@ -405,6 +451,67 @@ TEST(EngineGhost, PoseIsThePinnedRunsRowExactlyAtTheSameSpeed) {
         EXPECT_EQ(g.ball_angle, row[ball_angle]) << "k " << k;
       }
     }
+  }
+}
+
+// A choice leaves the figures of the pose shown, its row of the tool's CSV
+// with the derived columns, until the next step launches the ball: after a
+// choice while paused, and at a step shown again of a run with later
+// choices.
+TEST(EngineFigures, AreThoseOfTheRowShownUntilTheNextStep) {
+  const RunRecord run = link_of(3000, {"@1000:vxo=7", "@2401:vyo=3"});
+  TraceOptions options = trace_options(run);
+  options.derived = true;
+  const std::vector<std::string> rows = csv_rows(trace_csv(options));
+  const auto fields = [](const std::string& row) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= row.size();) {
+      const std::size_t comma = std::min(row.find(',', at), row.size());
+      out.push_back(row.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return out;
+  };
+  const auto nine = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return std::string(text);
+  };
+  // The clock, x, vx, vy, omega and the bounces, as the row prints them.
+  const auto expect_row = [&](const LessonEngine& e, std::uint64_t n) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    const std::vector<std::string> row = fields(rows[n]);
+    const Readouts& r = e.run().readouts();
+    EXPECT_EQ(nine(r.sim_clock), row[2]);
+    EXPECT_EQ(nine(e.animation().model.ball_x), row[3]);
+    EXPECT_EQ(nine(r.vx), row[11]);
+    EXPECT_EQ(nine(r.vy), row[12]);
+    EXPECT_EQ(nine(r.omega), row[13]);
+    EXPECT_EQ(std::to_string(e.run().bounces_shown()), row[21]);
+  };
+  LessonEngine engine;
+  engine.open_link(cut_at(run, 2400));
+  const std::size_t take_offs = engine.run().take_offs().size();
+  expect_row(engine, 2400);
+  choose(engine, "keep-modified");
+  choose(engine, "vyo=3");
+  expect_row(engine, 2400);
+  EXPECT_EQ(engine.run().take_offs_shown(), take_offs);
+  EXPECT_EQ(engine.run().readouts().keep_mode, 0);
+  ASSERT_EQ(engine.run().take_offs().size(), take_offs + 2);
+  // The next step: the launch, its row the next.
+  engine.steps(1);
+  EXPECT_EQ(engine.run().readouts().vy,
+            static_cast<double>(engine.animation().model.current_params.vyo));
+  EXPECT_EQ(engine.run().take_offs_shown(), take_offs + 2);
+  EXPECT_EQ(engine.run().readouts().keep_mode, 1);
+  EXPECT_EQ(engine.run().bounces_shown(), 0);
+
+  LessonEngine shown;
+  shown.open_link(run);
+  for (const std::uint64_t n : {2400u, 999u, 2401u, 1000u, 3000u}) {
+    shown.show_step(n);
+    expect_row(shown, n);
   }
 }
 

@@ -147,6 +147,9 @@ struct StateRecord {
 // the spin energy those of the launch's take-off after an even count of
 // bounces and of the first bounce's after an odd one (the release's map
 // on vx and R omega undoes itself); in a contact, as it is.
+// take_offs: how many of the run's take-offs had been made by then; a
+// choice made since adds its launch to them at once, though the ball
+// leaves from it only at the next step.
 #define READOUTS_FIELDS(F)       \
   F(double, vx, )                \
   F(double, vy, )                \
@@ -174,7 +177,8 @@ struct StateRecord {
   F(KeepMode, keep_mode, )       \
   F(float, ball_x, )             \
   F(float, ball_y, )             \
-  F(float, ball_angle, )
+  F(float, ball_angle, )         \
+  F(std::int32_t, take_offs, )
 struct ReadoutsRecord {
   READOUTS_FIELDS(FIELD_MEMBER)
 };
@@ -364,13 +368,16 @@ struct EventCheckRecord {
 // What the next relaunch takes: the parameters' values and the HUD's
 // ratios after the choice that Relaunch would make now (the last choice
 // once more), the flight's time step and the keep mode; and the half
-// period of the last contact (0 before the first), in seconds.
+// period of the last contact (0 before the first), in seconds. pending: 1
+// while a choice made since the last step waits for the next, which
+// launches the ball with these values.
 #define NEXT_LAUNCH_FIELDS(F)     \
   F(float, values, [param_count]) \
   F(float, ratios, [param_count]) \
   F(float, flight_dt, )           \
   F(KeepMode, keep_mode, )        \
-  F(float, contact_duration, )
+  F(float, contact_duration, )    \
+  F(std::int32_t, pending, )
 struct NextLaunchRecord {
   NEXT_LAUNCH_FIELDS(FIELD_MEMBER)
 };

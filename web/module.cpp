@@ -224,6 +224,7 @@ ReadoutsRecord readouts_record_of(const Readouts& r, int bounces,
   out.ball_x = ball_x;
   out.ball_y = ball_y;
   out.ball_angle = ball_angle;
+  out.take_offs = static_cast<std::int32_t>(take_off_count);
   fill_steady_figures(out, take_offs, take_off_count);
   return out;
 }
@@ -423,10 +424,11 @@ EMSCRIPTEN_KEEPALIVE const StateRecord* web_state(std::uint32_t handle) {
 EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts(std::uint32_t handle) {
   const LessonEngine& e = engine(handle);
   const ModelState& m = e.animation().model;
+  // Of the pose shown, which a choice made since leaves.
+  const Readouts& r = e.run().readouts();
   readouts_record = readouts_record_of(
-      e.run().readouts(), e.run().bounces(), e.run().steps(),
-      e.animation().keep_mode, m.ball_x, m.ball_y, m.ball_angle,
-      e.run().take_offs(), e.run().take_offs().size());
+      r, e.run().bounces_shown(), e.run().steps(), r.keep_mode, m.ball_x,
+      m.ball_y, m.ball_angle, e.run().take_offs(), e.run().take_offs_shown());
   return &readouts_record;
 }
 
@@ -498,8 +500,8 @@ EMSCRIPTEN_KEEPALIVE const TimelineRecord* web_timeline(std::uint32_t handle) {
 
 // Shows step `step` of the run again (at most its last step), held there
 // with the camera as it was at that step; a step or a choice made from
-// there runs on and discards the later ones. The trail starts again at the
-// step shown: the path to it is not kept.
+// there runs on and discards the later ones. The trail is the path from the
+// launch in force to the step shown, as the step's link draws it.
 EMSCRIPTEN_KEEPALIVE void web_show_step(std::uint32_t handle, double step) {
   LessonEngine& e = engine(handle);
   // A step from the script is any double: NaN and the negatives show the
@@ -594,6 +596,8 @@ EMSCRIPTEN_KEEPALIVE const NextLaunchRecord* web_next_launch(
   out.flight_dt = next.model.flight_dt;
   out.keep_mode = static_cast<KeepMode>(next.keep_mode);
   out.contact_duration = engine(handle).animation().model.contact_duration;
+  const LessonRun& run = engine(handle).run();
+  out.pending = run.take_offs().size() > run.take_offs_shown() ? 1 : 0;
   return &out;
 }
 

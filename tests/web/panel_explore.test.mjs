@@ -201,9 +201,11 @@ const lessonFigures = {
   grip: [['open', { vx: '1.000', r_omega: '2.500' }],
          [toMidContact, { grip: (v) => v > 1.7, squeeze: (v) => v > 790 }],
          [toTakeOff, { vx: '-1.000', r_omega: '-2.500' }]],
-  // Relaunched with half the spin at its step: its first take-off as many
-  // steps on as the reference ball's from its launch.
-  walker: [['open', { vx: '1.000', r_omega: '1.250' }],
+  // Relaunched with half the spin at its step: the figures those of the
+  // step opened, the tool's row 5000 of the reference ball, until the next
+  // step launches it; its first take-off as many steps on as the reference
+  // ball's from its launch.
+  walker: [['open', { vx: '1.000', vy: '29.528', r_omega: '2.500', x: '1.067' }],
            [takeOffStep, { vx: '-0.286', r_omega: '-1.964' }]],
 };
 

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser, openPage } from './browser.mjs';
-import { download, frames, panel, traceOutput, waitHeld } from './panel_fixture.mjs';
+import { download, english, frames, panel, traceOutput, traceRows, waitHeld }
+  from './panel_fixture.mjs';
 import { impactStep, takeOffStep, twoBounceSteps } from './reference_run.mjs';
 
 let browser;
@@ -111,6 +112,66 @@ test('a copied link reopened in a fresh page reaches the same state', async () =
     await frames(reopened, 3);
     assert.equal((await reopened.state()).steps, s.steps);
     await reopened.close();
+  }
+});
+
+// A choice while paused: the figures and the canvas's ball stay those of
+// the step shown, its row of the tool's CSV, and the parameters say that
+// the next step launches the ball; after that step, they are the next
+// row's, and the canvas is that of a page opened at its link.
+test('after a choice while paused the figures are the CSV row of the step shown', async () => {
+  const shown = 5000;
+  const printedRow = (row) => {
+    const digits = (v, n) => new Intl.NumberFormat('en', {
+      minimumFractionDigits: n, maximumFractionDigits: n }).format(v);
+    return { x: digits(row.ball_x, 3), vx: digits(row['vx (m/s)'], 3),
+             vy: digits(row['vy (m/s)'], 3), omega: digits(row['omega (rad/s)'], 2),
+             r_omega: digits(row['R*omega (m/s)'], 3), bounces: String(row.bounces),
+             steps: english(row.step) };
+  };
+  const part = (printed) => Object.fromEntries(
+    ['x', 'vx', 'vy', 'omega', 'r_omega', 'bounces', 'steps'].map((n) => [n, printed[n]]));
+  const launchLine = (page) => page.tab.evaluate(() => {
+    const p = document.querySelector('[data-param-value="launch"]');
+    return p.hidden ? null : p.textContent;
+  });
+  // A speed leaves the HUD as it was, half the spin changes its percentage.
+  const choices = [
+    { menu: ['Change_speed', 'faster'], event: 'speed=5', sameCanvas: true },
+    { menu: ['Change_Theta_o', 'decrease  50%'], event: 'vthetao=1', sameCanvas: false },
+  ];
+  for (const choice of choices) {
+    const page = await openPage(browser, { suffix: `#steps=${shown - 1}` });
+    await panel.click(page, 'panel-step');
+    const before = { printed: await panel.printed(page), picture: await page.canvasPicture() };
+    const row = traceRows(traceOutput(`quindarvex-trace --steps ${shown} --derived`))[shown];
+    assert.deepEqual(part(before.printed), printedRow(row), 'the step shown');
+    await page.choose(choice.menu);
+    assert.deepEqual(await panel.printed(page), before.printed, `${choice.event}: the figures`);
+    const s = await page.state();
+    for (const name of ['ball_x', 'ball_y', 'ball_angle']) {
+      assert.equal(Number(s[name].toPrecision(9)), row[name], `${choice.event}: ${name}`);
+    }
+    if (choice.sameCanvas) {
+      assert.ok(Buffer.compare((await page.canvasPicture()).data, before.picture.data) === 0,
+                `${choice.event}: the canvas's ball moved`);
+    }
+    assert.match(await launchLine(page), new RegExp(`^Next launch at step ${english(shown + 1)}:`));
+
+    await panel.click(page, 'panel-step');
+    const link = `steps=${shown + 1}&events=@${shown + 1}:${choice.event}`;
+    const next = traceRows(traceOutput(
+      `quindarvex-trace --steps ${shown + 1} --derived @${shown + 1}:${choice.event}`))[shown + 1];
+    assert.deepEqual(part(await panel.printed(page)), printedRow(next), `${choice.event}: launched`);
+    assert.equal(await launchLine(page), null);
+    assert.equal(await page.tab.evaluate(() => window.quindarvexPanel.link()), link);
+    const after = { printed: await panel.printed(page), picture: await page.canvasPicture() };
+    await page.close();
+    const opened = await openPage(browser, { suffix: '#' + link });
+    assert.deepEqual(await panel.printed(opened), after.printed);
+    assert.ok(Buffer.compare((await opened.canvasPicture()).data, after.picture.data) === 0,
+              `${choice.event}: the canvas after the step differs from its link's`);
+    await opened.close();
   }
 });
 

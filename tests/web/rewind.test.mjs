@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage } from './browser.mjs';
-import { download, english, panel, traceOutput, traceRows } from './panel_fixture.mjs';
+import { download, english, panel, traceOutput, traceRows, waitHeld } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -148,4 +148,52 @@ describe('rewind to any step', () => {
     assert.deepEqual(core, { pinned: `steps=${middle + 500}&events=${choice}`, ghost: 1 });
     await page.close();
   });
+});
+
+// The trail after a move on the timeline: the path from the launch in force
+// to the step shown, the points that a page opened from the run's link at
+// that step draws; running on from there, the points of the link at the
+// step it ran to. (The canvases themselves differ: a link's last frame
+// shows its last two poses, as the window does.)
+describe('the trail at a step shown again', () => {
+  const trail = (page) => page.tab.evaluate(() => {
+    const o = window.quindarvexPanel.views.overlay();
+    return o === null ? null : Array.from(o.trail);
+  });
+  const opened = async (link) => {
+    const page = await openPage(browser, { suffix: '#' + link });
+    await panel.setCheck(page, 'panel-trail', true);
+    return page;
+  };
+  const link = (page) => page.tab.evaluate(() => window.quindarvexPanel.link());
+  const cases = [
+    { name: 'one step back', link: 'steps=5000', moves: [['back']] },
+    { name: 'across a choice, both ways', link: 'steps=5000&events=@3000:vyo=5',
+      moves: [['slide', 4000], ['slide', 2000], ['slide', 3000], ['forward']] },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await opened(c.link);
+      assert.ok((await trail(page)).length > 200, 'the link draws its path');
+      for (const [move, step] of c.moves) {
+        if (move === 'slide') await slideTo(page, step);
+        else await panel.click(page, `panel-${move}`);
+        const at = await link(page);
+        const other = await opened(at);
+        assert.deepEqual(await trail(page), await trail(other), `${move} to ${at}`);
+        await other.close();
+      }
+      // Run on at the page's pace, then paused.
+      const from = (await page.state()).steps;
+      await panel.click(page, 'panel-run');
+      await page.waitForState((s) => s.steps >= from + 300, 'the run going on');
+      await panel.click(page, 'panel-run');
+      await waitHeld(page, 'the pause');
+      const ran = await link(page);
+      const other = await opened(ran);
+      assert.deepEqual(await trail(page), await trail(other), `run on to ${ran}`);
+      await other.close();
+      await page.close();
+    });
+  }
 });

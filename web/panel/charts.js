@@ -493,11 +493,12 @@ import * as quindarvexText from "./text.js";
       const r = core.readouts();
       if (tl.last_step < lastStep) {
         charts.trim(r.sim_clock);
-        takeOffsSeen = core.takeOffs(0).length;
+        takeOffsSeen = r.take_offs;
         lastSampled = -1;
       }
       lastStep = tl.last_step;
-      const fresh = core.takeOffs(takeOffsSeen);
+      // Those of the pose shown: a choice's launch once the ball leaves.
+      const fresh = core.takeOffs(takeOffsSeen).slice(0, Math.max(0, r.take_offs - takeOffsSeen));
       give(fresh);
       const viewing = tl.step_shown < tl.last_step;
       const sampled = r.steps !== lastSampled && !viewing;

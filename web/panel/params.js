@@ -159,6 +159,10 @@ import * as quindarvexText from "./text.js";
 
     section.append(element("h2", { text: tx("params.title") }),
                    element("p", { class: "note", text: tx("params.note") }));
+    // A choice made since the last step: the next step launches the ball
+    // with these values; until then the figures are of the step shown.
+    const launch = element("p", { class: "note", "data-param-value": "launch", hidden: "" });
+    section.append(launch);
     const grid = element("div", { class: "param-grid" });
     section.append(grid);
     table.params.forEach((p) => {
@@ -345,9 +349,14 @@ import * as quindarvexText from "./text.js";
       markup.render(ui.language);
       if (!figures) return;
       const next = core.nextLaunch();
-      const key = JSON.stringify([ui.language, next, ui.typed, ui.refused, engine.keep_mode]);
+      const key = JSON.stringify([ui.language, next, ui.typed, ui.refused, engine.keep_mode,
+                                  next.pending ? engine.steps : -1]);
       if (key === last) return;
       last = key;
+      write(launch, "text", next.pending ? t("params.launch", { step: fixed(engine.steps + 1, 0),
+                                                                shown: fixed(engine.steps, 0) })
+                                         : "");
+      write(launch, "hidden", !next.pending);
       let typedCount = 0;
       table.params.forEach((p, k) => {
         const row = rows[p.name];

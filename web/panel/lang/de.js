@@ -151,6 +151,7 @@ export default {
   "params.label": "Parameter",
   "params.title": "Parameter des nächsten Abwurfs",
   "params.note": "Jeder Wert gilt ab dem nächsten Neustart; die Prozentangabe ist die der Anzeige im Bild (HUD). Jede Auswahl geht vom Referenzwert aus, nie vom aktuellen Wert.",
+  "params.launch": "Nächster Abwurf bei Schritt {step}: Der nächste Schritt startet den Ball mit diesen Werten erneut an seinem Startpunkt. Bis dahin zeigen die aktuellen Werte und die Diagramme Schritt {shown}, wie das Bild.",
   "params.vxo": "horizontale Abwurfgeschwindigkeit vx",
   "params.vyo": "vertikale Abwurfgeschwindigkeit vy",
   "params.vthetao": "Winkelgeschwindigkeit beim Abwurf \u03c9",

@@ -154,6 +154,7 @@ export default {
   "params.label": "Parameters",
   "params.title": "Parameters of the next launch",
   "params.note": "Each value is what the next relaunch takes; the percentage is the HUD's. Every choice is from the reference value, never from the current one.",
+  "params.launch": "Next launch at step {step}: the next step starts the ball again from its starting point with these values. Until then the live values and the charts show step {shown}, as the picture does.",
   "params.vxo": "horizontal launch velocity vx",
   "params.vyo": "vertical launch velocity vy",
   "params.vthetao": "launch spin \u03c9",

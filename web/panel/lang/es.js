@@ -151,6 +151,7 @@ export default {
   "params.label": "Parámetros",
   "params.title": "Parámetros del próximo lanzamiento",
   "params.note": "Cada valor es el que tomará el próximo relanzamiento; el porcentaje es el que muestra el texto sobre la imagen. Cada opción se calcula a partir del valor de referencia, nunca del valor actual.",
+  "params.launch": "Próximo lanzamiento en el paso {step}: el paso siguiente relanza la pelota desde su punto de partida con estos valores. Hasta entonces, los valores actuales y las gráficas muestran el paso {shown}, como la imagen.",
   "params.vxo": "velocidad horizontal de lanzamiento vx",
   "params.vyo": "velocidad vertical de lanzamiento vy",
   "params.vthetao": "velocidad angular de lanzamiento ω",

@@ -151,6 +151,7 @@ export default {
   "params.label": "Paramètres",
   "params.title": "Paramètres du prochain lancement",
   "params.note": "Chaque valeur est celle que prendra la prochaine relance ; le pourcentage est celui affiché sur l'image. Chaque choix part de la valeur de référence, jamais de la valeur actuelle.",
+  "params.launch": "Prochain lancement au pas {step} : le pas suivant relance la balle depuis son point de départ avec ces valeurs. D'ici là, les valeurs en direct et les graphiques montrent le pas {shown}, comme l'image.",
   "params.vxo": "vitesse horizontale de lancement vx",
   "params.vyo": "vitesse verticale de lancement vy",
   "params.vthetao": "vitesse angulaire au lancement \u03c9",
