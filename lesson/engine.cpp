@@ -30,6 +30,9 @@ struct LessonEngine::Parts {
   RunRecord link;             // the link read last
   std::string link_language;  // the language it names, or ""
   Trail trail;                // the ball's path since the last relaunch
+  // A step shown again whose trail is yet to be retraced: it is, when the
+  // trail is next read or added to.
+  bool retrace_due = false;
 
   explicit Parts(const EngineSettings& settings)
       : pacer(settings.pacer),
@@ -52,20 +55,26 @@ EngineSettings LessonEngine::settings() const {
 }
 
 void LessonEngine::step() {
+  Trail& trail = trail_now();
   parts_->recorded.step();
-  parts_->trail.add(ball_pose(parts_->animation.model));
+  trail.add(ball_pose(parts_->animation.model));
 }
 
 void LessonEngine::relaunched() {
+  parts_->retrace_due = false;
   parts_->trail.clear();
   parts_->trail.add(ball_pose(parts_->animation.model));
 }
 
-// The trail of the step shown, as the steps from the launch in force drew
-// it: the pose that the last choice left (none at start-up), then each
-// step's. The steps are taken again from the launch's cached state.
-void LessonEngine::retrace() {
+// The trail, which a step shown again leaves to be retraced as the steps
+// from the launch in force drew it: the pose that the last choice left
+// (none at start-up), then each step's, taken again from the launch's
+// cached state. It is retraced only once read, so that a move along the
+// timeline costs no replay from the launch while no trail is drawn.
+Trail& LessonEngine::trail_now() const {
   Parts& p = *parts_;
+  if (!p.retrace_due) return p.trail;
+  p.retrace_due = false;
   const PinnedRun launch = p.timeline.pin();
   ModelState m = launch.launch.model;
   p.trail.clear();
@@ -74,6 +83,7 @@ void LessonEngine::retrace() {
     advance_ball(m);
     p.trail.add(ball_pose(m));
   }
+  return p.trail;
 }
 
 Frame LessonEngine::counted(Frame frame) {
@@ -114,11 +124,11 @@ Frame LessonEngine::paced_frame_at(double clock_ms) {
 
 Frame LessonEngine::paced_frame(double wall_seconds) {
   Parts& p = *parts_;
+  Trail& trail = trail_now();
   const Pacer::Outcome outcome = p.pacer.run_frame(p.run, wall_seconds);
   p.stopped_at_bounce = outcome.stopped_at_bounce;
-  if (outcome.steps >= 2)
-    p.trail.add(ball_pose(p.run.state_before_last_step()));
-  if (outcome.steps >= 1) p.trail.add(ball_pose(p.animation.model));
+  if (outcome.steps >= 2) trail.add(ball_pose(p.run.state_before_last_step()));
+  if (outcome.steps >= 1) trail.add(ball_pose(p.animation.model));
   return frame_of(outcome.steps);
 }
 
@@ -156,7 +166,7 @@ void LessonEngine::show_step(std::uint64_t step) {
   Parts& p = *parts_;
   hold();
   p.timeline.show(step);
-  retrace();
+  p.retrace_due = true;
   // The shift along the floor as it was at that step; the rise, which no
   // cached state keeps, found again from the pose shown.
   p.camera_rise = p.timeline.follow()
@@ -178,8 +188,11 @@ KeyAction LessonEngine::press_key(unsigned char key) {
 Overlay LessonEngine::overlay(int width, int height, double shift,
                               double rise) const {
   const Parts& p = *parts_;
+  // The trail retraced only where it is drawn.
+  const std::vector<double> none;
   return overlay_of(p.overlay, {width, height, shift, rise}, p.animation.model,
-                    drawn_motion(p.run), p.trail.points());
+                    drawn_motion(p.run),
+                    p.overlay.trail ? trail_now().points() : none);
 }
 
 void LessonEngine::follow() {
@@ -379,7 +392,7 @@ TraceEvent LessonEngine::relaunch_choice() const {
 }
 const RunTimeline& LessonEngine::timeline() const { return parts_->timeline; }
 const GhostRun& LessonEngine::ghost() const { return parts_->ghost; }
-const Trail& LessonEngine::trail() const { return parts_->trail; }
+const Trail& LessonEngine::trail() const { return trail_now(); }
 const OverlayOptions& LessonEngine::overlay_options() const {
   return parts_->overlay;
 }

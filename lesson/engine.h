@@ -231,7 +231,7 @@ class LessonEngine {
   void follow();
   void step();
   void relaunched();
-  void retrace();
+  Trail& trail_now() const;
 
   std::unique_ptr<Parts> parts_;
 };

@@ -9,9 +9,9 @@ const char* speed_label_of(float flight_dt) {
   return "";
 }
 
-// The figures of `motion`, the model's answer for the pose shown, with the
-// clock and the settings of `after`.
-Readouts readouts(const BallMotion& motion, const Animation& after) {
+}  // namespace
+
+Readouts read_motion(const BallMotion& motion, const Animation& after) {
   const ModelState& m = after.model;
   const MotionFigures figures = motion_figures(motion, m.current_params);
   Readouts r{};
@@ -31,12 +31,10 @@ Readouts readouts(const BallMotion& motion, const Animation& after) {
   return r;
 }
 
-}  // namespace
-
 Readouts read_launch(const Animation& a) {
-  return readouts(launch_motion(a.model), a);
+  return read_motion(launch_motion(a.model), a);
 }
 
 Readouts read_step(const ModelState& before, const Animation& after) {
-  return readouts(step_motion(before, after.model), after);
+  return read_motion(step_motion(before, after.model), after);
 }

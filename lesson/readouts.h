@@ -30,6 +30,10 @@ struct Readouts {
   const char* keep_label;   // the keep command whose mode is in force
 };
 
+// The figures of `motion`, the model's answer for a pose, with the clock
+// and the settings of `after`.
+Readouts read_motion(const BallMotion& motion, const Animation& after);
+
 // The figures of a launch from the floor that the next step starts: at
 // start-up and after a menu choice, before any step has been taken.
 Readouts read_launch(const Animation& a);

@@ -2,7 +2,8 @@
 
 LessonRun::LessonRun(Animation& animation)
     : animation_(animation), before_last_step_(animation.model) {
-  readouts_ = read_launch(animation_);
+  motion_ = launch_motion(animation_.model);
+  readouts_ = read_motion(motion_, animation_);
   note_launch(readouts_);
   note_shown();
 }
@@ -23,7 +24,8 @@ void LessonRun::step() {
   const ModelState& before = before_last_step_;
   const int phase_before = m.ball_phase;
   advance_ball(m);
-  readouts_ = read_step(before, animation_);
+  motion_ = step_motion(before, m);
+  readouts_ = read_motion(motion_, animation_);
   ++steps_;
   last_step_was_impact_ =
       phase_before == flight_phase && m.ball_phase == contact_phase;
@@ -49,17 +51,19 @@ void LessonRun::restart() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   take_offs_.clear();
-  readouts_ = read_launch(animation_);
+  motion_ = launch_motion(animation_.model);
+  readouts_ = read_motion(motion_, animation_);
   note_launch(readouts_);
   note_shown();
   if (observer_ != nullptr) observer_->restarted();
 }
 
 LessonRun::Snapshot LessonRun::snapshot() const {
-  return {
-      animation_,       steps_,         bounces_,         last_step_was_impact_,
-      readouts_,        bounces_shown_, take_offs_shown_, before_last_step_,
-      take_offs_.size()};
+  return {animation_,        steps_,
+          bounces_,          last_step_was_impact_,
+          motion_,           readouts_,
+          bounces_shown_,    take_offs_shown_,
+          before_last_step_, take_offs_.size()};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -68,6 +72,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   steps_ = snapshot.steps;
   bounces_ = snapshot.bounces;
   last_step_was_impact_ = snapshot.last_step_was_impact;
+  motion_ = snapshot.motion;
   readouts_ = snapshot.readouts;
   bounces_shown_ = snapshot.bounces_shown;
   take_offs_shown_ = snapshot.take_offs_shown;

@@ -38,6 +38,9 @@ class LessonRun {
   // pose: the ball goes to its launch at the next step, which the trace's
   // next row shows.
   const Readouts& readouts() const { return readouts_; }
+  // The model's answer for the pose shown, which the figures are worked
+  // out from: the step's motion, or the start-up launch's.
+  const BallMotion& motion() const { return motion_; }
   // The bounces and the take-offs of the pose shown: those by the last
   // step, which a relaunch leaves too.
   int bounces_shown() const { return bounces_shown_; }
@@ -76,6 +79,7 @@ class LessonRun {
     std::uint64_t steps;
     int bounces;
     bool last_step_was_impact;
+    BallMotion motion;
     Readouts readouts;
     int bounces_shown;
     std::size_t take_offs_shown;
@@ -95,6 +99,7 @@ class LessonRun {
   std::uint64_t steps_ = 0;
   int bounces_ = 0;
   bool last_step_was_impact_ = false;
+  BallMotion motion_{};
   Readouts readouts_{};
   int bounces_shown_ = 0;
   std::size_t take_offs_shown_ = 0;

@@ -515,6 +515,29 @@ TEST(EngineFigures, AreThoseOfTheRowShownUntilTheNextStep) {
   }
 }
 
+// What is drawn over the pose shown describes it too: a choice made in the
+// middle of a contact leaves the magnified contact and the arrows of that
+// step, until the next step launches the ball.
+TEST(EngineFigures, TheOverlayOfAContactStepStaysAfterAChoice) {
+  LessonEngine engine;
+  engine.open_link(link_of(2338, {}));  // the reference ball's contact
+  engine.set_overlay({true, true, false, false});
+  const Overlay before = engine.overlay(750, 750, 0, 0);
+  ASSERT_TRUE(before.inset.shown);
+  choose(engine, "speed=5");
+  const Overlay after = engine.overlay(750, 750, 0, 0);
+  EXPECT_TRUE(after.inset.shown);
+  EXPECT_EQ(after.inset.stretch, before.inset.stretch);
+  EXPECT_EQ(after.inset.compression, before.inset.compression);
+  EXPECT_EQ(after.inset.slide, before.inset.slide);
+  EXPECT_EQ(after.vectors.spin_turn, before.vectors.spin_turn);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.vectors.velocity_tip[i], before.vectors.velocity_tip[i]);
+  }
+  engine.steps(1);
+  EXPECT_FALSE(engine.overlay(750, 750, 0, 0).inset.shown);
+}
+
 // A fresh start keeps the settings record, the pace and the options of
 // what is drawn, and nothing else.
 TEST(EngineStart, KeepsThePaceAndTheDrawingOptionsOnly) {

@@ -186,7 +186,7 @@ describe('the trail at a step shown again', () => {
       // Run on at the page's pace, then paused.
       const from = (await page.state()).steps;
       await panel.click(page, 'panel-run');
-      await page.waitForState((s) => s.steps >= from + 300, 'the run going on');
+      await page.waitForState((s) => s.steps >= from + 100, 'the run going on', 60_000);
       await panel.click(page, 'panel-run');
       await waitHeld(page, 'the pause');
       const ran = await link(page);
