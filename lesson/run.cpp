@@ -3,6 +3,7 @@
 LessonRun::LessonRun(Animation& animation)
     : animation_(animation), before_last_step_(animation.model) {
   readouts_ = read_launch(animation_);
+  measure_launch(measures_, animation_.model);
   note_launch();
 }
 
@@ -18,6 +19,7 @@ void LessonRun::step() {
   const int phase_before = m.ball_phase;
   advance_ball(m);
   readouts_ = read_step(before, animation_);
+  measure_step(measures_, before, m, readouts_);
   ++steps_;
   last_step_was_impact_ =
       phase_before == flight_phase && m.ball_phase == contact_phase;
@@ -32,6 +34,7 @@ void LessonRun::relaunched() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   readouts_ = read_launch(animation_);
+  measure_launch(measures_, animation_.model);
   note_launch();
   if (observer_ != nullptr) observer_->relaunched();
 }
@@ -44,14 +47,15 @@ void LessonRun::restart() {
   last_step_was_impact_ = false;
   take_offs_.clear();
   readouts_ = read_launch(animation_);
+  measures_ = FlightMeasures{};
+  measure_launch(measures_, animation_.model);
   note_launch();
   if (observer_ != nullptr) observer_->restarted();
 }
 
 LessonRun::Snapshot LessonRun::snapshot() const {
-  return {animation_,        steps_,           bounces_,
-          last_step_was_impact_, readouts_,    before_last_step_,
-          take_offs_.size()};
+  return {animation_, steps_,    bounces_,          last_step_was_impact_,
+          readouts_,  measures_, before_last_step_, take_offs_.size()};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -61,6 +65,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   bounces_ = snapshot.bounces;
   last_step_was_impact_ = snapshot.last_step_was_impact;
   readouts_ = snapshot.readouts;
+  measures_ = snapshot.measures;
   before_last_step_ = snapshot.before_last_step;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(

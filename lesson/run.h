@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lesson/measures.h"
 #include "lesson/readouts.h"
 #include "menus/menu_logic.h"
 
@@ -36,6 +37,8 @@ class LessonRun {
   // The figures of the last step, or of the launch that the next step
   // starts when no step has been taken since.
   const Readouts& readouts() const { return readouts_; }
+  // The stopwatch's clock and the last flight's apex and range.
+  const FlightMeasures& measures() const { return measures_; }
   // The model as it was before the last step (as it is now while no step
   // has been taken): it holds the pose that the step before showed.
   const ModelState& state_before_last_step() const { return before_last_step_; }
@@ -71,6 +74,7 @@ class LessonRun {
     int bounces;
     bool last_step_was_impact;
     Readouts readouts;
+    FlightMeasures measures;
     ModelState before_last_step;
     std::size_t take_off_count;
   };
@@ -87,6 +91,7 @@ class LessonRun {
   int bounces_ = 0;
   bool last_step_was_impact_ = false;
   Readouts readouts_{};
+  FlightMeasures measures_;
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
   Observer* observer_ = nullptr;
