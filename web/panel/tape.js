@@ -157,8 +157,10 @@ import * as quindarvexText from "./text.js";
       render,
       lengths,
       show: (on) => store.update({ tape: { ...state(), shown: on } }),
-      // For the tests: the ends in metres, and where the picture puts them.
+      // For the tests: the ends in metres, set and read, and where the
+      // picture puts a point.
       actions: {
+        set: (next) => store.update({ tape: { ...state(), ends: Object.freeze(next.slice()) } }),
         ends: () => state().ends,
         pixels: () => state().ends.map((end) => scale().toPixels(end)),
         at: (end) => scale().toPixels(end),
