@@ -101,6 +101,12 @@ import * as quindarvexText from "./text.js";
       };
       button.addEventListener("pointerup", release);
       button.addEventListener("pointercancel", release);
+      // A finger held still on an end while dragging it opens no menu.
+      button.addEventListener("contextmenu", (event) => {
+        if (dragging === null) return;
+        event.preventDefault();
+        event.stopPropagation();
+      });
       button.addEventListener("keydown", (event) => {
         const end = state().ends[i];
         const shift = event.shiftKey;
