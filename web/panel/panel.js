@@ -27,9 +27,10 @@
 // page.state().options at each render and changed through
 // page.setOptions; what the page alone owns is the panel's store
 // (store.js). Each section (controls, views, lessons, readouts, charts,
-// share, timeline, parameters, and the end's) renders its own elements
-// from the two; the page is written, never read back, and only where what
-// a section writes differs from what it wrote last (dom.js's `write`).
+// share, timeline, measuring tools, parameters, and the end's) renders
+// its own elements from the two; the page is written, never read back,
+// and only where what a section writes differs from what it wrote last
+// (dom.js's `write`).
 
 import { createChartSection } from "./charts.js";
 import { createControls, paceFor, paceOf, paces } from "./controls.js";
