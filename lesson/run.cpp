@@ -4,6 +4,7 @@ LessonRun::LessonRun(Animation& animation)
     : animation_(animation), before_last_step_(animation.model) {
   motion_ = launch_motion(animation_.model);
   readouts_ = read_motion(motion_, animation_);
+  measure_launch(measures_, animation_.model);
   note_launch(readouts_);
   note_shown();
 }
@@ -26,6 +27,7 @@ void LessonRun::step() {
   advance_ball(m);
   motion_ = step_motion(before, m);
   readouts_ = read_motion(motion_, animation_);
+  measure_step(measures_, before, m, readouts_);
   ++steps_;
   last_step_was_impact_ =
       phase_before == flight_phase && m.ball_phase == contact_phase;
@@ -40,6 +42,7 @@ void LessonRun::step() {
 void LessonRun::relaunched() {
   bounces_ = 0;
   last_step_was_impact_ = false;
+  measure_launch(measures_, animation_.model);
   note_launch(read_launch(animation_));
   if (observer_ != nullptr) observer_->relaunched();
 }
@@ -53,6 +56,8 @@ void LessonRun::restart() {
   take_offs_.clear();
   motion_ = launch_motion(animation_.model);
   readouts_ = read_motion(motion_, animation_);
+  measures_ = FlightMeasures{};
+  measure_launch(measures_, animation_.model);
   note_launch(readouts_);
   note_shown();
   if (observer_ != nullptr) observer_->restarted();
@@ -63,7 +68,8 @@ LessonRun::Snapshot LessonRun::snapshot() const {
           bounces_,          last_step_was_impact_,
           motion_,           readouts_,
           bounces_shown_,    take_offs_shown_,
-          before_last_step_, take_offs_.size()};
+          measures_,         before_last_step_,
+          take_offs_.size()};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -76,6 +82,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   readouts_ = snapshot.readouts;
   bounces_shown_ = snapshot.bounces_shown;
   take_offs_shown_ = snapshot.take_offs_shown;
+  measures_ = snapshot.measures;
   before_last_step_ = snapshot.before_last_step;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lesson/measures.h"
 #include "lesson/readouts.h"
 #include "menus/menu_logic.h"
 
@@ -45,6 +46,8 @@ class LessonRun {
   // step, which a relaunch leaves too.
   int bounces_shown() const { return bounces_shown_; }
   std::size_t take_offs_shown() const { return take_offs_shown_; }
+  // The stopwatch's clock and the last flight's apex and range.
+  const FlightMeasures& measures() const { return measures_; }
   // The model as it was before the last step (as it is now while no step
   // has been taken): it holds the pose that the step before showed.
   const ModelState& state_before_last_step() const { return before_last_step_; }
@@ -83,6 +86,7 @@ class LessonRun {
     Readouts readouts;
     int bounces_shown;
     std::size_t take_offs_shown;
+    FlightMeasures measures;
     ModelState before_last_step;
     std::size_t take_off_count;
   };
@@ -103,6 +107,7 @@ class LessonRun {
   Readouts readouts_{};
   int bounces_shown_ = 0;
   std::size_t take_offs_shown_ = 0;
+  FlightMeasures measures_;
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
   Observer* observer_ = nullptr;

@@ -2,12 +2,15 @@
 // run's bounces, take-offs and frames, and the pace of the steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "draw/frame.h"
+#include "draw/overlay.h"
+#include "lesson/measures.h"
 #include "lesson/pace.h"
 #include "lesson/readouts.h"
 #include "lesson/run.h"
@@ -300,6 +303,82 @@ TEST_F(LessonTest, BouncesAndTakeOffs) {
   EXPECT_EQ(animation.model.sim_clock, 0.0f);
   EXPECT_EQ(animation.model.current_params.vthetao, reference_params.vthetao);
   EXPECT_EQ(run.take_offs().size(), 1u);
+}
+
+// The measuring tools over two bounces: the stopwatch's clock is the
+// model's with the contacts' time added, the last flight's apex the
+// highest of its poses and its range the x of its impact step from its
+// take-off's; a choice relaunches the flight under way and keeps the last.
+TEST_F(LessonTest, MeasuresOfTheLastFlight) {
+  LessonRun run(animation);
+  EXPECT_EQ(run.measures().flights, 0);
+  double highest = 0;
+  double contacts = 0;
+  double at_impact = 0;
+  for (int step = 1; step <= 2 * bounce_steps; ++step) {
+    const int phase = model.ball_phase;
+    run.step();
+    const FlightMeasures& f = run.measures();
+    if (phase == contact_phase && model.ball_phase == flight_phase) {
+      EXPECT_NEAR(
+          f.time - at_impact,
+          static_cast<double>(model.contact_duration) -
+              (at_impact - static_cast<double>(model.sim_clock) - contacts),
+          1e-15)
+          << "step " << step;
+      contacts += static_cast<double>(model.contact_duration);
+    }
+    const double in_contact =
+        model.ball_phase == contact_phase
+            ? std::min(model.contact_time,
+                       static_cast<double>(model.contact_duration))
+            : 0;
+    ASSERT_EQ(f.time,
+              static_cast<double>(model.sim_clock) + contacts + in_contact)
+        << "step " << step;
+    if (run.last_step_was_impact()) {
+      at_impact = f.time;
+      EXPECT_EQ(f.apex, highest) << "step " << step;
+      EXPECT_EQ(f.last_impact_x, static_cast<double>(model.ball_x));
+      EXPECT_EQ(f.range, std::fabs(f.last_impact_x - f.last_take_off_x));
+      highest = 0;
+    } else if (phase == flight_phase && model.ball_phase == flight_phase) {
+      highest = std::max(highest, run.readouts().height);
+    }
+  }
+  const FlightMeasures& f = run.measures();
+  EXPECT_EQ(f.flights, 2);
+  EXPECT_NEAR(f.apex, 40.0 * 40.0 / (2 * 9.81), 1e-4);
+  EXPECT_EQ(f.last_take_off_x, static_cast<double>(8.15146828f));
+  EXPECT_NEAR(f.range, 8.1515, 1e-4);
+
+  choose_param(animation, 2, 1);
+  run.relaunched();
+  run.step();
+  EXPECT_EQ(run.measures().flights, 2);
+  EXPECT_EQ(run.measures().apex, f.apex);
+  EXPECT_EQ(run.measures().take_off_x, 0.0);
+}
+
+// The picture's scales are the overlay's: 1 m along the floor is 25 px in a
+// 750-pixel window and a height of 1 m a tenth of that, the launch point
+// where the ruler starts, wherever the camera stands.
+TEST(LessonMeasures, PictureScalesAreTheOverlays) {
+  for (const OverlayView view :
+       {OverlayView{750, 750, 0, 0}, OverlayView{500, 320, 1.3, 0.4}}) {
+    const PlaneToWindow w(view);
+    const PictureScale s =
+        picture_scale(view.width, view.height, view.shift, view.rise);
+    EXPECT_EQ(s.launch_x, w.x(launch_scene_x));
+    EXPECT_EQ(s.floor_y, w.y(floor_scene_y));
+    EXPECT_NEAR(s.launch_x + 8 * s.pixels_per_metre_x,
+                w.x(launch_scene_x + 0.8), 1e-9);
+    EXPECT_NEAR(s.floor_y + 20 * s.pixels_per_metre_y, w.y(floor_scene_y + 0.2),
+                1e-9);
+  }
+  const PictureScale s = picture_scale(750, 750, 0, 0);
+  EXPECT_NEAR(s.pixels_per_metre_x, 25, 0.5);
+  EXPECT_NEAR(s.pixels_per_metre_y, s.pixels_per_metre_x / 10, 1e-9);
 }
 
 // At its default pace a frame takes the desktop's two steps: the run goes

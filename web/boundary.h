@@ -183,6 +183,37 @@ struct ReadoutsRecord {
   READOUTS_FIELDS(FIELD_MEMBER)
 };
 
+// What the measuring tools read (FlightMeasures): the stopwatch's clock,
+// the height of the ball's lowest point in the pose drawn last, and the
+// last flight's apex and range (flights 0: no flight has ended yet); the
+// x of the flight under way's take-off and of the last flight's take-off
+// and impact, m from the launch point.
+#define MEASURES_FIELDS(F)     \
+  F(double, time, ) /* s */    \
+  F(double, height, )          \
+  F(std::int32_t, flights, )   \
+  F(double, apex, )            \
+  F(double, range, )           \
+  F(double, take_off_x, )      \
+  F(double, last_take_off_x, ) \
+  F(double, last_impact_x, )
+struct MeasuresRecord {
+  MEASURES_FIELDS(FIELD_MEMBER)
+};
+
+// The picture's scales (PictureScale) for a canvas of a given size with the
+// camera of the frame drawn last: the launch point on the floor, pixels
+// from the lower left, and the pixels per metre along the floor and of
+// height.
+#define PICTURE_FIELDS(F)         \
+  F(double, launch_x, )           \
+  F(double, floor_y, )            \
+  F(double, pixels_per_metre_x, ) \
+  F(double, pixels_per_metre_y, )
+struct PictureRecord {
+  PICTURE_FIELDS(FIELD_MEMBER)
+};
+
 // The ball as it left the floor (bounce 0: the launch).
 #define TAKE_OFF_FIELDS(F)  \
   F(std::int32_t, bounce, ) \
@@ -401,6 +432,8 @@ struct CsvPieceRecord {
   R(SceneRecord, scene, SCENE_FIELDS)                     \
   R(StateRecord, state, STATE_FIELDS)                     \
   R(ReadoutsRecord, readouts, READOUTS_FIELDS)            \
+  R(MeasuresRecord, measures, MEASURES_FIELDS)            \
+  R(PictureRecord, picture, PICTURE_FIELDS)              \
   R(TakeOffRecord, take_off, TAKE_OFF_FIELDS)             \
   R(OverlayLine, overlay_line, OVERLAY_LINE_FIELDS)       \
   R(OverlayRect, overlay_rect, OVERLAY_RECT_FIELDS)       \

@@ -268,6 +268,11 @@
         r.keep = text(module._web_keep_label(engine));
         return r;
       },
+      // The measuring tools' figures, and the picture's scales for a
+      // canvas of `width` by `height` pixels with the camera drawn last.
+      measures: () => read("measures", module._web_measures(engine)),
+      pictureScale: (width, height) =>
+        read("picture", module._web_picture(engine, width, height)),
       takeOffs: (from) =>
         list(module._web_take_off_count(engine) - from,
              (i) => read("take_off", module._web_take_off(engine, from + i))),

@@ -23,6 +23,7 @@
 #include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
 #include "lesson/engine.h"
+#include "lesson/measures.h"
 #include "lesson/record.h"
 #include "menus/menu_logic.h"
 #include "menus/menu_table.h"
@@ -56,6 +57,8 @@ std::string link_language;  // a fresh start forgets the link read last
 StateRecord state_record;
 ReadoutsRecord readouts_record;
 TakeOffRecord take_off_record;
+MeasuresRecord measures_record;
+PictureRecord picture_record;
 GhostRecord ghost_record;
 TimelineRecord timeline_record;
 NextLaunchRecord next_launch_record;
@@ -430,6 +433,28 @@ EMSCRIPTEN_KEEPALIVE const ReadoutsRecord* web_readouts(std::uint32_t handle) {
       r, e.run().bounces_shown(), e.run().steps(), r.keep_mode, m.ball_x,
       m.ball_y, m.ball_angle, e.run().take_offs(), e.run().take_offs_shown());
   return &readouts_record;
+}
+
+// The measuring tools' figures of the step drawn last.
+EMSCRIPTEN_KEEPALIVE const MeasuresRecord* web_measures(std::uint32_t handle) {
+  const LessonEngine& e = engine(handle);
+  const FlightMeasures& f = e.run().measures();
+  measures_record = {
+      f.time,       e.run().readouts().height, f.flights,      f.apex, f.range,
+      f.take_off_x, f.last_take_off_x,         f.last_impact_x};
+  return &measures_record;
+}
+
+// The picture's scales for a canvas of `width` by `height` pixels, with
+// the camera as the frame drawn last placed it.
+EMSCRIPTEN_KEEPALIVE const PictureRecord* web_picture(std::uint32_t handle,
+                                                      int width, int height) {
+  const CameraShift camera = engine(handle).camera();
+  const PictureScale p =
+      picture_scale(width, height, camera.along, camera.rise);
+  picture_record = {p.launch_x, p.floor_y, p.pixels_per_metre_x,
+                    p.pixels_per_metre_y};
+  return &picture_record;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_speed_label(std::uint32_t handle) {

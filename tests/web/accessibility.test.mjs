@@ -54,6 +54,13 @@ describe('axe-core finds no violation', () => {
       await page.tab.click('#panel-lesson-glossary');
       return page;
     }],
+    ['the measuring tools open, marked, the tape shown', async (b) => {
+      const page = await openPage(b, { suffix: '#steps=2331' });
+      await page.tab.click('#panel-measures-toggle');
+      await page.tab.click('#panel-mark-a');
+      await page.tab.click('#panel-tape');
+      return page;
+    }],
   ];
   for (const [name, open] of cases) {
     test(name, async () => {
@@ -122,6 +129,39 @@ describe('the accessibility tree', () => {
       for (const [label, pattern] of Object.entries(expected)) {
         assert.match(read[label] ?? '(none)', pattern, `the value of ${label}`);
       }
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('each measure is read with its label and its unit; the tape\'s ends by name', async () => {
+    const page = await openPage(browser, { suffix: '#steps=2331' });
+    try {
+      await page.tab.click('#panel-measures-toggle');
+      await page.tab.click('#panel-tape');
+      const root = await tree(page);
+      const read = {};
+      for (const n of all(root)) {
+        const kids = n.children;
+        for (let i = 0; i + 1 < kids.length; ++i) {
+          if (kids[i].role === 'term' && kids[i + 1].role === 'definition') {
+            read[spoken(kids[i]).trim()] = spoken(kids[i + 1]).trim();
+          }
+        }
+      }
+      const expected = {
+        'height of the lowest point': /^-0\.001 m$/, 'apex of the last flight': /^81\.55 m$/,
+        'range of the last flight': /^8\.15 m$/, 'from A to B': /^not marked$/,
+        '\u0394x along the floor': /^4\.00 m$/, '\u0394h, height': /^0\.00 m$/,
+      };
+      for (const [label, pattern] of Object.entries(expected)) {
+        assert.match(read[label] ?? '(none)', pattern, `the value of ${label}`);
+      }
+      const ends = [...all(root)].filter((n) => n.role === 'button' && /^tape end/.test(n.name));
+      assert.deepEqual(ends.map((n) => n.name), [
+        'tape end A: 0.00 m along the floor, 0.00 m high',
+        'tape end B: 4.00 m along the floor, 0.00 m high']);
+      assert.ok(ends.every((n) => /arrows/.test(n.description)), 'the keys unsaid');
     } finally {
       await page.close();
     }

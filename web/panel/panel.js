@@ -27,9 +27,10 @@
 // page.state().options at each render and changed through
 // page.setOptions; what the page alone owns is the panel's store
 // (store.js). Each section (controls, views, lessons, readouts, charts,
-// share, timeline, parameters, and the end's) renders its own elements
-// from the two; the page is written, never read back, and only where what
-// a section writes differs from what it wrote last (dom.js's `write`).
+// share, timeline, measuring tools, parameters, and the end's) renders
+// its own elements from the two; the page is written, never read back,
+// and only where what a section writes differs from what it wrote last
+// (dom.js's `write`).
 
 import { createChartSection } from "./charts.js";
 import { createControls, paceFor, paceOf, paces } from "./controls.js";
@@ -37,6 +38,7 @@ import { createMarkup, element, write } from "./dom.js";
 import { createEnded } from "./ended.js";
 import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
 import * as quindarvexLocale from "../locale.js";
+import { createMeasures } from "./measures.js";
 import { createParams } from "./params.js";
 import { createReadouts } from "./readouts.js";
 import { createShare, decimalComma, spreadsheetLabels } from "./share.js";
@@ -126,6 +128,8 @@ import { createViews } from "./views.js";
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
       answer: false, glossary: false, link: "", fullscreen: false,
+      measuring: false, marks: Object.freeze({ a: null, b: null }),
+      tape: Object.freeze({ shown: false, ends: Object.freeze([{ x: 0, h: 0 }, { x: 4, h: 0 }]) }),
     }, () => {
       if (mounted && !framing) render(page.state(), true, true);
     });
@@ -157,16 +161,21 @@ import { createViews } from "./views.js";
         copy: () => actions.copy(), derived: (on) => store.update({ derived: on }),
       }),
       timeline: null,
+      measures: null,
       params: createParams(page, { store, notice }),
       ended: createEnded(() => shell.root),
     };
     const charts = sections.charts.charts;
     sections.timeline = createTimeline(page, { charts, changed: refresh });
+    sections.measures = createMeasures(page, {
+      store, viewport: document.getElementById("viewport"),
+      canvas: document.getElementById("scene") });
     const welcome = createWelcome(() => store.update({ welcome: false }));
     const shell = createShell([
       [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
        sections.readouts.root],
-      [sections.charts.root, sections.share.root, sections.timeline.root],
+      [sections.charts.root, sections.share.root, sections.timeline.root,
+       sections.measures.root],
       [sections.params.root]], welcome);
 
     // Every section rendered from the page's state (with its options) and
@@ -410,6 +419,8 @@ import { createViews } from "./views.js";
       drawCharts: () => charts.draw(performance.now(), true),
       views: sections.views.surface,
       timeline: sections.timeline.actions,
+      measures: () => core.measures(),
+      tape: sections.measures.tape,
       // The figures written again now, as after a frame.
       refresh,
     };

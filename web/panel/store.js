@@ -20,6 +20,11 @@
    *   glossary: boolean,           // the glossary open
    *   link: string,                // the link copied last
    *   fullscreen: boolean,
+   *   measuring: boolean,          // the measuring tools open
+   *   marks: { a: null | { step: number, time: number },  // the stopwatch's marks
+   *            b: null | { step: number, time: number } },
+   *   tape: { shown: boolean,      // the tape on the picture, its ends in m
+   *           ends: ReadonlyArray<{ x: number, h: number }> },  // from the launch point
    * }} PanelState */
 
   /** @param {PanelState} initial
