@@ -46,7 +46,8 @@
 //   Any key that types a character (Return, Backspace and Delete included),
 //   Escape and Tab aside, flips the idle toggle: the first press leaves the
 //   animation stopped, the second starts it, the third stops it. Keys that
-//   type nothing (arrows, function keys, modifiers alone) do nothing, and
+//   type nothing (arrows, function keys, modifiers alone) do nothing here
+//   (F2 is the teaching panel's, which reads the live values aloud), and
 //   keys held with Control, Alt or Meta are left to the browser. Tab and
 //   Shift+Tab are the browser's too: they move the focus out of the canvas
 //   and back, as on any page.

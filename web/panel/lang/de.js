@@ -29,7 +29,7 @@ export default {
   "noWebgl": "Dieser Browser zeigt kein Bild des Balls ({reason}). Öffnen Sie diese Seite in einem anderen Browser (einem aktuellen Firefox, Chrome, Edge oder Safari), oder schalten Sie in den Einstellungen dieses Browsers die Grafikbeschleunigung (oder Hardwarebeschleunigung) ein und laden Sie die Seite neu, oder installieren Sie das Desktop-Programm. Die Zahlenwerte, die Diagramme, die CSV-Datei und der Link des Bedienfelds unten funktionieren weiterhin.",
 
   // ---- the welcome and the notices
-  "welcome": "Zum Loslegen: Drücken Sie Start, oder klicken Sie auf das Bild und drücken Sie zweimal eine beliebige Taste. Oder öffnen Sie unten eine der Lektionen.",
+  "welcome": "Sehen Sie, wie die Scherung des Bodens bei jedem Aufprall die horizontale Geschwindigkeit des Balls gegen seine Rotation tauscht, ohne dass Energie verloren geht: Drücken Sie Start (oder klicken Sie auf das Bild und drücken Sie zweimal eine beliebige Taste), ändern Sie dann einen Parameter und vergleichen Sie. Die acht Lektionen, jede eine Frage an die Klasse mit Tipp und Antwort, stehen unten unter Lektionen.",
   "welcome.close": "OK",
   "panel.ended": "Das Programm ist beendet, daher sind die Bedienelemente, die den Lauf ändern, aus; CSV, Link und Sprache funktionieren weiter. Um fortzufahren, drücken Sie Neu starten auf dem Bild.",
   "missing": "Nicht verfügbar: {list}.",

@@ -32,7 +32,7 @@ export default {
   "noWebgl": "This browser shows no picture of the ball ({reason}). Open this page in another browser (a recent Firefox, Chrome, Edge or Safari), or turn on graphics acceleration (or hardware acceleration) in this browser's settings and reload the page, or install the desktop program. The panel's figures, charts, CSV and link still work below.",
 
   // ---- the welcome and the notices
-  "welcome": "To start: press Run, or click the picture and press any key twice. Or open one of the lessons below.",
+  "welcome": "Watch the floor's grip trade the ball's horizontal velocity against its spin at each bounce, with no energy lost: press Run (or click the picture and press any key twice), then change a parameter and compare. The eight lessons, each a question for the class with a hint and an answer, are under Lessons below.",
   "welcome.close": "OK",
   "panel.ended": "The program has ended, so the controls that change the run are off; the CSV, the link and the language still work. To go on, press Start again on the picture.",
   "missing": "Missing: {list}.",

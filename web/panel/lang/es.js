@@ -29,7 +29,7 @@ export default {
   "noWebgl": "Este navegador no puede mostrar la imagen de la pelota ({reason}). Abra esta página en otro navegador (una versión reciente de Firefox, Chrome, Edge o Safari), o active la aceleración gráfica (o aceleración por hardware) en la configuración de este navegador y recargue la página, o instale el programa de escritorio. Los valores, las gráficas, el CSV y el enlace del panel siguen funcionando más abajo.",
 
   // ---- the welcome and the notices
-  "welcome": "Para empezar: pulse Iniciar, o haga clic en la imagen y pulse dos veces cualquier tecla. O abra una de las lecciones de abajo.",
+  "welcome": "Observe cómo el agarre del suelo intercambia, en cada rebote, la velocidad horizontal de la pelota por su rotación, sin perder energía: pulse Iniciar (o haga clic en la imagen y pulse dos veces cualquier tecla) y luego cambie un parámetro y compare. Las ocho lecciones, cada una una pregunta para la clase con una pista y una respuesta, están más abajo, en Lecciones.",
   "welcome.close": "Aceptar",
   "panel.ended": "El programa ha terminado, así que los controles que cambian la simulación están desactivados; el CSV, el enlace y el idioma siguen funcionando. Para continuar, pulse Empezar de nuevo sobre la imagen.",
   "missing": "Falta lo siguiente: {list}.",

@@ -29,7 +29,7 @@ export default {
   "noWebgl": "Ce navigateur n'affiche aucune image de la balle ({reason}). Ouvrez cette page dans un autre navigateur (une version récente de Firefox, Chrome, Edge ou Safari), ou activez l'accélération graphique (ou accélération matérielle) dans les paramètres de ce navigateur puis rechargez la page, ou bien installez le programme de bureau. Les valeurs, les graphiques, le CSV et le lien du panneau restent utilisables ci-dessous.",
 
   // ---- the welcome and the notices
-  "welcome": "Pour commencer : appuyez sur Démarrer, ou cliquez sur l'image et appuyez deux fois sur une touche. Ou bien ouvrez l'une des leçons ci-dessous.",
+  "welcome": "Regardez l'adhérence du sol échanger, à chaque rebond, la vitesse horizontale de la balle contre sa rotation, sans perte d'énergie : appuyez sur Démarrer (ou cliquez sur l'image et appuyez deux fois sur une touche), puis changez un paramètre et comparez. Les huit leçons, chacune une question pour la classe avec un indice et une réponse, sont plus bas sous Leçons.",
   "welcome.close": "OK",
   "panel.ended": "Le programme est terminé ; les commandes qui modifient la simulation sont donc désactivées, mais le CSV, le lien et la langue fonctionnent toujours. Pour continuer, appuyez sur Recommencer, sur l'image.",
   "missing": "Il manque : {list}.",
