@@ -47,6 +47,13 @@ describe('axe-core finds no violation', () => {
       return page;
     }],
     ['a phone', (b) => openPage(b, { device: phone })],
+    ['a skip link shown, a toolbar\'s stop moved', async (b) => {
+      const page = await openPage(b);
+      await page.tab.focus('#panel-run');
+      await page.press('ArrowRight');
+      await page.tab.focus('.skip-links a');
+      return page;
+    }],
     ['a lesson with its answer and the glossary open', async (b) => {
       const page = await openPage(b);
       await page.tab.click('[data-lesson="walker"]');
@@ -302,6 +309,26 @@ describe('every control is named by what it acts on', () => {
       }
     });
   }
+
+  test('each group and skip link says what it holds or where it goes', async () => {
+    const page = await openPage(browser);
+    try {
+      const expected = {
+        '#panel-controls [role="toolbar"]': ['Controls', 'Run options'],
+        '.views [role="toolbar"]': ['Drawn over the ball'],
+        '.lessons [role="toolbar"]': ['Lessons'],
+        '.share [role="toolbar"]': ['Save and share'],
+        '.params > .param-row [role="toolbar"]': ['speed', 'keep mode'],
+        '#panel-reset': ['Reset to the reference values'],
+        '#panel-tell': ['Read values'],
+        '.skip-links a': ['Skip to the picture', 'Skip to the controls', 'Skip to the charts',
+                          'Skip to the parameters'],
+      };
+      assert.deepEqual(await namesOf(page, Object.keys(expected)), expected);
+    } finally {
+      await page.close();
+    }
+  });
 
   test('no control of the page is without a name', async () => {
     const page = await openPage(browser);
