@@ -46,7 +46,8 @@
 //   Any key that types a character (Return, Backspace and Delete included),
 //   Escape and Tab aside, flips the idle toggle: the first press leaves the
 //   animation stopped, the second starts it, the third stops it. Keys that
-//   type nothing (arrows, function keys, modifiers alone) do nothing, and
+//   type nothing (arrows, function keys, modifiers alone) do nothing here
+//   (F2 is the teaching panel's, which reads the live values aloud), and
 //   keys held with Control, Alt or Meta are left to the browser. Tab and
 //   Shift+Tab are the browser's too: they move the focus out of the canvas
 //   and back, as on any page.
@@ -58,8 +59,8 @@
 //   chooses and closes; Escape or a click outside closes without choosing.
 //   The menu key (ContextMenu) and Shift+F10 open it too, its first entry
 //   focused, as does the menu button; the arrows, Enter, Space and Escape
-//   are then the menu's (web/menus.js). The focus comes back to the canvas
-//   when the menu closes.
+//   are then the menu's (web/menus.js). The focus comes back to what opened
+//   the menu when it closes: the menu button, or else the canvas.
 //   Touch (and a pen): a tap on the canvas is a key press (Return), so two
 //   taps start the ball; a long press (500 ms, the finger still) opens the
 //   menu where it rests, once, whether or not the browser also sends
@@ -206,10 +207,12 @@ import * as quindarvexTouch from "./page/touch.js";
     });
 
     // A key's character code, as the desktop's keyboard callback takes it.
+    const keyListeners = new Set();
     function press(code) {
       if (core.key(code) === "quit") end();
       else frames.sync();
       hint.update();
+      for (const f of keyListeners) f();
     }
     const quiet = () => isEnded || menu.isOpen();
     quindarvexKeyboard.keyboardInput({
@@ -265,6 +268,11 @@ import * as quindarvexTouch from "./page/touch.js";
       // Calls f() once the program has ended.
       onEnded(f) {
         endListeners.add(f);
+      },
+      // Calls f() after each key press (or tap) that reached the engine:
+      // it may have started or stopped the ball without a frame.
+      onKey(f) {
+        keyListeners.add(f);
       },
       isHeld: () => core.state().held === 1,
       options: () => core.options(),

@@ -47,6 +47,13 @@ describe('axe-core finds no violation', () => {
       return page;
     }],
     ['a phone', (b) => openPage(b, { device: phone })],
+    ['a skip link shown, a toolbar\'s stop moved', async (b) => {
+      const page = await openPage(b);
+      await page.tab.focus('#panel-run');
+      await page.press('ArrowRight');
+      await page.tab.focus('.skip-links a');
+      return page;
+    }],
     ['a lesson with its answer and the glossary open', async (b) => {
       const page = await openPage(b);
       await page.tab.click('[data-lesson="walker"]');
@@ -199,7 +206,8 @@ describe('the accessibility tree', () => {
           .filter((n) => n.role === 'button').map((n) => [n.name, n.properties.keyshortcuts]));
       for (const [name, key] of [['Pause', undefined], ['Run', 'P'], ['Step', 'S'],
                                  ['Relaunch', 'R'], ['Full screen', 'F'],
-                                 ['Download CSV', 'D'], ['Copy link', 'L'], ['Menu', 'Shift+F10']]) {
+                                 ['Read values', 'F2'], ['Download CSV', 'D'], ['Copy link', 'L'],
+                                 ['Menu', 'Shift+F10']]) {
         if (key === undefined) {
           assert.ok(!(name in buttons), `a button named "${name}" while stopped`);
         } else {
@@ -212,7 +220,7 @@ describe('the accessibility tree', () => {
     }
   });
 
-  test('the parameters in force are text beside the canvas', async () => {
+  test('the parameters in force are text beside the canvas, read once', async () => {
     const page = await openPage(browser);
     try {
       assert.equal((await sceneText(page))[1], 'HIT Return key TWO times to Activate');
@@ -222,10 +230,14 @@ describe('the accessibility tree', () => {
       assert.equal(lines.length, 8);
       assert.equal(lines[5], '   mass = 125% of quindarvex condition');
       assert.equal(lines[0], '    vxo = 100% of quindarvex condition');
-      const canvas = [...all(await tree(page))].find((n) => n.role === 'canvas' ||
-                                                         n.name.startsWith('The bouncing ball'));
-      assert.ok(canvas.description.includes('mass = 125% of quindarvex condition'),
-                `the canvas's description: ${canvas.description}`);
+      // Once as the list's text, in no name or description besides.
+      const line = 'mass = 125% of quindarvex condition';
+      const read = [...all(await tree(page))].flatMap((n) => [
+        ...(n.role === 'StaticText' && n.name.includes(line) ? [`text of ${n.role}`] : []),
+        ...(n.role !== 'StaticText' && n.role !== 'InlineTextBox' && n.name.includes(line)
+          ? [`name of ${n.role}`] : []),
+        ...(n.description.includes(line) ? [`description of ${n.role}`] : [])]);
+      assert.deepEqual(read, ['text of StaticText']);
     } finally {
       await page.close();
     }
@@ -268,6 +280,187 @@ describe('the accessibility tree', () => {
         } else {
           assert.equal(said, '');
         }
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+// The names that the accessibility tree gives the controls, by a selector
+// of each, as a screen reader says them.
+async function namesOf(page, selectors) {
+  const cdp = await page.tab.createCDPSession();
+  try {
+    const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+    const out = {};
+    for (const selector of selectors) {
+      const { nodeIds } = await cdp.send('DOM.querySelectorAll',
+                                         { nodeId: root.nodeId, selector });
+      out[selector] = [];
+      for (const nodeId of nodeIds) {
+        const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
+                                         { nodeId, fetchRelatives: false });
+        out[selector].push(nodes[0]?.name?.value ?? '');
+      }
+    }
+    return out;
+  } finally {
+    await cdp.detach();
+  }
+}
+
+describe('every control is named by what it acts on', () => {
+  const symbols = { vxo: 'vx', vyo: 'vy', vthetao: '\u03c9', Y: 'Y', radius: 'R', mass: 'm',
+                    nu: '\u03bd', gravity: 'g' };
+  const factors = ['\u221250%', '\u221225%', '\u22125%', '+5%', '+25%', '+100%', '+200%'];
+  // By language: a factor's field and slider, its Set, its group of factors.
+  const languages = {
+    en: { free: (s) => `${s} factor`, set: (s) => `Set the ${s} factor`,
+          factors: (s) => `factors of ${s}` },
+    de: { free: (s) => `${s}-Faktor`, set: (s) => `${s}-Faktor setzen`,
+          factors: (s) => `Faktoren f\u00fcr ${s}` },
+    fr: { free: (s) => `facteur de ${s}`, set: (s) => `Appliquer le facteur de ${s}`,
+          factors: (s) => `facteurs de ${s}` },
+    es: { free: (s) => `factor de ${s}`, set: (s) => `Aplicar el factor de ${s}`,
+          factors: (s) => `factores de ${s}` },
+  };
+  for (const [tag, names] of Object.entries(languages)) {
+    test(`the parameters' controls, in ${tag}`, async () => {
+      const page = await openPage(browser);
+      try {
+        await page.tab.evaluate((t) => window.quindarvexText.setLanguage(t), tag);
+        await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+        const rows = Object.keys(symbols).map((p) => [`[data-param="${p}"]`, p]);
+        const said = await namesOf(page, rows.flatMap(([row]) => [
+          `${row} .param-factors button`, `${row} [data-param-slider]`,
+          `${row} [data-param-field]`, `${row} [data-param-set]`,
+          `${row} [role="toolbar"]`]));
+        for (const [row, p] of rows) {
+          const s = symbols[p];
+          assert.deepEqual(said[`${row} .param-factors button`], factors.map((f) => `${s} ${f}`));
+          assert.deepEqual(said[`${row} [data-param-slider]`], [names.free(s)]);
+          assert.deepEqual(said[`${row} [data-param-field]`], [names.free(s)]);
+          assert.deepEqual(said[`${row} [data-param-set]`], [names.set(s)]);
+          assert.deepEqual(said[`${row} [role="toolbar"]`], [names.factors(s)]);
+        }
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  test('each group and skip link says what it holds or where it goes', async () => {
+    const page = await openPage(browser);
+    try {
+      const expected = {
+        '#panel-controls [role="toolbar"]': ['Controls', 'Run options'],
+        '.views [role="toolbar"]': ['Drawn over the ball'],
+        '.lessons [role="toolbar"]': ['Lessons'],
+        '.share [role="toolbar"]': ['Save and share'],
+        '.params > .param-row [role="toolbar"]': ['speed', 'keep mode'],
+        '#panel-reset': ['Reset to the reference values'],
+        '#panel-tell': ['Read values'],
+        '.skip-links a': ['Skip to the picture', 'Skip to the controls', 'Skip to the charts',
+                          'Skip to the parameters'],
+      };
+      assert.deepEqual(await namesOf(page, Object.keys(expected)), expected);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('no control of the page is without a name', async () => {
+    const page = await openPage(browser);
+    try {
+      const nameless = [...all(await tree(page))]
+        .filter((n) => ['button', 'checkbox', 'slider', 'textbox', 'combobox', 'link',
+                        'toolbar'].includes(n.role) && n.name.trim() === '')
+        .map((n) => n.role);
+      assert.deepEqual(nameless, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('the live values said aloud', () => {
+  // What the live region says: its text, and whether the tree reads it as
+  // a polite live region.
+  const told = async (page) => {
+    const text = await page.tab.evaluate(() => document.getElementById('panel-told').textContent);
+    const region = [...all(await tree(page))].find((n) => n.properties.live === 'polite' &&
+                                                         spoken(n).trim() === text.trim());
+    return { text: text.trim(), live: text.trim() === '' || region !== undefined };
+  };
+  // Each figure with its label and unit, as the live values' rows read.
+  const figures = new RegExp('^x -?\\d\\.\\d{3} m; vx -?\\d\\.\\d{3} m/s; vy -?\\d+\\.\\d{3} m/s; ' +
+                             '\u03c9 -?\\d+\\.\\d{2} rad/s; R\u00b7\u03c9 -?\\d\\.\\d{3} m/s; ' +
+                             'sum \\d+\\.\\d{2} J/kg; bounces \\d+; phase (flight|contact); ' +
+                             'clock \\d+\\.\\d{4} s; step \\d+\\.$');
+
+  test('F2 and Read values say them on request, once a press, wherever the focus is', async () => {
+    const page = await openPage(browser);
+    try {
+      assert.deepEqual(await told(page), { text: '', live: true });
+      await page.focusCanvas();
+      await page.press('Enter');
+      await page.press('Enter');
+      await page.waitForState((s) => s.running && s.frames > 10, 'the run');
+      // On the canvas, its key reaches the page, not the animation.
+      await page.press('F2');
+      const first = await told(page);
+      assert.match(first.text, figures);
+      assert.ok(first.live, 'not read as a polite live region');
+      const s = await page.state();
+      assert.equal(s.running, true, 'F2 stopped the ball');
+      // Said once: the region holds still while the ball runs on.
+      await page.waitForState((x) => x.frames > s.frames + 20, 'the run on');
+      assert.equal((await told(page)).text, first.text);
+      // The button, and its key again: said afresh.
+      const raw = () => page.tab.evaluate(() => document.getElementById('panel-told').textContent);
+      const before = await raw();
+      await page.tab.click('#panel-tell');
+      const after = await raw();
+      assert.notEqual(after, before, 'Read values said nothing new');
+      assert.match(after.trim(), figures);
+      await page.tab.focus('[data-param-field="mass"]');
+      await page.press('F2');
+      assert.notEqual(await raw(), after, 'F2 in a field said nothing new');
+      assert.equal(await page.tab.evaluate(
+          () => document.querySelector('[data-param-field="mass"]').value), '1.00');
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const [name, pause] of [
+    ['Pause', (page) => page.tab.click('#panel-run')],
+    ['a key on the canvas', async (page) => {
+      await page.focusCanvas();
+      await page.press('Enter');
+    }],
+  ]) {
+    test(`a pause by ${name} says them once`, async () => {
+      const page = await openPage(browser);
+      try {
+        await page.tab.click('#panel-run');
+        await page.waitForState((s) => s.running && s.frames > 10, 'the run');
+        assert.equal((await told(page)).text, '', 'said while running');
+        await pause(page);
+        const s = await page.waitForState((x) => !x.running, 'the pause');
+        const deadline = Date.now() + 10_000;
+        while ((await told(page)).text === '') {
+          assert.ok(Date.now() < deadline, 'the pause said nothing');
+          await page.animationFrames(1);
+        }
+        const said = await told(page);
+        assert.match(said.text, figures);
+        assert.ok(said.live);
+        const readouts = await page.tab.evaluate(() => window.quindarvexPanel.readouts());
+        assert.ok(said.text.includes(`step ${readouts.steps}.`), `${said.text} at ${s.steps}`);
+        await page.frames(3);
+        assert.equal((await told(page)).text, said.text, 'said again without a pause');
       } finally {
         await page.close();
       }

@@ -1,8 +1,10 @@
 // The canvas's pop-up menu (web/menus.js): opened by the right button at
 // the pointer, by the menu button below the canvas, and from the keyboard
 // with its first entry focused. A choice goes to the engine; "Quit" ends
-// the program. The focus comes back to the canvas when the menu closes,
-// and, the window exposed again, a stopped animation is drawn again.
+// the program. The focus comes back to what opened the menu when it closes
+// (the menu button, or else the canvas), by a choice, Escape or a click
+// outside alike, and, the window exposed again, a stopped animation is
+// drawn again.
 
 import * as quindarvexMenus from "../menus.js";
 import * as quindarvexText from "../panel/text.js";
@@ -12,6 +14,8 @@ import * as quindarvexText from "../panel/text.js";
    *            closed: () => void }} parts */
   function createSceneMenu({ viewport, canvas, tree, isEnded, choose, closed }) {
     const button = document.getElementById("scene-menu");
+    /** @type {HTMLElement} */
+    let opener = canvas;
     const menu = new quindarvexMenus.PopupMenu(
       viewport.closest("main") || document.body, tree,
       (menuNumber, value) => {
@@ -20,13 +24,15 @@ import * as quindarvexText from "../panel/text.js";
       () => {
         button.setAttribute("aria-expanded", "false");
         if (isEnded()) return;
-        canvas.focus();
+        opener.focus();
         closed();
       },
       { id: "scene-menu-list", label: () => quindarvexText.t("menuName") });
 
-    function open(x, y, fromKeyboard) {
+    /** @param {HTMLElement} [from] */
+    function open(x, y, fromKeyboard, from = canvas) {
       if (isEnded()) return;
+      opener = from;
       menu.show(x, y, fromKeyboard);
       button.setAttribute("aria-expanded", "true");
     }
@@ -43,7 +49,7 @@ import * as quindarvexText from "../panel/text.js";
     button.addEventListener("click", (event) => {
       if (isEnded()) return;
       const r = button.getBoundingClientRect();
-      open(r.left, r.bottom, event.detail === 0);
+      open(r.left, r.bottom, event.detail === 0, button);
     });
 
     return {

@@ -1,6 +1,8 @@
 // The panel's controls: run and pause, one step, relaunch, full screen, the
 // pace, the pause at each bounce, the camera that follows the ball, the
 // bounces said aloud, the language; and the live region that says them.
+// The buttons are one toolbar; the last of them has the live values read
+// aloud (readouts.js says them), also by its key anywhere on the page.
 //
 // What they show is rendered from the page's options (the engine's) and
 // the panel's store; what they are given goes to `actions`, which changes
@@ -8,6 +10,7 @@
 // key cap shown beside its name but not read as part of it.
 
 import { createMarkup, forget, write } from "./dom.js";
+import { toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const { t, tx, number: fixed } = quindarvexText;
@@ -30,10 +33,14 @@ import * as quindarvexText from "./text.js";
     const p = paces.find((q) => q.id === id) || paces[0];
     return p.real ? { ...now, real: true } : { steps: p.steps, frames: p.frames, real: false };
   }
+  // The key that reads the live values aloud, wherever the focus is on the
+  // page: one that types nothing, which the canvas and the desktop window
+  // leave alone.
+  const readKey = "F2";
   const signed = (value, digits) => fixed(value, digits).replace("-", "\u2212");
 
   // The section. `actions` are the panel's: run(), step(), relaunch(),
-  // fullscreen(), pace(id), bounce(on), follow(on), announce(on),
+  // fullscreen(), tell(), pace(id), bounce(on), follow(on), announce(on),
   // language(tag).
   function createControls(actions) {
     const markup = createMarkup();
@@ -45,8 +52,8 @@ import * as quindarvexText from "./text.js";
       const text = name === null ? element("span") : element("span", { text: name });
       return element("button", { type: "button", id, "data-key": key,
                                  "aria-keyshortcuts": key.toUpperCase(),
-                                 title: tx("key.button", { label: tx(label),
-                                                           key: key.toUpperCase() }) },
+                                 title: tx(key.length > 1 ? "key.anywhere" : "key.button",
+                                           { label: tx(label), key: key.toUpperCase() }) },
                      [text, keyCap(key)]);
     };
     const check = (id, label, key) =>
@@ -68,14 +75,24 @@ import * as quindarvexText from "./text.js";
     const fullscreen = button("panel-fullscreen", "controls.fullscreen", "f", null);
     const announce = element("input", { type: "checkbox", id: "panel-announce" });
     const said = element("p", { id: "panel-said", class: "visually-hidden", "aria-live": "polite" });
-    const root = element("section", { class: "controls", "aria-label": tx("controls.label") }, [
-      run, button("panel-step", "controls.step", "s"),
-      button("panel-relaunch", "controls.relaunch", "r"), fullscreen,
-      element("label", { class: "pace" }, [tx("controls.pace"), " ", pace, " ",
-                                           element("kbd", { text: "M" })]),
+    // The buttons one Tab stop (roving.js), the boxes another, laid out
+    // as the section's own.
+    const checks = element("div", { class: "tools", role: "toolbar",
+                                    "aria-label": tx("controls.checks") }, [
       check("panel-bounce", "controls.bounce", "b"),
       check("panel-follow", "controls.follow", "k"),
-      element("label", { class: "check" }, [announce, " ", tx("announce")]),
+      element("label", { class: "check" }, [announce, " ", tx("announce")])]);
+    const buttons = element("div", { class: "tools", role: "toolbar",
+                                     "aria-label": tx("controls.label") }, [
+      run, button("panel-step", "controls.step", "s"),
+      button("panel-relaunch", "controls.relaunch", "r"), fullscreen,
+      button("panel-tell", "controls.tell", readKey)]);
+    const root = element("section", { class: "controls", id: "panel-controls",
+                                      "aria-label": tx("controls.label") }, [
+      buttons,
+      element("label", { class: "pace" }, [tx("controls.pace"), " ", pace, " ",
+                                           element("kbd", { text: "M" })]),
+      checks,
       element("label", { class: "language" }, [tx("controls.language"), " ", language]),
       element("p", { class: "note how", text: tx("howToUse") }),
       said]);
@@ -83,7 +100,11 @@ import * as quindarvexText from "./text.js";
     const bounce = $("panel-bounce");
     const follow = $("panel-follow");
 
+    toolbar(buttons);
+    toolbar(checks);
+
     run.addEventListener("click", () => actions.run());
+    $("panel-tell").addEventListener("click", () => actions.tell());
     $("panel-step").addEventListener("click", () => actions.step());
     $("panel-relaunch").addEventListener("click", () => actions.relaunch());
     fullscreen.addEventListener("click", () => actions.fullscreen());
@@ -119,4 +140,4 @@ import * as quindarvexText from "./text.js";
     return { root, render };
   }
 
-export { createControls, paces, paceOf, paceFor };
+export { createControls, paces, paceOf, paceFor, readKey };

@@ -12,6 +12,7 @@
 
 import { createMarkup, write } from "./dom.js";
 import { glossary, glossaryKey, lessonKey, lessons } from "./lesson_texts.js";
+import { toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const { t, tx } = quindarvexText;
@@ -31,7 +32,8 @@ import * as quindarvexText from "./text.js";
   function createLessons(actions) {
     const markup = createMarkup();
     const { element } = markup;
-    const picker = element("div", { class: "lesson-picker", role: "group",
+    // The lessons one Tab stop (roving.js).
+    const picker = element("div", { class: "lesson-picker", role: "toolbar",
                                     "aria-label": tx("lessons.title") });
     const detail = element("div", { class: "lesson-detail", hidden: "" });
 
@@ -58,6 +60,7 @@ import * as quindarvexText from "./text.js";
       picker.append(button);
       return button;
     });
+    toolbar(picker);
 
     // The detail of the lesson open, made when it opens, its texts kept
     // with their keys.

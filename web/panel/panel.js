@@ -33,7 +33,7 @@
 // (dom.js's `write`).
 
 import { createChartSection } from "./charts.js";
-import { createControls, paceFor, paceOf, paces } from "./controls.js";
+import { createControls, paceFor, paceOf, paces, readKey } from "./controls.js";
 import { createMarkup, element, write } from "./dom.js";
 import { createEnded } from "./ended.js";
 import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
@@ -41,7 +41,9 @@ import * as quindarvexLocale from "../locale.js";
 import { createMeasures } from "./measures.js";
 import { createParams } from "./params.js";
 import { createReadouts } from "./readouts.js";
+import { syncAll as syncToolbars } from "./roving.js";
 import { createShare, decimalComma, spreadsheetLabels } from "./share.js";
+import { createSkipLinks } from "./skip.js";
 import { createStore } from "./store.js";
 import * as quindarvexText from "./text.js";
 import { createTimeline } from "./timeline.js";
@@ -125,6 +127,7 @@ import { createViews } from "./views.js";
     let framing = false;
     const store = createStore({
       language: quindarvexText.language(), derived: false, announce: false, said: null,
+      told: null,
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
       answer: false, glossary: false, link: "", fullscreen: false,
@@ -144,6 +147,7 @@ import { createViews } from "./views.js";
         relaunch: () => actions.relaunch(), fullscreen: () => actions.fullscreen(),
         pace: (id) => actions.pace(id), bounce: (on) => actions.bounce(on),
         follow: (on) => actions.follow(on), announce: (on) => store.update({ announce: on }),
+        tell: () => tell(),
         language: (tag) => speak(tag),
       }),
       views: createViews(page, refresh),
@@ -171,6 +175,11 @@ import { createViews } from "./views.js";
       store, viewport: document.getElementById("viewport"),
       canvas: document.getElementById("scene") });
     const welcome = createWelcome(() => store.update({ welcome: false }));
+    const skipLinks = createSkipLinks([
+      ["skip.picture", document.getElementById("scene"), "scene"],
+      ["skip.controls", sections.controls.root, "panel-controls"],
+      ["skip.charts", sections.charts.root, "panel-charts"],
+      ["skip.params", sections.params.root, "panel-params"]]);
     const shell = createShell([
       [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
        sections.readouts.root],
@@ -188,6 +197,7 @@ import { createViews } from "./views.js";
       const view = { engine, ui: store.get(), figures, now, chartsChanged,
                      readouts: core.readouts() };
       shell.render(view);
+      skipLinks.render(view);
       for (const section of Object.values(sections)) section.render(view);
     }
 
@@ -199,12 +209,20 @@ import { createViews } from "./views.js";
       }
     }
 
+    // The live values of this moment said once (readouts.js), asked for
+    // or at a pause.
+    function tell() {
+      const told = store.get().told;
+      store.update({ told: { readouts: core.readouts(), count: told === null ? 1 : told.count + 1 } });
+    }
+
     // After every frame and choice: the charts fed, then the panel rendered.
     // The figures are written after a frame that took a step, when due,
     // and after a choice or a change from the panel (`now`), at once; a
     // frame without a step shows nothing new.
     let opening = false;  // a link's run being replayed: its frames are not the panel's
     let lastSteps = -1;   // the step of the last frame
+    let wasRunning = false;
     const fullPace = (pace) => pace.real || pace.steps / pace.frames >= core.constants.frame_steps;
     function frame(now = false, state = null) {
       if (opening || !mounted) return;
@@ -215,6 +233,9 @@ import { createViews } from "./views.js";
         lastSteps = engine.steps;
         const { fresh, changed } = sections.charts.follow();
         announce(fresh);
+        // However it was paused: the panel, a key on the canvas, a bounce.
+        if (wasRunning && !engine.running && !engine.ended) tell();
+        wasRunning = engine.running;
         const paced = engine.running && fullPace(engine.options.pace);
         render(engine, now || (stepped && pacer.due(paced, performance.now())), changed);
       } finally {
@@ -223,7 +244,11 @@ import { createViews } from "./views.js";
     }
     page.onFrame((state) => frame(false, state));
     page.onChoice(() => frame(true));
-    page.onEnded(() => frame(true));
+    page.onEnded(() => {
+      frame(true);
+      syncToolbars();  // the controls that the end disabled give up their Tab stops
+    });
+    page.onKey(() => frame(true));
 
     // The panel (and the page around the canvas) in language `tag`, or the
     // table nearest to it ("de" for "de-AT"), if there is one; whether
@@ -387,6 +412,13 @@ import { createViews } from "./views.js";
       ...sections.views.shortcuts,
     };
     const afterEnd = new Set(["d", "e", "l", "f"]);
+    // The live values read aloud by their key, wherever the focus is (a
+    // field keeps its keys from the panel's shortcuts, not this one).
+    document.addEventListener("keydown", (event) => {
+      if (event.key !== readKey || event.ctrlKey || event.metaKey || event.altKey) return;
+      event.preventDefault();
+      tell();
+    }, true);
     shell.root.addEventListener("keydown", (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
       const key = event.key.toLowerCase();
@@ -399,6 +431,7 @@ import { createViews } from "./views.js";
     // In the page, then a link's run, or the page's first frames.
     program.classList.add("with-panel");
     program.append(shell.root);
+    program.before(skipLinks.root);
     mounted = true;
     sections.charts.fit();
     const linkNotice = fragment === "" ? "" : openFragment(fragment);

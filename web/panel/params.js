@@ -15,8 +15,14 @@
 // set together, as the choices of one step; in keep original mode, where
 // each choice starts again from the reference values, the panel says so
 // and offers the other mode first.
+//
+// Each control is named with the symbol of the parameter it acts on
+// ("vx -50%", "vx factor"). The eight rows share four Tab stops, those
+// of the row focused last (roving.js); the speed and the keep mode are a
+// toolbar each.
 
 import { createMarkup, forget, write } from "./dom.js";
+import { rows as roveRows, toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const { t, tx, nx, decimal, significant, number: fixed } = quindarvexText;
@@ -32,6 +38,10 @@ import * as quindarvexText from "./text.js";
     nu: { unit: "", text: (v, fixed) => fixed(v, 3) },
     gravity: { unit: "unit.m/s2", text: (v, fixed) => fixed(v, 3) },
   };
+  // Each parameter's symbol, the same in every language, in the names of
+  // the controls that act on it ("vx -50%", "vx factor").
+  const symbols = { vxo: "vx", vyo: "vy", vthetao: "\u03c9", Y: "Y", radius: "R", mass: "m",
+                    nu: "\u03bd", gravity: "g" };
   // The menu's labels of its factors, shortened for a button.
   const factorLabels = ["\u221250%", "\u221225%", "\u22125%", "+5%", "+25%", "+100%", "+200%"];
 
@@ -91,6 +101,7 @@ import * as quindarvexText from "./text.js";
     const table = core.paramTable();
     const speedMenu = core.menuTree().find((item) => item.label === "Change_speed");
     const rows = {};
+    const stops = [];  // each row's factors and its slider, field and Set: see roving.js
 
     const choose = (event) => {
       if (core.checkEvent(event) !== "" || !page.choose(event)) return false;
@@ -172,27 +183,32 @@ import * as quindarvexText from "./text.js";
                            shown[p.name].unit === "" ? [] : [tx(shown[p.name].unit)]);
       const hud = element("span", { class: "param-percent", "data-param-percent": p.name });
       const warn = element("span", { class: "param-warn", "data-param-warn": p.name });
-      const buttons = element("span", { class: "param-factors" });
+      // Each control named with the parameter it acts on, by its symbol.
+      const symbol = symbols[p.name];
+      const buttons = element("span", { class: "param-factors", role: "toolbar",
+                                        "aria-label": tx("params.factors", { name: symbol }) });
       table.factors.forEach((factor, i) => {
         const event = `${p.name}=${i + 1}`;
         buttons.append(chooser(event, {
           title: tx("params.factor.title", { event, factor: nx(factor, 2) }),
+          "aria-label": tx("params.factor.label", { name: symbol, factor: factorLabels[i] }),
           text: factorLabels[i],
         }, [p.name]));
       });
       const slider = element("input", {
         type: "range", min: p.least / 100, max: p.most / 100, step: "0.01", value: "1",
         "data-param-slider": p.name,
-        "aria-label": tx("params.free.label", { name: tx("params." + p.name) }),
+        "aria-label": tx("params.free.label", { name: symbol }),
         title: tx("params.free.title", range),
       });
       const field = element("input", {
         type: "text", inputmode: "decimal", size: "5", value: "1.00",
         "data-param-field": p.name,
-        "aria-label": tx("params.free.label", { name: tx("params." + p.name) }),
+        "aria-label": tx("params.free.label", { name: symbol }),
         title: tx("params.free.title", range),
       });
       const set = element("button", { type: "button", "data-param-set": p.name,
+                                      "aria-label": tx("params.free.set.label", { name: symbol }),
                                       text: tx("params.free.set") });
       const refusal = element("p", { class: "param-refusal", id: `panel-refusal-${p.name}`,
                                      "data-param-refusal": p.name, "aria-live": "polite",
@@ -209,6 +225,7 @@ import * as quindarvexText from "./text.js";
       ]);
       grid.append(row);
       rows[p.name] = { value, hud, warn, slider, field, refusal };
+      stops.push({ factors: buttons, free: [slider, field, set] });
       const typeText = (text) => {
         const { typed, refused } = store.get();
         store.update({ typed: Object.freeze({ ...typed, [p.name]: text }),
@@ -282,6 +299,8 @@ import * as quindarvexText from "./text.js";
       });
     });
 
+    roveRows(stops);
+
     // Several fields typed in: in keep modified mode one Set takes them
     // all; in keep original mode each choice starts again from the
     // reference values, and the panel offers keep modified first.
@@ -300,7 +319,8 @@ import * as quindarvexText from "./text.js";
 
     // The speed buttons by their names in the language in force; each
     // says which entry of the menu, in the menu's own words, it makes.
-    const speedButtons = element("span", { class: "param-factors" });
+    const speedButtons = element("span", { class: "param-factors", role: "toolbar",
+                                           "aria-label": tx("params.speed") });
     speedMenu.children.forEach((item) => {
       const event = `speed=${item.value}`;
       speedButtons.append(chooser(event, {
@@ -310,6 +330,11 @@ import * as quindarvexText from "./text.js";
     const speedValue = element("span", { class: "param-value", "data-param-value": "speed" });
     const keepValue = element("span", { class: "param-value", "data-param-value": "keep" });
     const contact = element("p", { class: "note", "data-param-value": "contact" });
+    const keepButtons = element("span", { class: "param-factors", role: "toolbar",
+                                          "aria-label": tx("params.keep") }, [
+      chooser("keep-original", { text: tx("params.keep.original") }),
+      chooser("keep-modified", { text: tx("params.keep.modified") }),
+      element("button", { type: "button", id: "panel-reset", text: tx("params.reset") })]);
     section.append(
       element("div", { class: "param-row" }, [
         element("div", { class: "param-head" }, [
@@ -318,12 +343,11 @@ import * as quindarvexText from "./text.js";
       element("div", { class: "param-row" }, [
         element("div", { class: "param-head" }, [
           element("span", { class: "param-name", text: tx("params.keep") }), keepValue]),
-        element("span", { class: "param-factors" }, [
-          chooser("keep-original", { text: tx("params.keep.original") }),
-          chooser("keep-modified", { text: tx("params.keep.modified") }),
-          element("button", { type: "button", id: "panel-reset", text: tx("params.reset") })])]),
+        keepButtons]),
       contact);
 
+    toolbar(speedButtons);
+    toolbar(keepButtons);
     section.querySelector("#panel-reset").addEventListener("click", () => {
       if (page.state().ended) return;
       // Both keep commands put every value back; the mode in force stays.

@@ -2,7 +2,9 @@
 // per unit of mass with a bar for each, and the run's facts (bounces,
 // phase, clock, step, speed, keep mode), all from the model's own state;
 // the energies that the model holds equal from the moment that holds
-// them exactly (steady.js).
+// them exactly (steady.js). Asked for (the controls' Read values, its
+// key) and at each pause, the figures of that moment are said once through
+// a polite live region, each with its label and unit.
 
 import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
@@ -11,6 +13,14 @@ import { energyTexts } from "./steady.js";
 
   const { t, tx, number: fixed, significant } = quindarvexText;
   const energies = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
+  // The figures said when asked for: name, label, unit.
+  const said = [
+    ["x", "readouts.x", "unit.m"], ["vx", "readouts.vx", "unit.m/s"],
+    ["vy", "readouts.vy", "unit.m/s"], ["omega", "readouts.omega", "unit.rad/s"],
+    ["r_omega", "readouts.r_omega", "unit.m/s"], ["total", "energy.total", "unit.J/kg"],
+    ["bounces", "readouts.bounces", ""], ["phase", "readouts.phase", ""],
+    ["sim_clock", "readouts.clock", "unit.s"], ["steps", "readouts.step", ""],
+  ];
 
   // The section; `enums` are the module's enumerations, `speeds` the
   // menu's speed entries ({label, value}).
@@ -44,6 +54,8 @@ import { energyTexts } from "./steady.js";
           element("span", { class: "bar", "aria-hidden": "true" }, [bars[name]])])]);
     };
     const values = (rows) => element("dl", { class: "readouts" }, rows);
+    const told = element("p", { id: "panel-told", class: "visually-hidden",
+                                "aria-live": "polite" });
     const root = element("section", { class: "values", "aria-label": tx("liveValues") }, [
       values([readout("x", "readouts.x", "unit.m"),
               readout("vx", "readouts.vx", "unit.m/s"), readout("vy", "readouts.vy", "unit.m/s"),
@@ -57,13 +69,13 @@ import { energyTexts } from "./steady.js";
       element("dl", { class: "readouts facts" }, [
         readout("bounces", "readouts.bounces", ""), readout("phase", "readouts.phase", ""),
         readout("sim_clock", "readouts.clock", "unit.s"), readout("steps", "readouts.step", ""),
-        readout("speed", "readouts.speed", ""), readout("keep", "readouts.keep", "")])]);
+        readout("speed", "readouts.speed", ""), readout("keep", "readouts.keep", "")]),
+      told]);
 
-    // The figures of readouts `r`, when they are due.
-    function render({ ui, figures, readouts: r }) {
-      markup.render(ui.language);
-      if (!figures) return;
-      const set = (name, text) => write(fields[name], "text", text);
+    // The figures of readouts `r` as the fields show them, by name.
+    function texts(r) {
+      const out = {};
+      const set = (name, text) => { out[name] = text; };
       set("vx", fixed(r.vx, 3));
       set("vy", fixed(r.vy, 3));
       set("omega", fixed(r.omega, 2));
@@ -71,6 +83,37 @@ import { energyTexts } from "./steady.js";
       set("x", fixed(r.ball_x, 3));
       // The sum to 0.01 J/kg and the share along the floor to 0.0001.
       for (const [name, text] of Object.entries(energyTexts(r, fixed))) set(name, text);
+      set("bounces", fixed(r.bounces, 0));
+      set("phase", t(r.phase === enums.phase.contact ? "phase.contact" : "phase.flight"));
+      set("sim_clock", fixed(r.sim_clock, 4));
+      set("steps", fixed(r.steps, 0));
+      // The speed by the name of its menu entry, the keep mode by its own.
+      const speed = speedOf.has(r.speed) ? t("speed." + speedOf.get(r.speed)) : r.speed;
+      set("speed", t("readouts.speed.value", { label: speed, dt: significant(r.flight_dt, 6) }));
+      set("keep", t(r.keep_mode === enums.keep_mode.modified ? "readouts.keep.modified"
+                                                             : "readouts.keep.original"));
+      return out;
+    }
+
+    // What is said of figures `r`: the motion, the sum of the energies and
+    // the run's place in it, each as its row reads.
+    function saying(r) {
+      const text = texts(r);
+      const each = said.map(([name, label, unit]) => t("readouts.told.value", {
+        label: t(label), value: text[name], unit: unit === "" ? "" : t(unit) }).trim());
+      return t("readouts.told", { list: each.join(t("readouts.told.between")) });
+    }
+
+    // The figures of readouts `r`, when they are due; what was asked to be
+    // said, when it is new.
+    function render({ ui, figures, readouts: r }) {
+      markup.render(ui.language);
+      // The same figures asked for again are said again: the region's text
+      // differs by a space that no one hears.
+      write(told, "text", ui.told === null ? ""
+        : saying(ui.told.readouts) + (ui.told.count % 2 === 0 ? "" : "\u00a0"));
+      if (!figures) return;
+      for (const [name, text] of Object.entries(texts(r))) write(fields[name], "text", text);
       const share = (part, whole) => (whole > 0 ? Math.max(0, Math.min(1, part / whole)) : 0);
       const widths = {
         horizontal: share(r.horizontal, r.along), spin: share(r.spin, r.along),
@@ -81,15 +124,6 @@ import { energyTexts } from "./steady.js";
       for (const [name, width] of Object.entries(widths)) {
         write(bars[name], "style.transform", `scaleX(${width.toFixed(3)})`);
       }
-      set("bounces", fixed(r.bounces, 0));
-      set("phase", t(r.phase === enums.phase.contact ? "phase.contact" : "phase.flight"));
-      set("sim_clock", fixed(r.sim_clock, 4));
-      set("steps", fixed(r.steps, 0));
-      // The speed by the name of its menu entry, the keep mode by its own.
-      const speed = speedOf.has(r.speed) ? t("speed." + speedOf.get(r.speed)) : r.speed;
-      set("speed", t("readouts.speed.value", { label: speed, dt: significant(r.flight_dt, 6) }));
-      set("keep", t(r.keep_mode === enums.keep_mode.modified ? "readouts.keep.modified"
-                                                             : "readouts.keep.original"));
     }
 
     return { root, render };

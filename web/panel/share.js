@@ -5,6 +5,7 @@
 
 import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexLocale from "../locale.js";
+import { toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const { t, tx } = quindarvexText;
@@ -37,8 +38,12 @@ import * as quindarvexText from "./text.js";
     const csv = button("panel-csv", "share.csv", "d");
     const spreadsheet = button("panel-spreadsheet", "share.spreadsheet", "e");
     const copy = button("panel-copy", "share.copy", "l");
+    // The three buttons one Tab stop (roving.js), laid out as the section's own.
+    const buttons = element("div", { class: "tools", role: "toolbar",
+                                     "aria-label": tx("share.label") }, [csv, spreadsheet, copy]);
+    toolbar(buttons);
     const root = element("section", { class: "share", "aria-label": tx("share.label") }, [
-      csv, spreadsheet, copy,
+      buttons,
       element("label", { class: "check" }, [derived, " ", tx("csv.derived")]),
       element("p", { class: "label", text: tx("share.command") }),
       command, link]);

@@ -9,6 +9,7 @@
    *   derived: boolean,            // the CSV and its command with the derived columns
    *   announce: boolean,           // each bounce said through the live region
    *   said: null | { bounce: number, vx: number, r_omega: number },  // the bounce said last
+   *   told: null | { readouts: object, count: number },  // the live values said last, and how often
    *   notice: null | { textKey: string, values: object },  // the one-line notice, a tx
    *   typed: Readonly<Record<string, string>>,  // by parameter, a field's text not yet set
    *   refused: Readonly<Record<string, { kind: string, argument: string, param: number,

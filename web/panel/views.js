@@ -6,6 +6,7 @@
 // module (draw/overlay.h) and drawn by the page's renderer.
 
 import { createMarkup, forget, write } from "./dom.js";
+import { toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const options = [
@@ -25,16 +26,19 @@ import * as quindarvexText from "./text.js";
     const markup = createMarkup();
     const { element } = markup;
     const boxes = {};
-    const root = element("section", { class: "views", "aria-label": tx("views.heading") }, [
-      element("h2", { text: tx("views.heading") }),
-      ...options.map((o) => {
+    // The options one Tab stop (roving.js), laid out as the section's own.
+    const boxList = element("div", { class: "tools", role: "toolbar",
+                                     "aria-label": tx("views.heading") }, options.map((o) => {
         boxes[o.name] = element("input", { type: "checkbox", id: o.id, "data-key": o.key,
                                            "aria-keyshortcuts": o.key.toUpperCase() });
         return element("label", { class: "check",
                                   title: tx("key.title", { key: o.key.toUpperCase() }) }, [
           boxes[o.name], " ", tx(o.text), " ",
           element("kbd", { text: o.key.toUpperCase(), "aria-hidden": "true" })]);
-      }),
+    }));
+    toolbar(boxList);
+    const root = element("section", { class: "views", "aria-label": tx("views.heading") }, [
+      element("h2", { text: tx("views.heading") }), boxList,
       element("p", { class: "note", text: tx("views.note") }),
     ]);
 
