@@ -2,8 +2,9 @@
 // control that the end leaves without effect (those that would step, run,
 // choose, show or pin) disabled, described by that line. What still works
 // is left as it was: the CSV and its derived columns, the link, the
-// language, full screen, a chart's picture and the welcome's OK. The end
-// is final (Start again loads the page afresh), so the section writes once.
+// language, full screen, a chart's picture and its table, and the
+// welcome's OK. The end is final (Start again loads the page afresh), so
+// the section writes once.
 
 import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
@@ -11,7 +12,7 @@ import * as quindarvexText from "./text.js";
   const { tx } = quindarvexText;
   const stillWorking = ["#panel-csv", "#panel-spreadsheet", "#panel-derived", "#panel-copy",
                         "#panel-link", "#panel-language", "#panel-fullscreen", ".chart-png",
-                        "#panel-welcome button"].join(", ");
+                        ".chart-table", "#panel-welcome button"].join(", ");
 
   // The section; `panel` is the panel's root, whose controls it disables.
   function createEnded(panel) {

@@ -125,9 +125,10 @@ import { createViews } from "./views.js";
       language: quindarvexText.language(), derived: false, announce: false, said: null,
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
-      answer: false, glossary: false, link: "", fullscreen: false,
+      answer: false, glossary: false, chartTables: Object.freeze({}), link: "",
+      fullscreen: false,
     }, () => {
-      if (mounted && !framing) render(page.state(), true, true);
+      if (mounted && !framing) render(page.state(), true);
     });
     const notice = (text) => store.update({ notice: text });
 
@@ -151,7 +152,10 @@ import { createViews } from "./views.js";
       }),
       readouts: createReadouts(core.enums, speedEntries),
       charts: createChartSection(core, (what, why) =>
-        store.update({ missing: [...store.get().missing, { what, why }] })),
+        store.update({ missing: [...store.get().missing, { what, why }] }), (name) => {
+        const open = store.get().chartTables;
+        store.update({ chartTables: Object.freeze({ ...open, [name]: !open[name] }) });
+      }),
       share: createShare(core, {
         csv: () => actions.csv(), spreadsheet: () => actions.spreadsheet(),
         copy: () => actions.copy(), derived: (on) => store.update({ derived: on }),
@@ -170,13 +174,13 @@ import { createViews } from "./views.js";
       [sections.params.root]], welcome);
 
     // Every section rendered from the page's state (with its options) and
-    // the store; the figures only where `figures`, the charts drawn only
-    // where `chartsChanged`.
-    const pacer = createPacer(() => render(page.state(), true, false));
-    function render(engine, figures, chartsChanged) {
+    // the store; the figures, and the charts with them, only where
+    // `figures`.
+    const pacer = createPacer(() => render(page.state(), true));
+    function render(engine, figures) {
       const now = performance.now();
       if (figures) pacer.shown(now);
-      const view = { engine, ui: store.get(), figures, now, chartsChanged,
+      const view = { engine, ui: store.get(), figures, now,
                      readouts: core.readouts() };
       shell.render(view);
       for (const section of Object.values(sections)) section.render(view);
@@ -204,10 +208,10 @@ import { createViews } from "./views.js";
         const engine = state || page.state();
         const stepped = engine.steps !== lastSteps;
         lastSteps = engine.steps;
-        const { fresh, changed } = sections.charts.follow();
+        const { fresh } = sections.charts.follow();
         announce(fresh);
         const paced = engine.running && fullPace(engine.options.pace);
-        render(engine, now || (stepped && pacer.due(paced, performance.now())), changed);
+        render(engine, now || (stepped && pacer.due(paced, performance.now())));
       } finally {
         framing = false;
       }
@@ -394,7 +398,7 @@ import { createViews } from "./views.js";
     sections.charts.fit();
     const linkNotice = fragment === "" ? "" : openFragment(fragment);
     refresh();
-    charts.draw(performance.now(), true);
+    charts.draw();
 
     return {
       readouts: () => core.readouts(),
@@ -407,7 +411,7 @@ import { createViews } from "./views.js";
       charts: () => charts.counts(),
       chartContents: () => charts.contents(),
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
-      drawCharts: () => charts.draw(performance.now(), true),
+      drawCharts: () => charts.draw(),
       views: sections.views.surface,
       timeline: sections.timeline.actions,
       // The figures written again now, as after a frame.
