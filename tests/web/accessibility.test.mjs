@@ -147,7 +147,7 @@ describe('the accessibility tree', () => {
                                          'now x -?\\d\\.\\d{3} m, height \\d\\.\\d{3} m\\.$')],
         [/^x \(m\) against time/,
          /x against time over .*; no take-off since the launch; now x \d\.\d{3} m at \d\.\d{4} s\.$/],
-        [/at each take-off/, new RegExp('1 so far: .*; bounce 0 at 0\\.0000 s: vx 1\\.000, R·ω 2\\.500 m/s; ' +
+        [/at each take-off/, new RegExp('1 so far: .*; bounce 0 at 0\\.0000 s \\(vx 1\\.000, R·ω 2\\.500 m/s\\); ' +
                                         'the last \\(bounce 0\\): vx 1\\.000 m/s, R·ω 2\\.500 m/s\\.$')],
         [/^Energies/, /at \d\.\d{4} s: horizontal 0\.500, spin 1\.250, .* sum \d+\.\d{2} J\/kg\.$/],
       ];

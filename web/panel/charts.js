@@ -594,6 +594,16 @@ import * as quindarvexText from "./text.js";
       this.setProbe(name, best);
     }
 
+    // Where chart `name`'s point `i` (of its first series) is drawn, in
+    // the window's CSS px, for the tests.
+    where(name, i) {
+      const u = this.plots[name];
+      const box = u.over.getBoundingClientRect();
+      const [x, y, scale] = this.marks(name, i).points[0];
+      const zoom = box.width / (u.bbox.width / uPlot.pxRatio);
+      return { x: box.left + u.valToPos(x, "x") * zoom, y: box.top + u.valToPos(y, scale) * zoom };
+    }
+
     // The chart as a PNG picture, with its title and legend: a canvas.
     // The chart is drawn again for it, off the page, in the paper's
     // colours, at its full size, from the data and the bounce axis of the

@@ -412,6 +412,7 @@ import { createViews } from "./views.js";
       chartContents: () => charts.contents(),
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
       drawCharts: () => charts.draw(),
+      chartPoint: (name, i) => charts.where(name, i),
       views: sections.views.surface,
       timeline: sections.timeline.actions,
       // The figures written again now, as after a frame.

@@ -307,7 +307,7 @@ export default {
   "chartX": "x über der Zeit, über {span} s seit dem Abwurf: x von {xmin} bis {xmax} m; {takeOffs}; jetzt x {x} m bei {t} s.",
   "chartTakeOffNone": "vx und R\u00b7\u03c9 bei jedem Absprung; noch kein Absprung.",
   "chartTakeOff": "vx und R\u00b7\u03c9 bei jedem Absprung, Stoß 0 der Abwurf; bisher {count}: vx von {vxmin} bis {vxmax} m/s, R\u00b7\u03c9 von {romin} bis {romax} m/s; {list}; der letzte (Stoß {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
-  "chartTakeOff.item": "Stoß {bounce} bei {t} s: vx {vx}, R\u00b7\u03c9 {r_omega} m/s",
+  "chartTakeOff.item": "Stoß {bounce} bei {t} s (vx {vx}, R\u00b7\u03c9 {r_omega} m/s)",
   "chartEnergy": "Energien pro Masseneinheit über der Zeit, über {span} s seit dem Abwurf, vom kleinsten zum größten Wert: {ranges} J/kg; {takeOffs}; bei {t} s: horizontal {horizontal}, Rotation {spin}, Scherung {grip}, vertikal {vertical}, Stauchung {squeeze}, Summe {total} J/kg.",
   "chartEnergy.range": "{name} {least} bis {most}",
   "bounceSaid": "Stoß {bounce}: vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s",

@@ -310,7 +310,7 @@ export default {
   "chartX": "x against time over {span} s since the launch: x from {xmin} to {xmax} m; {takeOffs}; now x {x} m at {t} s.",
   "chartTakeOffNone": "vx and R\u00b7\u03c9 at each take-off; no take-off yet.",
   "chartTakeOff": "vx and R\u00b7\u03c9 at each take-off, bounce 0 the launch; {count} so far: vx from {vxmin} to {vxmax} m/s, R\u00b7\u03c9 from {romin} to {romax} m/s; {list}; the last (bounce {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
-  "chartTakeOff.item": "bounce {bounce} at {t} s: vx {vx}, R\u00b7\u03c9 {r_omega} m/s",
+  "chartTakeOff.item": "bounce {bounce} at {t} s (vx {vx}, R\u00b7\u03c9 {r_omega} m/s)",
   "chartEnergy": "Energies per unit mass against time over {span} s since the launch, from least to most: {ranges} J/kg; {takeOffs}; at {t} s: horizontal {horizontal}, spin {spin}, grip {grip}, vertical {vertical}, squeeze {squeeze}, sum {total} J/kg.",
   "chartEnergy.range": "{name} {least} to {most}",
   "bounceSaid": "bounce {bounce}: vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s",

@@ -307,7 +307,7 @@ export default {
   "chartX": "x frente al tiempo, durante {span} s desde el lanzamiento: x de {xmin} a {xmax} m; {takeOffs}; ahora, x {x} m a los {t} s.",
   "chartTakeOffNone": "vx y R·ω en cada despegue; aún no hay ningún despegue.",
   "chartTakeOff": "vx y R·ω en cada despegue, el rebote 0 es el lanzamiento; {count} hasta ahora: vx de {vxmin} a {vxmax} m/s, R·ω de {romin} a {romax} m/s; {list}; el último (rebote {bounce}): vx {vx} m/s, R·ω {r_omega} m/s.",
-  "chartTakeOff.item": "rebote {bounce} a los {t} s: vx {vx}, R·ω {r_omega} m/s",
+  "chartTakeOff.item": "rebote {bounce} a los {t} s (vx {vx}, R·ω {r_omega} m/s)",
   "chartEnergy": "Energías por unidad de masa frente al tiempo, durante {span} s desde el lanzamiento, del menor al mayor valor: {ranges} J/kg; {takeOffs}; a los {t} s: horizontal {horizontal}, rotación {spin}, agarre {grip}, vertical {vertical}, compresión {squeeze}, suma {total} J/kg.",
   "chartEnergy.range": "{name} de {least} a {most}",
   "bounceSaid": "rebote {bounce}: vx {vx} m/s, R·ω {r_omega} m/s",

@@ -307,7 +307,7 @@ export default {
   "chartX": "x en fonction du temps, sur {span} s depuis le lancement : x de {xmin} à {xmax} m ; {takeOffs} ; en ce moment x {x} m à {t} s.",
   "chartTakeOffNone": "vx et R\u00b7\u03c9 à chaque décollage ; pas encore de décollage.",
   "chartTakeOff": "vx et R\u00b7\u03c9 à chaque décollage, le rebond 0 étant le lancement ; {count} jusqu'ici : vx de {vxmin} à {vxmax} m/s, R\u00b7\u03c9 de {romin} à {romax} m/s ; {list} ; le dernier (rebond {bounce}) : vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
-  "chartTakeOff.item": "rebond {bounce} à {t} s : vx {vx}, R\u00b7\u03c9 {r_omega} m/s",
+  "chartTakeOff.item": "rebond {bounce} à {t} s (vx {vx}, R\u00b7\u03c9 {r_omega} m/s)",
   "chartEnergy": "Énergies par unité de masse en fonction du temps, sur {span} s depuis le lancement, de la plus petite à la plus grande valeur : {ranges} J/kg ; {takeOffs} ; à {t} s : horizontale {horizontal}, rotation {spin}, adhérence {grip}, verticale {vertical}, compression {squeeze}, somme {total} J/kg.",
   "chartEnergy.range": "{name} de {least} à {most}",
   "bounceSaid": "rebond {bounce} : vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s",
