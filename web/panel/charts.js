@@ -159,6 +159,7 @@ import * as quindarvexText from "./text.js";
       // whose probe alone moved.
       this.changed = new Set(chartNames);
       this.moved = new Set();
+      this.pending = 0;  // the timer of a draw that waits
       this.font = baseFont;  // px, the labels' size
       // Each chart's legends' keys, for its picture.
       this.legends = {
@@ -452,6 +453,18 @@ import * as quindarvexText from "./text.js";
       }
       this.changed.clear();
       this.moved.clear();
+    }
+
+    // The charts that changed drawn in a task of their own, once the
+    // frame has been laid out: a chart's canvas takes its font from the
+    // page's style, which the frame's writes would have the browser
+    // compute again at once.
+    drawSoon() {
+      if (this.pending !== 0 || (this.changed.size === 0 && this.moved.size === 0)) return;
+      this.pending = setTimeout(() => {
+        this.pending = 0;
+        this.draw();
+      }, 0);
     }
 
     // The run's path so far kept as the pinned run's, from its last launch
@@ -985,7 +998,7 @@ import * as quindarvexText from "./text.js";
         write(tables[name].table, "hidden", !open);
       }
       if (!due) return;
-      charts.draw();
+      charts.drawSoon();
       const language = ui.language !== toldIn;
       for (const { name } of chartList) {
         showProbe(name);
