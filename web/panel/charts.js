@@ -176,7 +176,7 @@ import * as quindarvexText from "./text.js";
         energy: [[], [], [], [], [], [], []],
       };
       this.plots = {};
-      this.build(baseSize.width);
+      this.build(() => baseSize.width);
     }
 
     // The chart's size at the labels' size in force.
@@ -184,13 +184,13 @@ import * as quindarvexText from "./text.js";
       return { width, height: Math.round(baseSize.height * this.font / baseFont) };
     }
 
-    // The charts made afresh at the labels' size in force, each `width`
-    // wide (or as wide as `widths` says), drawn at their next draw.
-    build(width, widths = {}) {
+    // The charts made afresh at the labels' size in force, each as wide
+    // as `widthOf(name)` says, drawn at their next draw.
+    build(widthOf) {
       this.markup = createMarkup();
       for (const name of chartNames) {
         if (this.plots[name]) this.plots[name].destroy();
-        const options = this.options(name, screen, this.size(widths[name] ?? width));
+        const options = this.options(name, screen, this.size(widthOf(name)));
         this.plots[name] = new uPlot(options, /** @type {any} */ (this.empty[name]),
                                      this.places[name]);
         this.changed.add(name);
@@ -353,21 +353,17 @@ import * as quindarvexText from "./text.js";
     // (`rooms`, by chart, 0 where the box is not laid out) nor than its
     // size at that font. Returns the height of each.
     fit(font, rooms) {
-      const most = this.size(0);
       const widthOf = (name) => {
         const full = Math.round(baseSize.width * font / baseFont);
         return rooms[name] > 0 ? Math.min(rooms[name], full) : full;
       };
       if (font !== this.font) {
         this.font = font;
-        const widths = {};
-        for (const name of chartNames) widths[name] = widthOf(name);
-        this.build(0, widths);
+        this.build(widthOf);
       } else {
         for (const name of chartNames) {
-          const width = widthOf(name);
-          const plot = this.plots[name];
-          if (width !== plot.width) plot.setSize({ width, height: most.height });
+          const size = this.size(widthOf(name));
+          if (size.width !== this.plots[name].width) this.plots[name].setSize(size);
         }
       }
       return this.size(0).height;
@@ -691,10 +687,14 @@ import * as quindarvexText from "./text.js";
   ];
   // Each chart's table: its columns' headings, and each column's text of
   // a point (`f` formats a number with its decimals and a true minus).
-  const unit = (key, u) => () => t("charts.table.unit", { name: t(key), unit: u });
+  const unit = (key, u) => () => t("charts.table.unit", { name: t(key), unit: t(u) });
   const heading = (key) => () => t(key);
-  const energyColumns = energyNames.map((key) => [unit("charts." + key, "J/kg"),
-    (p, f) => f(p[key], key === "total" ? 2 : 3)]);
+  // A chart's energies as the readouts' steady figures, for their texts.
+  const steadyOf = (p) => ({
+    steady_horizontal: p.horizontal, steady_spin: p.spin, grip: p.grip, vertical: p.vertical,
+    squeeze: p.squeeze, steady_total: p.total, steady_along: 0, steady_across: 0 });
+  const energyColumns = energyNames.map((key) => [unit("charts." + key, "unit.J/kg"),
+    (p, f) => energyTexts(steadyOf(p), f)[key]]);
   const tableColumns = {
     path: [[heading("charts.axis.t"), (p, f) => f(p.t, 4)],
            [heading("charts.axis.x"), (p, f) => f(p.x, 3)],
@@ -703,8 +703,8 @@ import * as quindarvexText from "./text.js";
         [heading("charts.axis.x"), (p, f) => f(p.x, 3)]],
     takeOff: [[heading("charts.table.bounce"), (p) => String(p.bounce)],
               [heading("charts.axis.t"), (p, f) => f(p.t, 4)],
-              [unit("charts.vx", "m/s"), (p, f) => f(p.vx, 3)],
-              [unit("charts.r_omega", "m/s"), (p, f) => f(p.r_omega, 3)]],
+              [unit("charts.vx", "unit.m/s"), (p, f) => f(p.vx, 3)],
+              [unit("charts.r_omega", "unit.m/s"), (p, f) => f(p.r_omega, 3)]],
     energy: [[heading("charts.axis.t"), (p, f) => f(p.t, 4)], ...energyColumns],
   };
 
@@ -745,9 +745,7 @@ import * as quindarvexText from "./text.js";
     // Numbers as the charts' texts write them: `digits` decimals, a true
     // minus.
     const f = (v, digits) => fixed(v, digits).replace("-", "\u2212");
-    const energyText = (p) => energyTexts({
-      steady_horizontal: p.horizontal, steady_spin: p.spin, grip: p.grip, vertical: p.vertical,
-      squeeze: p.squeeze, steady_total: p.total, steady_along: 0, steady_across: 0 }, f);
+    const energyText = (p) => energyTexts(steadyOf(p), f);
     // The text of point `p` of chart `name`, as its probe reads it.
     function pointText(name, p) {
       if (name === "takeOff") {
@@ -953,6 +951,10 @@ import * as quindarvexText from "./text.js";
                                         most: f(shape.ranges[key][1], digits) });
       const empty = (name) => t("chartEmpty", { title: t(captions[name].key) });
       const energies = energyTexts(r, f);
+      // The energies' least and most, each to the digits of its figure.
+      const extreme = (k) =>
+        energyText(Object.fromEntries(energyNames.map((key) => [key, shape.ranges[key][k]])));
+      const [least, most] = [extreme(0), extreme(1)];
       const times = takeOffTimes(shape);
       const sampled = shape.samples > 0;
       const x = range("x", 3);
@@ -976,8 +978,7 @@ import * as quindarvexText from "./text.js";
         energy: sampled ? t("chartEnergy", {
           span: f(shape.span, 4), takeOffs: times, t: f(now, 4), ...energies,
           ranges: energyNames.map((key) => t("chartEnergy.range", {
-            name: t("charts." + key), least: f(shape.ranges[key][0], key === "total" ? 2 : 3),
-            most: f(shape.ranges[key][1], key === "total" ? 2 : 3) }))
+            name: t("charts." + key), least: least[key], most: most[key] }))
             .join(t("charts.list.separator")) }) : empty("energy"),
       };
     }

@@ -308,8 +308,8 @@ export default {
   "chartTakeOffNone": "vx y R·ω en cada despegue; aún no hay ningún despegue.",
   "chartTakeOff": "vx y R·ω en cada despegue, el rebote 0 es el lanzamiento; {count} hasta ahora: vx de {vxmin} a {vxmax} m/s, R·ω de {romin} a {romax} m/s; {list}; el último (rebote {bounce}): vx {vx} m/s, R·ω {r_omega} m/s.",
   "chartTakeOff.item": "rebote {bounce} a los {t} s (vx {vx}, R·ω {r_omega} m/s)",
-  "chartEnergy": "Energías por unidad de masa frente al tiempo, durante {span} s desde el lanzamiento, del menor al mayor valor: {ranges} J/kg; {takeOffs}; a los {t} s: horizontal {horizontal}, rotación {spin}, agarre {grip}, vertical {vertical}, compresión {squeeze}, suma {total} J/kg.",
-  "chartEnergy.range": "{name} de {least} a {most}",
+  "chartEnergy": "Energías por unidad de masa frente al tiempo, durante {span} s desde el lanzamiento: {ranges} J/kg; {takeOffs}; a los {t} s: horizontal {horizontal}, rotación {spin}, agarre {grip}, vertical {vertical}, compresión {squeeze}, suma {total} J/kg.",
+  "chartEnergy.range": "{name}, mínimo {least} y máximo {most}",
   "bounceSaid": "rebote {bounce}: vx {vx} m/s, R·ω {r_omega} m/s",
 
   // ---- what is drawn over the ball
