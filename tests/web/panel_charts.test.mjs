@@ -3,7 +3,8 @@
 // prints them, by keys, by a mouse and by a finger; each chart's text says
 // its range, its extremes and its take-offs as the trace tool's rows give
 // them; its table holds its latest points; its buttons say what they act
-// on in every language; and its labels grow with a large screen.
+// on in every language; its labels grow with a large screen; and a chart
+// out of sight waits to be drawn until it comes into view.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -324,6 +325,30 @@ test('the charts\' labels are 16 px at 1920x1080, and at 1400x800 as they were',
           () => Object.values(window.quindarvexPanel.chartContents().labels).flat());
       if (labels.every((px) => px >= 16)) break;
       assert.ok(Date.now() < deadline, `after the resize: ${labels}`);
+      await page.animationFrames(1);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('a chart out of sight is drawn once it comes into view', async () => {
+  const page = await openPage(browser, { size: { width: 1400, height: 800 } });
+  try {
+    const picture = () => page.tab.evaluate(
+        () => document.querySelector('#panel-chart-energy canvas').toDataURL());
+    await page.tab.evaluate(() => document.getElementById('panel-run').scrollIntoView());
+    const before = await picture();
+    await frames(page, 300);
+    assert.ok(!(await page.tab.evaluate(() => {
+      const r = document.getElementById('panel-chart-energy').getBoundingClientRect();
+      return r.bottom > 0 && r.top < innerHeight;
+    })), 'the energy chart is out of sight');
+    assert.equal(await picture(), before, 'drawn out of sight');
+    await page.tab.evaluate(() => document.getElementById('panel-chart-energy').scrollIntoView());
+    const deadline = Date.now() + 10_000;
+    while (await picture() === before) {
+      assert.ok(Date.now() < deadline, 'not drawn once in view');
       await page.animationFrames(1);
     }
   } finally {

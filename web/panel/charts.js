@@ -160,6 +160,7 @@ import * as quindarvexText from "./text.js";
       this.changed = new Set(chartNames);
       this.moved = new Set();
       this.pending = 0;  // the timer of a draw that waits
+      this.unseen = new Set();  // the charts out of sight
       this.font = baseFont;  // px, the labels' size
       // Each chart's legends' keys, for its picture.
       this.legends = {
@@ -421,8 +422,9 @@ import * as quindarvexText from "./text.js";
 
     // Each chart whose data or probe changed drawn again, at once rather
     // than at the end of the task, so that its picture, taken next, shows
-    // what it was just given.
-    draw() {
+    // what it was just given; one out of sight only when it comes into
+    // view, or where `all`.
+    draw(all = false) {
       const s = this.samples;
       const o = this.takeOffs;
       const c = this.cursor;
@@ -434,7 +436,12 @@ import * as quindarvexText from "./text.js";
         takeOff: () => [o.bounce.slice(), o.vx.slice(), o.r_omega.slice()],
         energy: () => [s.t.slice(), ...energyNames.map((key) => s[key].slice())],
       };
+      const due = (name) => all || !this.unseen.has(name);
+      for (const name of this.moved) {
+        if (due(name) && !this.changed.has(name)) this.plots[name].redraw(false, false);
+      }
       for (const name of this.changed) {
+        if (!due(name)) continue;
         const plot = this.plots[name];
         plot.batch(() => {
           plot.setData(/** @type {any} */ (data[name]()));
@@ -444,11 +451,20 @@ import * as quindarvexText from "./text.js";
           }
         });
       }
-      for (const name of this.moved) {
-        if (!this.changed.has(name)) this.plots[name].redraw(false, false);
+      for (const name of chartNames) {
+        if (due(name)) {
+          this.changed.delete(name);
+          this.moved.delete(name);
+        }
       }
-      this.changed.clear();
-      this.moved.clear();
+    }
+
+    // Chart `name` in view (`seen`) or out of sight; in view again, drawn
+    // if it changed meanwhile.
+    setSeen(name, seen) {
+      if (seen) this.unseen.delete(name);
+      else this.unseen.add(name);
+      if (seen) this.drawSoon();
     }
 
     // The charts that changed drawn in a task of their own, once the
@@ -618,7 +634,7 @@ import * as quindarvexText from "./text.js";
     // colours, at its full size, from the data and the bounce axis of the
     // chart shown.
     picture(name) {
-      this.draw();
+      this.draw(true);
       const shown = this.plots[name];
       const size = this.size(Math.round(baseSize.width * this.font / baseFont));
       const plot = new uPlot(this.options(name, paper, size), /** @type {any} */ (this.empty[name]));
@@ -1029,6 +1045,16 @@ import * as quindarvexText from "./text.js";
         charts.draw();
       };
       fitAll();
+      // A chart out of sight is drawn only once it comes into view.
+      if (typeof IntersectionObserver === "function") {
+        const seen = new IntersectionObserver((entries) => {
+          for (const entry of entries) {
+            const name = chartList.find((c) => figures[c.name] === entry.target).name;
+            charts.setSeen(name, entry.isIntersecting);
+          }
+        });
+        for (const { name } of chartList) seen.observe(figures[name]);
+      }
       if (typeof ResizeObserver === "function") {
         const observer = new ResizeObserver(fitAll);
         for (const { name } of chartList) observer.observe(figures[name]);

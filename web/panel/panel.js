@@ -411,7 +411,7 @@ import { createViews } from "./views.js";
       charts: () => charts.counts(),
       chartContents: () => charts.contents(),
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
-      drawCharts: () => charts.draw(),
+      drawCharts: () => charts.draw(true),
       chartPoint: (name, i) => charts.where(name, i),
       views: sections.views.surface,
       timeline: sections.timeline.actions,
