@@ -188,10 +188,15 @@ describe('the accessibility tree', () => {
       assert.equal(figures.length, 4);
       const said = figures.map((f) => [f.name, f.description]);
       const expected = [
-        [/^Path of the ball/, /height against x; now x -?\d\.\d{3} m, height \d\.\d{3} m\.$/],
-        [/^x \(m\) against time/, /x against time; now x \d\.\d{3} m at \d\.\d{4} s\.$/],
-        [/at each take-off/, /1 so far, the last \(bounce 0\): vx 1\.000 m\/s, R·ω 2\.500 m\/s\.$/],
-        [/^Energies/, /at \d\.\d{4} s: horizontal 0\.500, spin 1\.250, .* sum \d+\.\d{3} J\/kg\.$/],
+        [/^Path of the ball/, new RegExp('height against x, over \\d\\.\\d{4} s since the launch: ' +
+                                         'x from .* m, height from .* m, highest .* m; ' +
+                                         'no take-off since the launch; ' +
+                                         'now x -?\\d\\.\\d{3} m, height \\d\\.\\d{3} m\\.$')],
+        [/^x \(m\) against time/,
+         /x against time over .*; no take-off since the launch; now x \d\.\d{3} m at \d\.\d{4} s\.$/],
+        [/at each take-off/, new RegExp('1 so far: .*; bounce 0 at 0\\.0000 s \\(vx 1\\.000, R·ω 2\\.500 m/s\\); ' +
+                                        'the last \\(bounce 0\\): vx 1\\.000 m/s, R·ω 2\\.500 m/s\\.$')],
+        [/^Energies/, /at \d\.\d{4} s: horizontal 0\.500, spin 1\.250, .* sum \d+\.\d{2} J\/kg\.$/],
       ];
       for (const [i, [name, description]] of expected.entries()) {
         assert.match(said[i][0], name, `chart ${i + 1}'s name`);

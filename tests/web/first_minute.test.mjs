@@ -227,7 +227,7 @@ describe('between the end and Start again', () => {
   // What still works once the program has ended.
   const working = ['#start-again', '#panel-csv', '#panel-spreadsheet', '#panel-copy',
                    '#panel-derived', '#panel-link', '#panel-language', '#panel-fullscreen',
-                   '#panel-tell', '.chart-png', '#panel-welcome button'];
+                   '#panel-tell', '.chart-png', '.chart-table', '#panel-welcome button'];
 
   test('every control is disabled, and says why, or works; axe finds nothing', async () => {
     const page = await openPage(browser);

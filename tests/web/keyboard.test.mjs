@@ -227,7 +227,7 @@ const where = (page) => page.tab.evaluate(() => {
   return {
     key: e.id || `${e.tagName.toLowerCase()}@${all.indexOf(e)}`,
     name: e.getAttribute('aria-label') || e.textContent.trim().slice(0, 40) || e.id,
-    toolbar: bar ? bar.getAttribute('aria-label') : null,
+    toolbar: bar ? bar.getAttribute('aria-label') ?? bar.getAttribute('aria-labelledby') : null,
     row: row ? row.dataset.param : null,
     factor: row !== null && bar !== null,
     target: targets.findIndex((t) => t === e || t.contains(e)),

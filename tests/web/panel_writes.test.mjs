@@ -2,7 +2,9 @@
 // MutationObserver on the panel: only what changed, each element at most
 // once per interval of the figures at full pace, nothing at all in a frame
 // that takes no step, and the figures never more than an interval behind
-// the last step. Times are the page's own clock, read in the page's frames:
+// the last step; with a chart's probe set and its table open, the same,
+// and no frame that reads the panel's layout. Times are the page's own
+// clock, read in the page's frames:
 // each write is known to lie between two readings, and every bound below
 // holds however slowly the machine runs.
 import assert from 'node:assert/strict';
@@ -94,6 +96,25 @@ function watch(page, count, start) {
   }), count, start);
 }
 
+// Each element's writes an interval apart: between the clock before one
+// and the clock after the next, an interval at least. Returns those that
+// came sooner.
+function early(all) {
+  const last = new Map();
+  const soon = [];
+  for (const { from, to, writes } of [...all].sort((a, b) => a.from - b.from)) {
+    for (const what of new Set(writes.map((w) => w.what))) {
+      // A millisecond of slack for the browser's coarsened clock; a write
+      // in every frame comes 16 ms after the last.
+      if (last.has(what) && to - last.get(what) < readoutInterval - 1) {
+        soon.push(`${what}: ${(to - last.get(what)).toFixed(1)} ms`);
+      }
+      last.set(what, from);
+    }
+  }
+  return soon;
+}
+
 const unchanged = (frames) => frames.flatMap((f) => f.writes)
   .filter((w) => w.before === w.after).map((w) => w.what);
 
@@ -106,21 +127,7 @@ test('running at full pace, the panel writes only what changed, each at most onc
     const all = [...frames, ...between];
     assert.deepEqual(unchanged(all), [], 'writes that changed nothing');
 
-    // Each element's writes an interval apart: between the clock before
-    // one and the clock after the next, an interval at least.
-    const last = new Map();
-    const early = [];
-    for (const { from, to, writes } of all.sort((a, b) => a.from - b.from)) {
-      for (const what of new Set(writes.map((w) => w.what))) {
-        // A millisecond of slack for the browser's coarsened clock; a write
-        // in every frame comes 16 ms after the last.
-        if (last.has(what) && to - last.get(what) < readoutInterval - 1) {
-          early.push(`${what}: ${(to - last.get(what)).toFixed(1)} ms`);
-        }
-        last.set(what, from);
-      }
-    }
-    assert.deepEqual(early, [], 'writes sooner than an interval after the last');
+    assert.deepEqual(early(all), [], 'writes sooner than an interval after the last');
     const maxWrites = all.flatMap((f) => f.writes)
       .filter((w) => /#panel-timeline\/\d+ max$/.test(w.what));
     assert.ok(maxWrites.length >= 2, `the timeline's range followed the run: ${maxWrites.length}`);
@@ -177,6 +184,59 @@ test('a frame that takes no step writes nothing: a slow pace\'s, and paused', as
     assert.ok(held.frames.every((f) => f.steps === held.frames[0].steps), 'no step was taken');
     assert.deepEqual([...held.frames, ...held.between].flatMap((f) => f.writes), [],
                      'writes in frames paused');
+  } finally {
+    await page.close();
+  }
+});
+
+test('a chart\'s probe set and its table open, the panel still writes each at most once an ' +
+     'interval, and no frame reads its layout', async () => {
+  const page = await openPage(browser);
+  try {
+    await page.tab.focus('#panel-chart-x-probe');
+    await page.press('End');
+    await page.tab.click('button.chart-table[data-chart="energy"]');
+    // Every read of the panel's layout made within an animation frame's
+    // callback, by name.
+    await page.tab.evaluate(() => {
+      window.layoutReads = [];
+      let inFrame = false;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => request((time) => {
+        inFrame = true;
+        try {
+          f(time);
+        } finally {
+          inFrame = false;
+        }
+      });
+      const watchRead = (proto, name) => {
+        const d = Object.getOwnPropertyDescriptor(proto, name);
+        const read = (original) => function (...args) {
+          const element = this === window ? args[0] : this;
+          if (inFrame && element.closest('#panel')) window.layoutReads.push(name);
+          return original.apply(this, args);
+        };
+        if (d.get) Object.defineProperty(proto, name, { ...d, get: read(d.get) });
+        else Object.defineProperty(proto, name, { ...d, value: read(d.value) });
+      };
+      for (const name of ['offsetWidth', 'offsetHeight', 'offsetTop', 'offsetLeft']) {
+        watchRead(HTMLElement.prototype, name);
+      }
+      for (const name of ['clientWidth', 'clientHeight', 'getBoundingClientRect',
+                          'getClientRects', 'scrollWidth', 'scrollHeight']) {
+        watchRead(Element.prototype, name);
+      }
+      watchRead(window, 'getComputedStyle');
+    });
+    const { frames, between } = await watch(page, 120, 'run');
+    assert.ok(frames.filter((f) => f.steps > frames[0].steps).length > 100, 'the ball ran');
+    const all = [...frames, ...between];
+    assert.ok(all.some((f) => f.writes.some((w) => /^td/.test(w.what))), 'the table followed');
+    assert.deepEqual(unchanged(all), [], 'writes that changed nothing');
+    assert.deepEqual(early(all), [], 'writes sooner than an interval after the last');
+    assert.deepEqual(await page.tab.evaluate(() => window.layoutReads), [],
+                     'the panel\'s layout read in a frame');
   } finally {
     await page.close();
   }

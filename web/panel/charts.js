@@ -1,20 +1,30 @@
 // The teaching panel's four charts, drawn by uPlot from samples of the run:
 // the ball's path, x against time, vx and R·ω at each take-off, and the
-// energies against time.
+// energies against time, each against the time since the launch in force.
+// Each has a probe that reads its points by pointer, touch or keys, a text
+// that says its shape, and a table of its latest points.
 
 // uPlot is started on its own (see ../libraries.js): null if it threw as
 // it started, which leaves the charts to fail where they are made.
 import uPlot from "uplot";
 import * as quindarvexDom from "./dom.js";
 import * as quindarvexLibraries from "../libraries.js";
+import { energyTexts } from "./steady.js";
+import { toolbar as rove } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
   const { t, tx, tick, number: fixed } = quindarvexText;
   const { createMarkup, write } = quindarvexDom;
   const maxChartPoints = 1500;
-  // ms between chart redraws: a pace the eye follows, and no faster, since
-  // each redraw paints four canvases.
-  const chartInterval = 250;
+  // A chart's size where its labels are 12 px high; it grows with its
+  // labels, which take the font size that the page's style gives the
+  // chart's box, no wider than the box.
+  const baseFont = 12;
+  const baseSize = { width: 500, height: 170 };
+  // The charting library's own font family.
+  const fontFamily = 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", Arial, ' +
+    '"Noto Sans", sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", ' +
+    '"Noto Color Emoji"';
 
   // One colour per figure, the same in the charts and in the panel's
   // energy bars; vx and R·ω take those of their energies.
@@ -118,56 +128,159 @@ import * as quindarvexText from "./text.js";
     return picture;
   }
 
+  const chartNames = ["path", "x", "takeOff", "energy"];
+  const energyNames = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
+
   // The four charts, drawn by uPlot from the panel's samples of the run.
   // A launch from the starting point (a menu choice or a relaunch) starts
-  // them afresh: what they show is the run since the last launch, and the
-  // take-off chart begins with the launch in force, numbering the bounces
-  // from it.
+  // them afresh: what they show is the run since the last launch, against
+  // the time since it, and the take-off chart begins with the launch in
+  // force, numbering the bounces from it. Each chart has a probe, the
+  // index of the point that it reads, or none.
   // `places` are the elements of the charts by name, `captions` their
-  // captions; the legends, titles and buttons that the charts add are
-  // written in the language in force by `render`.
+  // captions; the legends that the charts add are written in the language
+  // in force by `render`.
   class Charts {
-    constructor(places, captions, width) {
-      this.markup = createMarkup();
+    constructor(places, captions) {
+      this.places = places;
       this.language = null;
-      // Each chart's legends' keys, for its picture.
-      this.legends = {};
-      this.samples = { t: [], x: [], y: [], horizontal: [], spin: [], grip: [],
-                       vertical: [], squeeze: [], total: [] };
+      // The energies that the model holds equal are kept as the panel
+      // shows them, from the readouts' steady figures.
+      this.samples = { clock: [], t: [], steps: [], x: [], y: [], horizontal: [], spin: [],
+                       grip: [], vertical: [], squeeze: [], total: [] };
       this.stride = 1;  // frames per sample; doubles each time the samples are halved
       this.skipped = 0;
-      this.takeOffs = { bounce: [], vx: [], r_omega: [] };
+      this.launchClock = 0;  // s, the clock of the launch in force
+      this.takeOffs = { bounce: [], t: [], vx: [], r_omega: [] };
       this.takeOffClocks = [];
-      this.dirty = true;
-      this.lastDraw = 0;
+      this.pinned = { x: [], y: [] };
+      this.cursor = null;  // the readouts of the step shown again
+      this.probes = { path: null, x: null, takeOff: null, energy: null };
+      // The charts whose data changed since they were drawn, and those
+      // whose probe alone moved.
+      this.changed = new Set(chartNames);
+      this.moved = new Set();
       this.pending = 0;  // the timer of a draw that waits
-      const size = { width, height: 170 };
-      // An axis's label and ticks, in the language in force when drawn.
-      const axis = (palette, key, extra = {}) =>
-        ({ label: () => t(key), values: (u, splits) => splits.map((v) => (v == null ? "" : tick(v))),
-           stroke: palette.text, grid: { stroke: palette.grid }, ticks: { stroke: palette.ticks },
-           labelSize: 22, size: 60, space: 24, ...extra });
-      // On the screen, uPlot's legend below each chart, its labels in the
-      // language in force; a picture draws its own.
-      const legend = (palette, key) =>
-        (palette === screen ? this.markup.element("span", { text: tx(key) }) : t(key));
-      const line = (palette, key, extra = {}) =>
-        ({ label: legend(palette, "charts." + key), stroke: inked(palette, colours[key]),
-           width: 2, ...extra });
-      const common = (palette) =>
-        ({ ...size, legend: { show: palette === screen, live: false }, cursor: { show: false } });
+      this.unseen = new Set();  // the charts out of sight
+      this.font = baseFont;  // px, the labels' size
+      // Each chart's legends' keys, for its picture.
       this.legends = {
         path: ["charts.path", "charts.pinned", "charts.shown"], x: ["charts.x"],
         takeOff: ["charts.vx", "charts.r_omega"],
-        energy: ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]
-          .map((name) => "charts." + name),
+        energy: energyNames.map((name) => "charts." + name),
       };
-      this.pinned = { x: [], y: [] };
-      this.cursor = null;  // the readouts of the step shown again
-      // A vertical line at the time of the step shown again.
-      const cursorLine = (palette) => (u) => {
+      // Each chart's title, its caption's key.
+      this.titles = {};
+      for (const name of chartNames) this.titles[name] = captions[name].key;
+      // Each chart's data before its first draw.
+      this.empty = {
+        path: [null, [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
+        energy: [[], [], [], [], [], [], []],
+      };
+      this.plots = {};
+      this.build(() => baseSize.width);
+    }
+
+    // The chart's size at the labels' size in force.
+    size(width) {
+      return { width, height: Math.round(baseSize.height * this.font / baseFont) };
+    }
+
+    // The charts made afresh at the labels' size in force, each as wide
+    // as `widthOf(name)` says, drawn at their next draw.
+    build(widthOf) {
+      this.markup = createMarkup();
+      for (const name of chartNames) {
+        if (this.plots[name]) this.plots[name].destroy();
+        const options = this.options(name, screen, this.size(widthOf(name)));
+        this.plots[name] = new uPlot(options, /** @type {any} */ (this.empty[name]),
+                                     this.places[name]);
+        this.changed.add(name);
+      }
+      if (this.language !== null) this.markup.render(this.language);
+    }
+
+    // Chart `name`'s options in a palette's colours, at `size`.
+    options(name, palette, size) {
+      const scale = this.font / baseFont;
+      const font = `${this.font}px ${fontFamily}`;
+      // An axis's label and ticks, in the language in force when drawn.
+      const axis = (key, extra = {}) =>
+        ({ label: () => t(key), values: (u, splits) => splits.map((v) => (v == null ? "" : tick(v))),
+           stroke: palette.text, grid: { stroke: palette.grid },
+           ticks: { stroke: palette.ticks, size: 10 * scale },
+           font, labelFont: "bold " + font, gap: 5 * scale,
+           labelSize: 22 * scale, size: 60 * scale, space: 24 * scale, ...extra });
+      // On the screen, uPlot's legend below each chart, its labels in the
+      // language in force; a picture draws its own.
+      const legend = (key) =>
+        (palette === screen ? this.markup.element("span", { text: tx(key) }) : t(key));
+      const line = (key, extra = {}) =>
+        ({ label: legend("charts." + key), stroke: inked(palette, colours[key]),
+           width: 2, ...extra });
+      // The cursor at the step shown again, and on the screen the probe.
+      const hooks = { draw: [...(name === "path" ? [] : [this.cursorLine(palette)]),
+                             ...(palette === screen ? [this.probeMark(name)] : [])] };
+      const common = { ...size, legend: { show: palette === screen, live: false },
+                       cursor: { show: false }, hooks };
+      const facets = [{ scale: "x", auto: true }, { scale: "y", auto: true }];
+      const timed = { x: { time: false, range: readableRange } };
+      switch (name) {
+        case "path":
+          return {
+            ...common, mode: 2,
+            scales: { ...timed, y: { range: readableRange } },
+            axes: [axis("charts.axis.x"), axis("charts.axis.height")],
+            series: [{}, line("path", { paths: uPlot.paths.linear(),
+                                        points: { show: false }, facets }),
+                     { label: legend("charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)",
+                       width: 2, dash: [6, 4], paths: uPlot.paths.linear(),
+                       points: { show: false }, facets },
+                     { label: legend("charts.shown"), stroke: palette.ink, width: 0,
+                       paths: () => null, points: { show: true, size: 9, fill: palette.ink },
+                       facets }],
+          };
+        case "x":
+          return {
+            ...common, scales: { ...timed, y: { range: readableRange } },
+            axes: [axis("charts.axis.t"), axis("charts.axis.x")],
+            series: [{ label: t("charts.axis.t") }, line("x")],
+          };
+        case "takeOff":
+          return {
+            ...common,
+            scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
+                      y: { range: readableRange } },
+            axes: [axis("charts.axis.takeoff",
+                        { space: 40 * scale, incrs: [1, 2, 5, 10, 20, 50, 100] }),
+                   axis("charts.axis.velocity")],
+            series: [{ label: t("charts.axis.takeoff") },
+                     line("vx", { points: { size: 7 } }),
+                     line("r_omega", { points: { size: 7 } })],
+          };
+        default:
+          return {
+            ...common, scales: { ...timed, along: { range: readableRange },
+                                 across: { range: readableRange } },
+            axes: [axis("charts.axis.t"),
+                   axis("charts.axis.along", { scale: "along" }),
+                   axis("charts.axis.across", { scale: "across", side: 1, grid: { show: false } })],
+            series: [{ label: t("charts.axis.t") },
+                     line("horizontal", { scale: "along" }),
+                     line("spin", { scale: "along" }),
+                     line("grip", { scale: "along", width: 1 }),
+                     line("vertical", { scale: "across" }),
+                     line("squeeze", { scale: "across", width: 1 }),
+                     line("total", { scale: "across", width: 1, dash: [4, 4] })],
+          };
+      }
+    }
+
+    // A vertical line at the time of the step shown again.
+    cursorLine(palette) {
+      return (u) => {
         if (!this.cursor) return;
-        const left = u.valToPos(this.cursor.sim_clock, "x", true);
+        const left = u.valToPos(this.cursor.sim_clock - this.launchClock, "x", true);
         const ctx = u.ctx;
         ctx.save();
         ctx.strokeStyle = palette.ink;
@@ -179,84 +292,57 @@ import * as quindarvexText from "./text.js";
         ctx.stroke();
         ctx.restore();
       };
-      const facets = [{ scale: "x", auto: true }, { scale: "y", auto: true }];
-      // Each chart's options in a palette's colours.
-      this.options = {
-        path: (palette) => ({
-          ...common(palette), mode: 2,
-          scales: { x: { time: false, range: readableRange }, y: { range: readableRange } },
-          axes: [axis(palette, "charts.axis.x"), axis(palette, "charts.axis.height")],
-          series: [{}, line(palette, "path", { paths: uPlot.paths.linear(),
-                                               points: { show: false }, facets }),
-                   { label: legend(palette, "charts.pinned"), stroke: "rgba(90, 190, 255, 0.8)",
-                     width: 2, dash: [6, 4], paths: uPlot.paths.linear(),
-                     points: { show: false }, facets },
-                   { label: legend(palette, "charts.shown"), stroke: palette.ink, width: 0,
-                     paths: () => null, points: { show: true, size: 9, fill: palette.ink },
-                     facets }],
-        }),
-        x: (palette) => ({
-          ...common(palette), scales: { x: { time: false, range: readableRange },
-                                        y: { range: readableRange } },
-          axes: [axis(palette, "charts.axis.t"), axis(palette, "charts.axis.x")],
-          hooks: { draw: [cursorLine(palette)] },
-          series: [{ label: t("charts.axis.t") }, line(palette, "x")],
-        }),
-        takeOff: (palette) => ({
-          ...common(palette),
-          scales: { x: { time: false, auto: false, min: -0.5, max: 4.5 },
-                    y: { range: readableRange } },
-          axes: [axis(palette, "charts.axis.takeoff",
-                      { space: 40, incrs: [1, 2, 5, 10, 20, 50, 100] }),
-                 axis(palette, "charts.axis.velocity")],
-          series: [{ label: t("charts.axis.takeoff") },
-                   line(palette, "vx", { points: { size: 7 } }),
-                   line(palette, "r_omega", { points: { size: 7 } })],
-        }),
-        energy: (palette) => ({
-          ...common(palette), scales: { x: { time: false, range: readableRange },
-                                        along: { range: readableRange },
-                                        across: { range: readableRange } },
-          axes: [axis(palette, "charts.axis.t"),
-                 axis(palette, "charts.axis.along", { scale: "along" }),
-                 axis(palette, "charts.axis.across",
-                      { scale: "across", side: 1, grid: { show: false } })],
-          hooks: { draw: [cursorLine(palette)] },
-          series: [{ label: t("charts.axis.t") },
-                   line(palette, "horizontal", { scale: "along" }),
-                   line(palette, "spin", { scale: "along" }),
-                   line(palette, "grip", { scale: "along", width: 1 }),
-                   line(palette, "vertical", { scale: "across" }),
-                   line(palette, "squeeze", { scale: "across", width: 1 }),
-                   line(palette, "total", { scale: "across", width: 1, dash: [4, 4] })],
-        }),
-      };
-      // Each chart's data before its first draw.
-      this.empty = {
-        path: [null, [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
-        energy: [[], [], [], [], [], [], []],
-      };
-      this.plots = {};
-      for (const name of Object.keys(this.options)) {
-        this.plots[name] = new uPlot(this.options[name](screen),
-                                     /** @type {any} */ (this.empty[name]), places[name]);
-      }
-      // Each chart's title, its caption's key; a button beside it saves
-      // its picture.
-      this.titles = {};
-      for (const name of Object.keys(this.plots)) {
-        const caption = captions[name];
-        this.titles[name] = caption.key;
-        const button = this.markup.element("button", {
-          type: "button", class: "chart-png", "data-chart": name,
-          title: tx("charts.png.title"), text: tx("charts.png") });
-        button.addEventListener("click", () => this.savePng(name));
-        caption.element.append(" ", button);
-      }
     }
 
-    // The legends and buttons in `language`; in another language than
-    // before, the axes drawn again.
+    // Where chart `name`'s point `i` is drawn: the value along x at which
+    // a time chart's probe draws its line (null for the path), and the
+    // point of each series, [x, y, its scale].
+    marks(name, i) {
+      const s = this.samples;
+      const o = this.takeOffs;
+      if (name === "path") return { line: null, points: [[s.x[i], s.y[i], "y"]] };
+      if (name === "x") return { line: s.t[i], points: [[s.t[i], s.x[i], "y"]] };
+      if (name === "takeOff") {
+        return { line: o.bounce[i],
+                 points: [[o.bounce[i], o.vx[i], "y"], [o.bounce[i], o.r_omega[i], "y"]] };
+      }
+      return { line: s.t[i], points: energyNames.map((key, k) =>
+        [s.t[i], s[key][i], k < 3 ? "along" : "across"]) };
+    }
+
+    // The probe of chart `name` drawn: a line at its time, a ring on each
+    // of its series.
+    probeMark(name) {
+      return (u) => {
+        const i = this.probes[name];
+        if (i === null || i >= this.count(name)) return;
+        const { line, points } = this.marks(name, i);
+        const ratio = uPlot.pxRatio;
+        const radius = 6 * ratio * this.font / baseFont;
+        const ctx = u.ctx;
+        ctx.save();
+        ctx.strokeStyle = screen.ink;
+        ctx.lineWidth = 2 * ratio;
+        ctx.setLineDash([]);
+        ctx.beginPath();
+        if (line !== null) {
+          const left = u.valToPos(line, "x", true);
+          ctx.moveTo(left, u.bbox.top);
+          ctx.lineTo(left, u.bbox.top + u.bbox.height);
+        }
+        for (const [x, y, scale] of points) {
+          const left = u.valToPos(x, "x", true);
+          const top = u.valToPos(y, scale, true);
+          ctx.moveTo(left + radius, top);
+          ctx.arc(left, top, radius, 0, 2 * Math.PI);
+        }
+        ctx.stroke();
+        ctx.restore();
+      };
+    }
+
+    // The legends in `language`; in another language than before, the
+    // axes drawn again.
     render(language) {
       this.markup.render(language);
       if (this.language !== null && language !== this.language) {
@@ -265,108 +351,169 @@ import * as quindarvexText from "./text.js";
       this.language = language;
     }
 
-    // Every series emptied.
+    // The charts at labels of `font` px, each no wider than its box
+    // (`rooms`, by chart, 0 where the box is not laid out) nor than its
+    // size at that font. Returns the height of each.
+    fit(font, rooms) {
+      const widthOf = (name) => {
+        const full = Math.round(baseSize.width * font / baseFont);
+        return rooms[name] > 0 ? Math.min(rooms[name], full) : full;
+      };
+      if (font !== this.font) {
+        this.font = font;
+        this.build(widthOf);
+      } else {
+        for (const name of chartNames) {
+          const size = this.size(widthOf(name));
+          if (size.width !== this.plots[name].width) this.plots[name].setSize(size);
+        }
+      }
+      return this.size(0).height;
+    }
+
+    // Every series emptied; every probe let go.
     reset() {
       for (const key of Object.keys(this.samples)) this.samples[key] = [];
       for (const key of Object.keys(this.takeOffs)) this.takeOffs[key] = [];
       this.takeOffClocks = [];
       this.stride = 1;
       this.skipped = 0;
-      this.dirty = true;
+      for (const name of chartNames) {
+        this.probes[name] = null;
+        this.changed.add(name);
+      }
     }
 
     add(r) {
       if (++this.skipped < this.stride) return;
       this.skipped = 0;
       const s = this.samples;
-      s.t.push(r.sim_clock); s.x.push(r.ball_x); s.y.push(r.ball_y);
-      for (const key of ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]) {
-        s[key].push(r[key]);
-      }
+      s.clock.push(r.sim_clock); s.t.push(r.sim_clock - this.launchClock);
+      s.steps.push(r.steps); s.x.push(r.ball_x); s.y.push(r.ball_y);
+      s.horizontal.push(r.steady_horizontal); s.spin.push(r.steady_spin);
+      s.grip.push(r.grip); s.vertical.push(r.vertical); s.squeeze.push(r.squeeze);
+      s.total.push(r.steady_total);
       if (s.t.length > maxChartPoints) {
         for (const key of Object.keys(s)) s[key] = s[key].filter((_, i) => i % 2 === 0);
         this.stride *= 2;
+        // A probe on a sample that went reads the one before it.
+        for (const name of ["path", "x", "energy"]) {
+          if (this.probes[name] !== null) this.probes[name] = Math.floor(this.probes[name] / 2);
+        }
       }
-      this.dirty = true;
+      for (const name of ["path", "x", "energy"]) this.changed.add(name);
     }
 
     // Take-offs in the order the run made them; bounce 0 is a launch from
-    // the starting point, which starts the charts afresh.
+    // the starting point, which starts the charts afresh, its clock at 0.
     addTakeOffs(list) {
       for (const takeOff of list) {
-        if (takeOff.bounce === 0) this.reset();
+        if (takeOff.bounce === 0) {
+          this.reset();
+          this.launchClock = takeOff.sim_clock;
+        }
         this.takeOffs.bounce.push(takeOff.bounce);
+        this.takeOffs.t.push(takeOff.sim_clock - this.launchClock);
         this.takeOffClocks.push(takeOff.sim_clock);
         this.takeOffs.vx.push(takeOff.vx);
         this.takeOffs.r_omega.push(takeOff.r_omega);
       }
-      if (list.length > 0) this.dirty = true;
+      if (list.length > 0) this.changed.add("takeOff");
     }
 
-    // Drawn at most every chartInterval: samples that come sooner wait for
-    // a draw that follows, so that the last of them is always shown.
-    draw(now, force = false) {
-      if (!this.dirty) return;
-      if (!force && now - this.lastDraw < chartInterval) {
-        if (this.pending === 0) {
-          this.pending = setTimeout(() => {
-            this.pending = 0;
-            this.draw(performance.now(), true);
-          }, chartInterval - (now - this.lastDraw));
-        }
-        return;
-      }
-      clearTimeout(this.pending);
-      this.pending = 0;
+    // Each chart whose data or probe changed drawn again, at once rather
+    // than at the end of the task, so that its picture, taken next, shows
+    // what it was just given; one out of sight only when it comes into
+    // view, or where `all`.
+    draw(all = false) {
       const s = this.samples;
-      const p = this.plots;
-      const c = this.cursor;
-      // Each chart drawn at once rather than at the end of the task, so
-      // that its picture, taken next, shows what it was just given.
-      p.path.batch(() => p.path.setData([null, [s.x.slice(), s.y.slice()],
-                                         [this.pinned.x.slice(), this.pinned.y.slice()],
-                                         c ? [[c.ball_x], [c.ball_y]] : [[], []]]));
-      p.x.batch(() => p.x.setData([s.t.slice(), s.x.slice()]));
       const o = this.takeOffs;
-      const lastBounce = o.bounce.length > 0 ? o.bounce[o.bounce.length - 1] : 0;
-      p.takeOff.batch(() => {
-        p.takeOff.setData([o.bounce.slice(), o.vx.slice(), o.r_omega.slice()]);
-        p.takeOff.setScale("x", { min: -0.5, max: Math.max(lastBounce, 4) + 0.5 });
-      });
-      p.energy.batch(() => p.energy.setData([s.t.slice(), s.horizontal.slice(), s.spin.slice(),
-                                             s.grip.slice(), s.vertical.slice(),
-                                             s.squeeze.slice(), s.total.slice()]));
-      this.dirty = false;
-      this.lastDraw = now;
+      const c = this.cursor;
+      const data = {
+        path: () => [null, [s.x.slice(), s.y.slice()],
+                     [this.pinned.x.slice(), this.pinned.y.slice()],
+                     c ? [[c.ball_x], [c.ball_y]] : [[], []]],
+        x: () => [s.t.slice(), s.x.slice()],
+        takeOff: () => [o.bounce.slice(), o.vx.slice(), o.r_omega.slice()],
+        energy: () => [s.t.slice(), ...energyNames.map((key) => s[key].slice())],
+      };
+      const due = (name) => all || !this.unseen.has(name);
+      for (const name of this.moved) {
+        if (due(name) && !this.changed.has(name)) this.plots[name].redraw(false, false);
+      }
+      for (const name of this.changed) {
+        if (!due(name)) continue;
+        const plot = this.plots[name];
+        plot.batch(() => {
+          plot.setData(/** @type {any} */ (data[name]()));
+          if (name === "takeOff") {
+            const last = o.bounce.length > 0 ? o.bounce[o.bounce.length - 1] : 0;
+            plot.setScale("x", { min: -0.5, max: Math.max(last, 4) + 0.5 });
+          }
+        });
+      }
+      for (const name of chartNames) {
+        if (due(name)) {
+          this.changed.delete(name);
+          this.moved.delete(name);
+        }
+      }
+    }
+
+    // Chart `name` in view (`seen`) or out of sight; in view again, drawn
+    // if it changed meanwhile.
+    setSeen(name, seen) {
+      if (seen) this.unseen.delete(name);
+      else this.unseen.add(name);
+      if (seen) this.drawSoon();
+    }
+
+    // The charts that changed drawn in a task of their own, once the
+    // frame has been laid out: a chart's canvas takes its font from the
+    // page's style, which the frame's writes would have the browser
+    // compute again at once.
+    drawSoon() {
+      if (this.pending !== 0 || (this.changed.size === 0 && this.moved.size === 0)) return;
+      this.pending = setTimeout(() => {
+        this.pending = 0;
+        this.draw();
+      }, 0);
     }
 
     // The run's path so far kept as the pinned run's, from its last launch
     // (at clock `launchClock`).
     pin(launchClock = -Infinity) {
       const s = this.samples;
-      const from = s.t.findIndex((time) => time >= launchClock);
-      const start = from < 0 ? s.t.length : from;
+      const from = s.clock.findIndex((time) => time >= launchClock);
+      const start = from < 0 ? s.clock.length : from;
       this.pinned = { x: s.x.slice(start), y: s.y.slice(start) };
-      this.dirty = true;
+      this.changed.add("path");
     }
 
     unpin() {
       this.pinned = { x: [], y: [] };
-      this.dirty = true;
+      this.changed.add("path");
     }
 
-    // The run went on from an earlier step, at clock `clock`: the samples
-    // and take-offs after it go.
-    trim(clock) {
+    // The run went on from an earlier step, at clock `clock`, under the
+    // launch at `launchClock`: the samples and take-offs after it go.
+    trim(clock, launchClock) {
       const s = this.samples;
-      const keep = s.t.findIndex((time) => time > clock);
+      const keep = s.clock.findIndex((time) => time > clock);
       if (keep >= 0) for (const key of Object.keys(s)) s[key].length = keep;
       const kept = this.takeOffClocks.findIndex((time) => time > clock);
       if (kept >= 0) {
         for (const key of Object.keys(this.takeOffs)) this.takeOffs[key].length = kept;
         this.takeOffClocks.length = kept;
       }
-      this.dirty = true;
+      this.launchClock = launchClock;
+      for (const name of chartNames) {
+        const count = this.count(name);
+        if (this.probes[name] !== null) {
+          this.probes[name] = count > 0 ? Math.min(this.probes[name], count - 1) : null;
+        }
+        this.changed.add(name);
+      }
     }
 
     // The cursor at the step shown again (its readouts), or none.
@@ -375,16 +522,123 @@ import * as quindarvexText from "./text.js";
         (a !== null && b !== null && a.steps === b.steps && a.sim_clock === b.sim_clock);
       if (same(this.cursor, r)) return;
       this.cursor = r;
-      this.dirty = true;
+      for (const name of ["path", "x", "energy"]) this.changed.add(name);
+    }
+
+    // The points of chart `name`: the take-offs, or the samples.
+    count(name) {
+      return name === "takeOff" ? this.takeOffs.bounce.length : this.samples.t.length;
+    }
+
+    // Chart `name`'s point `i`: a take-off's bounce, time since the launch,
+    // vx and R·ω, or a sample's step, time, place and energies.
+    point(name, i) {
+      if (name === "takeOff") {
+        const o = this.takeOffs;
+        return { bounce: o.bounce[i], t: o.t[i], vx: o.vx[i], r_omega: o.r_omega[i] };
+      }
+      const s = this.samples;
+      const p = { step: s.steps[i], t: s.t[i], x: s.x[i], y: s.y[i] };
+      for (const key of energyNames) p[key] = s[key][i];
+      return p;
+    }
+
+    // The latest `n` points of chart `name`, the newest last.
+    latest(name, n) {
+      const count = this.count(name);
+      const list = [];
+      for (let i = Math.max(0, count - n); i < count; ++i) list.push(this.point(name, i));
+      return list;
+    }
+
+    // The shape of the run so far: the samples' extremes (each series'
+    // least and most, and the highest point) and the take-offs.
+    shape() {
+      const s = this.samples;
+      const range = (values) => {
+        let least = Infinity;
+        let most = -Infinity;
+        for (const v of values) {
+          if (v < least) least = v;
+          if (v > most) most = v;
+        }
+        return [least, most];
+      };
+      const top = s.y.indexOf(range(s.y)[1]);
+      const ranges = {};
+      for (const key of ["x", "y", ...energyNames]) ranges[key] = range(s[key]);
+      return {
+        samples: s.t.length, span: s.t.length > 0 ? s.t[s.t.length - 1] : 0, ranges,
+        top: top < 0 ? null : { t: s.t[top], x: s.x[top], y: s.y[top] },
+        takeOffs: this.latest("takeOff", this.count("takeOff")),
+        vx: range(this.takeOffs.vx), r_omega: range(this.takeOffs.r_omega),
+      };
+    }
+
+    // The point that chart `name`'s probe reads, or null.
+    probe(name) {
+      return this.probes[name];
+    }
+
+    // Chart `name`'s probe at point `i` (kept among its points), drawn
+    // with the next draw.
+    setProbe(name, i) {
+      const count = this.count(name);
+      if (count === 0) return;
+      this.probes[name] = Math.max(0, Math.min(count - 1, i));
+      this.moved.add(name);
+    }
+
+    // Chart `name`'s probe at its point nearest to where the pointer is,
+    // at (`clientX`, `clientY`) in the window: a time chart's at the time
+    // nearest to it, the path's at the point nearest to it on the screen.
+    probeAt(name, clientX, clientY) {
+      const count = this.count(name);
+      if (count === 0) return;
+      const u = this.plots[name];
+      const box = u.over.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) return;
+      // Where the pointer is in the chart's own pixels, whatever the zoom.
+      const left = (clientX - box.left) / box.width * u.bbox.width / uPlot.pxRatio;
+      const top = (clientY - box.top) / box.height * u.bbox.height / uPlot.pxRatio;
+      const s = this.samples;
+      let best = 0;
+      let bestDistance = Infinity;
+      if (name === "path") {
+        for (let i = 0; i < count; ++i) {
+          const d = Math.hypot(u.valToPos(s.x[i], "x") - left, u.valToPos(s.y[i], "y") - top);
+          if (d < bestDistance) [best, bestDistance] = [i, d];
+        }
+      } else {
+        const at = u.posToVal(left, "x");
+        const along = name === "takeOff" ? this.takeOffs.bounce : s.t;
+        for (let i = 0; i < count; ++i) {
+          const d = Math.abs(along[i] - at);
+          if (d < bestDistance) [best, bestDistance] = [i, d];
+        }
+      }
+      this.setProbe(name, best);
+    }
+
+    // Where chart `name`'s point `i` (of its first series) is drawn, in
+    // the window's CSS px, for the tests.
+    where(name, i) {
+      const u = this.plots[name];
+      const box = u.over.getBoundingClientRect();
+      const [x, y, scale] = this.marks(name, i).points[0];
+      const zoom = box.width / (u.bbox.width / uPlot.pxRatio);
+      return { x: box.left + u.valToPos(x, "x") * zoom, y: box.top + u.valToPos(y, scale) * zoom };
     }
 
     // The chart as a PNG picture, with its title and legend: a canvas.
     // The chart is drawn again for it, off the page, in the paper's
-    // colours, from the data and the bounce axis of the chart shown.
+    // colours, at its full size, from the data and the bounce axis of the
+    // chart shown.
     picture(name) {
-      this.draw(performance.now(), true);
+      this.draw(true);
       const shown = this.plots[name];
-      const plot = new uPlot(this.options[name](paper), this.empty[name]);
+      const size = this.size(Math.round(baseSize.width * this.font / baseFont));
+      const plot = new uPlot(this.options(name, paper, size), /** @type {any} */ (this.empty[name]));
       try {
         plot.batch(() => {
           plot.setData(shown.data);
@@ -418,67 +672,229 @@ import * as quindarvexText from "./text.js";
     }
 
     // What the charts hold, for the tests: the take-offs, the first and
-    // last sample's clock, the samples, and the points of the pinned run's
-    // dashed path.
+    // last sample's clock, the samples and their steps, the points of the
+    // pinned run's dashed path, and the CSS px of each chart's tick labels
+    // and axis labels as the charting library draws them.
     contents() {
       const o = this.takeOffs;
       const s = this.samples;
       return {
         takeOffs: o.bounce.map((bounce, i) => ({ bounce, vx: o.vx[i], r_omega: o.r_omega[i] })),
-        firstClock: s.t.length > 0 ? s.t[0] : null,
-        lastClock: s.t.length > 0 ? s.t[s.t.length - 1] : null,
+        firstClock: s.clock.length > 0 ? s.clock[0] : null,
+        lastClock: s.clock.length > 0 ? s.clock[s.clock.length - 1] : null,
         samples: s.t.length,
+        steps: s.steps.slice(),
         pinned: this.pinned.x.length,
+        labels: Object.fromEntries(chartNames.map((name) => [name, this.plots[name].axes
+          .flatMap((axis) => [axis.font[2], axis.labelFont[2]])])),
       };
     }
   }
 
   // ms between the charts' texts while the run goes on.
   const toldInterval = 500;
-  const chartWidth = 500;
+  // The rows of a chart's table, and the take-offs that its text names.
+  const tableRows = 10;
+  const namedTakeOffs = 6;
   const chartList = [
-    { name: "path", id: "panel-chart-path", title: "charts.path.title" },
-    { name: "x", id: "panel-chart-x", title: "charts.x.title" },
-    { name: "takeOff", id: "panel-chart-takeoff", title: "charts.takeoff.title" },
-    { name: "energy", id: "panel-chart-energy", title: "charts.energy.title" },
+    { name: "path", id: "panel-chart-path", title: "charts.path.title", key: "path" },
+    { name: "x", id: "panel-chart-x", title: "charts.x.title", key: "x" },
+    { name: "takeOff", id: "panel-chart-takeoff", title: "charts.takeoff.title", key: "takeoff" },
+    { name: "energy", id: "panel-chart-energy", title: "charts.energy.title", key: "energy" },
   ];
+  // Each chart's table: its columns' headings, and each column's text of
+  // a point (`f` formats a number with its decimals and a true minus).
+  const unit = (key, u) => () => t("charts.table.unit", { name: t(key), unit: t(u) });
+  const heading = (key) => () => t(key);
+  // A chart's energies as the readouts' steady figures, for their texts.
+  const steadyOf = (p) => ({
+    steady_horizontal: p.horizontal, steady_spin: p.spin, grip: p.grip, vertical: p.vertical,
+    squeeze: p.squeeze, steady_total: p.total, steady_along: 0, steady_across: 0 });
+  const energyColumns = energyNames.map((key) => [unit("charts." + key, "unit.J/kg"),
+    (p, f) => energyTexts(steadyOf(p), f)[key]]);
+  const tableColumns = {
+    path: [[heading("charts.axis.t"), (p, f) => f(p.t, 4)],
+           [heading("charts.axis.x"), (p, f) => f(p.x, 3)],
+           [heading("charts.axis.height"), (p, f) => f(p.y, 3)]],
+    x: [[heading("charts.axis.t"), (p, f) => f(p.t, 4)],
+        [heading("charts.axis.x"), (p, f) => f(p.x, 3)]],
+    takeOff: [[heading("charts.table.bounce"), (p) => String(p.bounce)],
+              [heading("charts.axis.t"), (p, f) => f(p.t, 4)],
+              [unit("charts.vx", "unit.m/s"), (p, f) => f(p.vx, 3)],
+              [unit("charts.r_omega", "unit.m/s"), (p, f) => f(p.r_omega, 3)]],
+    energy: [[heading("charts.axis.t"), (p, f) => f(p.t, 4)], ...energyColumns],
+  };
 
-  // The charts' section over `core`: the four charts fed from the run, and
-  // their texts. The charts rest on a library: where they cannot start, or
-  // later fail, the rest of the panel goes on without them, and
-  // `report(what, why)` says what is missing.
-  function createChartSection(core, report) {
+  // The charts' section over `core`: the four charts fed from the run,
+  // each with its probe, its text and its table. The charts rest on a
+  // library: where they cannot start, or later fail, the rest of the panel
+  // goes on without them, and `report(what, why)` says what is missing.
+  // `toggle(name)` opens or closes chart `name`'s table (the store's
+  // chartTables).
+  function createChartSection(core, report, toggle) {
     const markup = createMarkup();
     const { element } = markup;
     const places = {};
     const captions = {};
     const texts = {};
-    // A chart's picture is left to the eye; its text says what it plots
-    // and its latest values.
+    const boxes = {};
+    const figures = {};
+    // A chart's picture is left to the eye; its text says its shape and
+    // its latest values.
     const figure = ({ name, id, title }) => {
       places[name] = element("div", { id, "aria-hidden": "true" });
-      const caption = element("figcaption", { id: id + "-caption" }, [tx(title)]);
+      boxes[name] = element("div", { class: "chart-box" }, [places[name]]);
+      const titled = element("span", { id: id + "-title", text: tx(title) });
+      const caption = element("figcaption", { id: id + "-caption" }, [titled]);
       captions[name] = { element: caption, key: title };
       texts[name] = element("p", { id: id + "-text", class: "chart-text visually-hidden" });
-      return element("figure", { class: "chart", "aria-labelledby": id + "-caption",
-                                 "aria-describedby": id + "-text" },
-                     [caption, places[name], texts[name]]);
+      figures[name] = element("figure", { class: "chart", "aria-labelledby": id + "-title",
+                                          "aria-describedby": id + "-text" },
+                              [caption, boxes[name], texts[name]]);
+      return figures[name];
     };
     const root = element("section", { class: "charts", "aria-label": tx("charts.label") },
                          chartList.map(figure));
     const charts = quindarvexLibraries.optional(
-      "missing.charts", () => new Charts(places, captions, chartWidth), report);
+      "missing.charts", () => new Charts(places, captions), report);
+    const working = charts.counts() !== undefined;
 
-    // What the charts were given: the take-offs seen, the last of them,
-    // the step of the last sample.
+    // Numbers as the charts' texts write them: `digits` decimals, a true
+    // minus.
+    const f = (v, digits) => fixed(v, digits).replace("-", "\u2212");
+    const energyText = (p) => energyTexts(steadyOf(p), f);
+    // The text of point `p` of chart `name`, as its probe reads it.
+    function pointText(name, p) {
+      if (name === "takeOff") {
+        return t("charts.probe.takeoff", { bounce: p.bounce, t: f(p.t, 4), vx: f(p.vx, 3),
+                                           r_omega: f(p.r_omega, 3) });
+      }
+      if (name === "energy") return t("charts.probe.energy", { t: f(p.t, 4), ...energyText(p) });
+      return t("charts.probe." + name, { t: f(p.t, 4), x: f(p.x, 3), y: f(p.y, 3) });
+    }
+
+    // Each chart's probe: a slider over its points, named by its title,
+    // one Tab stop; the point it reads written below the chart. A pointer
+    // or a finger reads the point nearest it, the arrow keys move from
+    // point to point, Page Up and Page Down ten at a time, Home and End to
+    // the first and the last. The chart's tools: a toolbar of its PNG
+    // button and its table's disclosure, one Tab stop, the arrow keys
+    // moving between them. Its table: the latest points, written only
+    // while it is open.
+    const probes = {};
+    const readings = {};
+    const tables = {};
+    const tableButtons = {};
+    const keyMoves = { ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1,
+                       PageDown: -10, PageUp: 10 };
+    // Chart `name`'s probe written from the point it reads (the latest
+    // where it reads none).
+    function showProbe(name) {
+      const count = charts.count(name);
+      const i = charts.probe(name);
+      const shown = i === null ? count - 1 : i;
+      const text = count === 0 ? t("charts.probe.none") : pointText(name, charts.point(name, shown));
+      write(probes[name], "aria-valuemax", String(Math.max(0, count - 1)));
+      write(probes[name], "aria-valuenow", String(Math.max(0, shown)));
+      write(probes[name], "aria-valuetext", text);
+      write(readings[name], "text", i === null ? "" : text);
+      write(readings[name], "hidden", i === null);
+    }
+    function tools({ name, id, key }) {
+      probes[name] = element("div", {
+        id: id + "-probe", class: "chart-probe", role: "slider", tabindex: "0",
+        "aria-labelledby": id + "-title", "aria-valuemin": "0" });
+      readings[name] = element("p", { class: "chart-reading", "aria-hidden": "true", hidden: "" });
+      boxes[name].append(probes[name]);
+      boxes[name].after(readings[name]);
+      const probe = probes[name];
+      const moved = () => {
+        showProbe(name);
+        charts.draw();
+      };
+      probe.addEventListener("keydown", (event) => {
+        if (event.ctrlKey || event.metaKey || event.altKey) return;
+        const count = charts.count(name);
+        const i = charts.probe(name);
+        let to;
+        if (event.key === "Home") to = 0;
+        else if (event.key === "End") to = count - 1;
+        else if (event.key in keyMoves) to = i === null ? count - 1 : i + keyMoves[event.key];
+        else return;
+        event.preventDefault();
+        charts.setProbe(name, to);
+        moved();
+      });
+      // A mouse reads where it points; a finger or a pen where it touches
+      // and as it slides along the chart (an upward or downward slide
+      // scrolls the page).
+      const read = (event) => {
+        charts.probeAt(name, event.clientX, event.clientY);
+        moved();
+      };
+      probe.addEventListener("pointerdown", (event) => {
+        if (event.isPrimary) read(event);
+      });
+      probe.addEventListener("pointermove", (event) => {
+        if (event.isPrimary && (event.pointerType === "mouse" || event.buttons !== 0)) read(event);
+      });
+
+      const png = element("button", {
+        type: "button", class: "chart-png", "data-chart": name, tabindex: "0",
+        "aria-label": tx("charts.png." + key), title: tx("charts.png.title"),
+        text: tx("charts.png") });
+      png.addEventListener("click", () => charts.savePng(name));
+      tableButtons[name] = element("button", {
+        type: "button", class: "chart-table", "data-chart": name, tabindex: "-1",
+        "aria-label": tx("charts.table." + key), "aria-expanded": "false",
+        "aria-controls": id + "-table", text: tx("charts.table") });
+      tableButtons[name].addEventListener("click", () => toggle(name));
+      const buttons = [png, tableButtons[name]];
+      const toolbar = element("span", { class: "chart-tools", role: "toolbar",
+                                        "aria-labelledby": id + "-title" }, buttons);
+      // One Tab stop for both (roving.js).
+      rove(toolbar);
+      captions[name].element.append(" ", toolbar);
+
+      const cells = [];
+      const rows = [];
+      for (let r = 0; r < tableRows; ++r) {
+        const row = element("tr", { hidden: "" }, tableColumns[name].map(() => element("td")));
+        rows.push(row);
+        cells.push([...row.children]);
+      }
+      const headings = tableColumns[name].map(() => element("th", { scope: "col" }));
+      const table = element("table", { id: id + "-table", class: "chart-table-points", hidden: "" },
+                            [element("caption", { text: tx("charts.table.caption") }),
+                             element("thead", {}, [element("tr", {}, headings)]),
+                             element("tbody", {}, rows)]);
+      tables[name] = { table, headings, rows, cells };
+      figures[name].append(table);
+    }
+    if (working) chartList.forEach(tools);
+
+    // Chart `name`'s table written: its headings in the language in force,
+    // its latest points.
+    function writeTable(name) {
+      const { headings, rows, cells } = tables[name];
+      tableColumns[name].forEach(([head], k) => write(headings[k], "text", head()));
+      const points = charts.latest(name, tableRows);
+      rows.forEach((row, r) => {
+        const p = points[r];
+        write(row, "hidden", p === undefined);
+        if (p === undefined) return;
+        tableColumns[name].forEach(([, cell], k) => write(cells[r][k], "text", cell(p, f)));
+      });
+    }
+
+    // What the charts were given: the take-offs seen, the step of the last
+    // sample.
     let takeOffsSeen = 0;
-    let told = { count: 0, last: null };
     let lastSampled = -1;
     let lastStep = 0;
     // Take-offs `list` given to the charts.
     function give(list) {
       takeOffsSeen += list.length;
-      if (list.length > 0) told = { count: told.count + list.length, last: list[list.length - 1] };
       charts.addTakeOffs(list);
     }
 
@@ -487,13 +903,15 @@ import * as quindarvexText from "./text.js";
     // that follows them), one sample a frame that took steps (none for a
     // step shown again), the cursor at a step shown again. A run that went
     // on from an earlier step drops its later samples. Returns the fresh
-    // take-offs, and whether the charts changed.
+    // take-offs.
     function follow() {
       const tl = core.timeline();
       const r = core.readouts();
       if (tl.last_step < lastStep) {
-        charts.trim(r.sim_clock);
-        takeOffsSeen = r.take_offs;
+        const kept = core.takeOffs(0).slice(0, r.take_offs);
+        const launch = kept.filter((o) => o.bounce === 0).at(-1);
+        charts.trim(r.sim_clock, launch ? launch.sim_clock : 0);
+        takeOffsSeen = kept.length;
         lastSampled = -1;
       }
       lastStep = tl.last_step;
@@ -507,7 +925,7 @@ import * as quindarvexText from "./text.js";
         charts.add(r);
       }
       charts.setCursor(viewing ? r : null);
-      return { fresh, changed: fresh.length > 0 || sampled };
+      return { fresh };
     }
 
     // A link's run replayed: the charts afresh, given its samples, each
@@ -515,7 +933,6 @@ import * as quindarvexText from "./text.js";
     function replayed(samples) {
       charts.reset();
       takeOffsSeen = 0;
-      told = { count: 0, last: null };
       for (const sample of samples) {
         give(core.takeOffs(takeOffsSeen).slice(0, sample.takeOffs - takeOffsSeen));
         charts.add(sample.readouts);
@@ -525,49 +942,117 @@ import * as quindarvexText from "./text.js";
       return follow().fresh;
     }
 
-    // The texts in the language in force, at most twice a second while the
-    // run goes on (at once in another language), and only where the
-    // figures are written; the charts drawn where they changed, at their
-    // own pace.
-    let toldAt = -Infinity;
-    let toldIn = null;
-    const t3 = (v) => fixed(v, 3).replace("-", "\u2212");
-    function render({ engine, ui, figures, readouts: r, now, chartsChanged }) {
-      markup.render(ui.language);
-      charts.render(ui.language);
-      if (chartsChanged) charts.draw(now);
-      if (!figures || (engine.running && now - toldAt < toldInterval && ui.language === toldIn)) {
-        return;
-      }
-      toldAt = now;
-      toldIn = ui.language;
-      const { count, last } = told;
-      write(texts.path, "text", t("chartPath", { x: t3(r.ball_x), y: t3(r.ball_y) }));
-      write(texts.x, "text", t("chartX", { x: t3(r.ball_x), t: fixed(r.sim_clock, 4) }));
-      write(texts.takeOff, "text", last === null ? t("chartTakeOffNone")
-        : t("chartTakeOff", { count, bounce: last.bounce,
-                              vx: t3(last.vx), r_omega: t3(last.r_omega) }));
-      write(texts.energy, "text", t("chartEnergy", {
-        t: fixed(r.sim_clock, 4), horizontal: t3(r.horizontal), spin: t3(r.spin),
-        grip: t3(r.grip), vertical: t3(r.vertical), squeeze: t3(r.squeeze),
-        total: t3(r.total) }));
+    // A list of times or take-offs as a text says it; only the latest
+    // `namedTakeOffs` of a longer one.
+    const listed = (items) => items.slice(-namedTakeOffs).join(t("charts.list.separator"));
+    // The take-offs after the launch, as the time charts' texts name them.
+    function takeOffTimes(shape) {
+      const times = shape.takeOffs.filter((o) => o.bounce > 0).map((o) => f(o.t, 4));
+      if (times.length === 0) return t("chartTakeOffs.none");
+      return t(times.length > namedTakeOffs ? "chartTakeOffs.many" : "chartTakeOffs",
+               { count: times.length, shown: namedTakeOffs, list: listed(times) });
+    }
+    // Each chart's text: its shape since the launch, and now.
+    function describe(r, launchClock) {
+      const shape = charts.shape();
+      const now = r.sim_clock - launchClock;
+      const range = (key, digits) => ({ least: f(shape.ranges[key][0], digits),
+                                        most: f(shape.ranges[key][1], digits) });
+      const empty = (name) => t("chartEmpty", { title: t(captions[name].key) });
+      const energies = energyTexts(r, f);
+      // The energies' least and most, each to the digits of its figure.
+      const extreme = (k) =>
+        energyText(Object.fromEntries(energyNames.map((key) => [key, shape.ranges[key][k]])));
+      const [least, most] = [extreme(0), extreme(1)];
+      const times = takeOffTimes(shape);
+      const sampled = shape.samples > 0;
+      const x = range("x", 3);
+      const y = range("y", 3);
+      const o = shape.takeOffs;
+      const last = o.at(-1);
+      return {
+        path: sampled ? t("chartPath", {
+          span: f(shape.span, 4), xmin: x.least, xmax: x.most, ymin: y.least, ymax: y.most,
+          ytop: f(shape.top.y, 3), xtop: f(shape.top.x, 3), takeOffs: times,
+          x: f(r.ball_x, 3), y: f(r.ball_y, 3) }) : empty("path"),
+        x: sampled ? t("chartX", {
+          span: f(shape.span, 4), xmin: x.least, xmax: x.most, takeOffs: times,
+          x: f(r.ball_x, 3), t: f(now, 4) }) : empty("x"),
+        takeOff: last === undefined ? t("chartTakeOffNone") : t("chartTakeOff", {
+          count: o.length, vxmin: f(shape.vx[0], 3), vxmax: f(shape.vx[1], 3),
+          romin: f(shape.r_omega[0], 3), romax: f(shape.r_omega[1], 3),
+          list: listed(o.map((p) => t("chartTakeOff.item", {
+            bounce: p.bounce, t: f(p.t, 4), vx: f(p.vx, 3), r_omega: f(p.r_omega, 3) }))),
+          bounce: last.bounce, vx: f(last.vx, 3), r_omega: f(last.r_omega, 3) }),
+        energy: sampled ? t("chartEnergy", {
+          span: f(shape.span, 4), takeOffs: times, t: f(now, 4), ...energies,
+          ranges: energyNames.map((key) => t("chartEnergy.range", {
+            name: t("charts." + key), least: least[key], most: most[key] }))
+            .join(t("charts.list.separator")) }) : empty("energy"),
+      };
     }
 
-    // Each chart at its own width where its column has room, smaller where
-    // it has not (a phone's), so that none is cut off: fitted once the
-    // section is in the page, so that no frame shows a chart wider than
-    // its column, and again whenever the column changes.
-    function fit() {
+    // The texts, the probes and the open tables in the language in force,
+    // the texts at most twice a second while the run goes on (at once in
+    // another language), and all of them only where the figures are
+    // written; the charts drawn where they changed, with the figures.
+    let toldAt = -Infinity;
+    let toldIn = null;
+    function render({ engine, ui, figures: due, readouts: r, now }) {
+      markup.render(ui.language);
+      charts.render(ui.language);
+      if (!working) return;
       for (const { name } of chartList) {
-        const box = places[name].parentElement;
-        const fitOne = () => {
-          const room = box.clientWidth;
-          write(places[name], "style.zoom", room > 0 && room < chartWidth
-            ? String(room / chartWidth) : "");
-        };
-        fitOne();
-        if (typeof ResizeObserver === "function") new ResizeObserver(fitOne).observe(box);
+        const open = Boolean(ui.chartTables[name]);
+        write(tableButtons[name], "aria-expanded", String(open));
+        write(tables[name].table, "hidden", !open);
       }
+      if (!due) return;
+      charts.drawSoon();
+      const language = ui.language !== toldIn;
+      for (const { name } of chartList) {
+        showProbe(name);
+        if (ui.chartTables[name]) writeTable(name);
+      }
+      if (engine.running && now - toldAt < toldInterval && !language) return;
+      toldAt = now;
+      toldIn = ui.language;
+      const launch = core.takeOffs(0).filter((o) => o.bounce === 0).at(-1);
+      const said = describe(r, launch ? launch.sim_clock : 0);
+      for (const { name } of chartList) write(texts[name], "text", said[name]);
+    }
+
+    // Each chart as large as its labels make it, no wider than its box,
+    // its labels at the font size that the page's style gives the box
+    // (its --chart-label-size): fitted once the section is in the page, so
+    // that no frame shows a chart wider than its column, and again
+    // whenever the column or the window changes.
+    function fit() {
+      if (!working) return;
+      const fitAll = () => {
+        const font = Math.round(parseFloat(getComputedStyle(boxes.path).fontSize)) || baseFont;
+        const rooms = {};
+        for (const { name } of chartList) rooms[name] = figures[name].clientWidth;
+        const height = charts.fit(font, rooms);
+        for (const { name } of chartList) write(probes[name], "style.height", `${height}px`);
+        charts.draw();
+      };
+      fitAll();
+      // A chart out of sight is drawn only once it comes into view.
+      if (typeof IntersectionObserver === "function") {
+        const seen = new IntersectionObserver((entries) => {
+          for (const entry of entries) {
+            const name = chartList.find((c) => figures[c.name] === entry.target).name;
+            charts.setSeen(name, entry.isIntersecting);
+          }
+        });
+        for (const { name } of chartList) seen.observe(figures[name]);
+      }
+      if (typeof ResizeObserver === "function") {
+        const observer = new ResizeObserver(fitAll);
+        for (const { name } of chartList) observer.observe(figures[name]);
+      }
+      window.addEventListener("resize", fitAll);
     }
 
     return { root, charts, follow, replayed, render, fit };

@@ -3,8 +3,8 @@
 // choose, show or pin) disabled, described by that line. What still works
 // is left as it was: the CSV and its derived columns, the link, the
 // language, full screen, the live values read aloud, a chart's picture and
-// the welcome's OK. The end
-// is final (Start again loads the page afresh), so the section writes once.
+// its table, and the welcome's OK. The end is final (Start again loads the
+// page afresh), so the section writes once.
 
 import { createMarkup, write } from "./dom.js";
 import * as quindarvexText from "./text.js";
@@ -12,8 +12,7 @@ import * as quindarvexText from "./text.js";
   const { tx } = quindarvexText;
   const stillWorking = ["#panel-csv", "#panel-spreadsheet", "#panel-derived", "#panel-copy",
                         "#panel-link", "#panel-language", "#panel-fullscreen", "#panel-tell",
-                        ".chart-png",
-                        "#panel-welcome button"].join(", ");
+                        ".chart-png", ".chart-table", "#panel-welcome button"].join(", ");
 
   // The section; `panel` is the panel's root, whose controls it disables.
   function createEnded(panel) {

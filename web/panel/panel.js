@@ -130,11 +130,12 @@ import { createViews } from "./views.js";
       told: null,
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
-      answer: false, glossary: false, link: "", fullscreen: false,
+      answer: false, glossary: false, chartTables: Object.freeze({}), link: "",
+      fullscreen: false,
       measuring: false, marks: Object.freeze({ a: null, b: null }),
       tape: Object.freeze({ shown: false, ends: Object.freeze([{ x: 0, h: 0 }, { x: 4, h: 0 }]) }),
     }, () => {
-      if (mounted && !framing) render(page.state(), true, true);
+      if (mounted && !framing) render(page.state(), true);
     });
     const notice = (text) => store.update({ notice: text });
 
@@ -159,7 +160,10 @@ import { createViews } from "./views.js";
       }),
       readouts: createReadouts(core.enums, speedEntries),
       charts: createChartSection(core, (what, why) =>
-        store.update({ missing: [...store.get().missing, { what, why }] })),
+        store.update({ missing: [...store.get().missing, { what, why }] }), (name) => {
+        const open = store.get().chartTables;
+        store.update({ chartTables: Object.freeze({ ...open, [name]: !open[name] }) });
+      }),
       share: createShare(core, {
         csv: () => actions.csv(), spreadsheet: () => actions.spreadsheet(),
         copy: () => actions.copy(), derived: (on) => store.update({ derived: on }),
@@ -188,13 +192,13 @@ import { createViews } from "./views.js";
       [sections.params.root]], welcome);
 
     // Every section rendered from the page's state (with its options) and
-    // the store; the figures only where `figures`, the charts drawn only
-    // where `chartsChanged`.
-    const pacer = createPacer(() => render(page.state(), true, false));
-    function render(engine, figures, chartsChanged) {
+    // the store; the figures, and the charts with them, only where
+    // `figures`.
+    const pacer = createPacer(() => render(page.state(), true));
+    function render(engine, figures) {
       const now = performance.now();
       if (figures) pacer.shown(now);
-      const view = { engine, ui: store.get(), figures, now, chartsChanged,
+      const view = { engine, ui: store.get(), figures, now,
                      readouts: core.readouts() };
       shell.render(view);
       skipLinks.render(view);
@@ -231,13 +235,13 @@ import { createViews } from "./views.js";
         const engine = state || page.state();
         const stepped = engine.steps !== lastSteps;
         lastSteps = engine.steps;
-        const { fresh, changed } = sections.charts.follow();
+        const { fresh } = sections.charts.follow();
         announce(fresh);
         // However it was paused: the panel, a key on the canvas, a bounce.
         if (wasRunning && !engine.running && !engine.ended) tell();
         wasRunning = engine.running;
         const paced = engine.running && fullPace(engine.options.pace);
-        render(engine, now || (stepped && pacer.due(paced, performance.now())), changed);
+        render(engine, now || (stepped && pacer.due(paced, performance.now())));
       } finally {
         framing = false;
       }
@@ -436,7 +440,7 @@ import { createViews } from "./views.js";
     sections.charts.fit();
     const linkNotice = fragment === "" ? "" : openFragment(fragment);
     refresh();
-    charts.draw(performance.now(), true);
+    charts.draw();
 
     return {
       readouts: () => core.readouts(),
@@ -449,7 +453,8 @@ import { createViews } from "./views.js";
       charts: () => charts.counts(),
       chartContents: () => charts.contents(),
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
-      drawCharts: () => charts.draw(performance.now(), true),
+      drawCharts: () => charts.draw(true),
+      chartPoint: (name, i) => charts.where(name, i),
       views: sections.views.surface,
       timeline: sections.timeline.actions,
       measures: () => core.measures(),

@@ -19,6 +19,7 @@
    *   lesson: null | string,       // the lesson open, by its id
    *   answer: boolean,             // the open lesson's answer shown
    *   glossary: boolean,           // the glossary open
+   *   chartTables: Readonly<Record<string, boolean>>,  // by chart, its table of points open
    *   link: string,                // the link copied last
    *   fullscreen: boolean,
    *   measuring: boolean,          // the measuring tools open
