@@ -133,13 +133,6 @@ import * as quindarvexTouch from "./page/touch.js";
   /** @param {{ core: import("./core.js").Core, [part: string]: any }} parts */
   function createPage({ viewport, canvas, ended, core, glyphs, context,
                         onFirstFrame }) {
-    // A touch screen's canvas, or one opened in less room than the
-    // window's, is square; a desktop's is clamped by the browser's window.
-    const roomShort = viewport.parentElement.clientWidth < core.constants.window_size ||
-      window.innerHeight < core.constants.window_size;
-    if (roomShort || matchMedia("(pointer: coarse)").matches) {
-      viewport.classList.add("square");
-    }
     const tree = core.menuTree();
 
     // The program's end: no further frame, no further input.

@@ -163,11 +163,12 @@ import { createViews } from "./views.js";
     const charts = sections.charts.charts;
     sections.timeline = createTimeline(page, { charts, changed: refresh });
     const welcome = createWelcome(() => store.update({ welcome: false }));
+    // The controls and the live values first, so that they are in view
+    // with the canvas and a chart wherever the panel is beside the canvas.
     const shell = createShell([
-      [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
-       sections.readouts.root],
-      [sections.charts.root, sections.share.root, sections.timeline.root],
-      [sections.params.root]], welcome);
+      [sections.ended.root, sections.controls.root, sections.readouts.root, sections.views.root,
+       sections.lessons.root, sections.params.root],
+      [sections.charts.root, sections.share.root, sections.timeline.root]], welcome);
 
     // Every section rendered from the page's state (with its options) and
     // the store; the figures only where `figures`, the charts drawn only
