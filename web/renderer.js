@@ -367,9 +367,9 @@ void main() { fragment = colour; }`;
       return out;
     }
 
-    // A frame: the scene in its view, the ball, the ghost, the text, and
-    // what is drawn over them all.
-    draw(frame) {
+    // A frame: the scene in its view, the ball, the ghost, the text (unless
+    // `withText` is false), and what is drawn over them all.
+    draw(frame, withText = true) {
       const gl = this.gl;
       const width = gl.drawingBufferWidth;
       const height = gl.drawingBufferHeight;
@@ -423,7 +423,7 @@ void main() { fragment = colour; }`;
       gl.disable(gl.BLEND);
       if (frame.ghost) this.drawGhost(frame.ghost, frame.ghostMaterial);
 
-      this.drawText(frame.text, width / scale, height / scale, frame.lineStep, scale);
+      if (withText) this.drawText(frame.text, width / scale, height / scale, frame.lineStep, scale);
       gl.bindVertexArray(null);
       if (frame.overlay) this.drawOverlay(frame.overlay, frame.lineStep, scale);
     }

@@ -7,8 +7,8 @@ import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage } from './browser.mjs';
 import { desktopFrames } from './desktop.mjs';
-import { controls, phone, profiles } from './devices.mjs';
-import { hudCapHeight, isBall } from './pictures.mjs';
+import { controls, phone, profiles, sceneText } from './devices.mjs';
+import { hudCapHeight, isBall, isText } from './pictures.mjs';
 import { clippedText, essentialsOutOfView, namesOverValues, overlaps,
          unreachable } from './layout_checks.mjs';
 
@@ -150,6 +150,12 @@ describe('one screen on every screen of a school', () => {
     test(screen.name, async () => {
       const page = await openPage(browser, { device: screen });
       try {
+        // The canvas's first size, worked out before any layout, is the
+        // one that the layout gives it: drawn once, not again at another.
+        if (screen.ratio === 1) {
+          assert.equal(await page.tab.evaluate(() => window.quindarvex.debug.counts().draws), 1,
+                       'drawings as the page opened');
+        }
         for (const tag of languageTags) {
           await page.tab.select('#panel-language', tag);
           await page.tab.evaluate(() => window.quindarvexPanel.refresh());
@@ -175,6 +181,10 @@ describe('one screen on every screen of a school', () => {
     });
   }
 
+  // A phone keeps its layout: the panel below the canvas. The canvas's
+  // text, which it is too small to show clear of the ball, is left to its
+  // lines below it, and the key caps, of keys that a phone has not, are not
+  // shown.
   test('a phone in every language', async () => {
     const page = await openPage(browser, { device: phone });
     try {
@@ -184,6 +194,17 @@ describe('one screen on every screen of a school', () => {
         assert.deepEqual(overlaps(await controls(page)), [], `${tag}: controls that overlap`);
         assert.deepEqual(await namesOverValues(page), [], `${tag}: names over their values`);
       }
+      await page.frames(1);
+      const picture = await page.canvasPicture();
+      let textPixels = 0;
+      for (let p = 0; p < picture.width * picture.height; ++p) textPixels += isText(picture, p);
+      assert.equal(textPixels, 0, 'text drawn on the phone\'s canvas');
+      assert.equal((await sceneText(page)).length, 8, 'the HUD\'s lines below the canvas');
+      assert.ok(await page.tab.evaluate(
+          () => document.getElementById('scene-text').classList.contains('shown')));
+      assert.deepEqual(await page.tab.evaluate(
+          () => [...document.querySelectorAll('#panel kbd')].filter((k) => k.offsetWidth > 0).length),
+          0, 'key caps shown on a touch screen');
     } finally {
       await page.close();
     }

@@ -30,11 +30,16 @@ import * as quindarvexRenderer from "../renderer.js";
       for (const f of listeners) f(s);
     }
 
+    // On a touch screen, a canvas smaller than the desktop's window leaves
+    // its text to its lines below it, out of the ball's way: a phone's
+    // canvas is too small to show it clear of the ball, or whole.
+    const touch = matchMedia("(pointer: coarse)").matches;
+
     function drawn(frame) {
       lastFrame = frame;
       const renderer = display.renderer();
       if (renderer) {
-        renderer.draw(frame);
+        renderer.draw(frame, !(touch && sceneText.small()));
         ++counts.draws;
       }
     }

@@ -54,9 +54,12 @@
   // The layout of the browser's window now given to the page: #program's
   // class ("two", "one" or "below") and its --side, --under and
   // --panel-zoom.
+  // A canvas given a size of its own (its corner dragged) has the panel
+  // below it, out of its way.
   function layOut(program) {
+    const sized = /** @type {HTMLElement} */ (program.querySelector("#viewport")).style.width;
     const layout = canvasLayout(window.innerWidth, window.innerHeight,
-                                program.classList.contains("with-panel"));
+                                program.classList.contains("with-panel") && sized === "");
     for (const kind of ["two", "one", "below"]) {
       program.classList.toggle(kind, kind === layout.kind);
     }
@@ -88,7 +91,23 @@
       return true;
     }
 
+    const program = /** @type {HTMLElement} */ (canvas.closest("#program"));
+    // Laid out again once the canvas has been given a size of its own, in
+    // the next frame, so that what the observer reports is not changed in
+    // its own report.
+    let laying = 0;
+    function layOutAgain() {
+      if (laying === 0 && canvas.parentElement.style.width !== "" &&
+          !program.classList.contains("below")) {
+        laying = requestAnimationFrame(() => {
+          laying = 0;
+          layOut(program);
+        });
+      }
+    }
+
     function resized(size) {
+      layOutAgain();
       const changed = fit(size);
       if (isEnded()) return;
       if (!shown) {
@@ -104,7 +123,6 @@
     // that update the frame is there to be shown rather than yet to be
     // drawn. Its size is the layout's, worked out without laying out.
     function start() {
-      const program = /** @type {HTMLElement} */ (canvas.closest("#program"));
       const ratio = window.devicePixelRatio || 1;
       const first = Math.round(layOut(program).side * ratio);
       const firstSize = { width: first, height: first };

@@ -11,13 +11,16 @@ import * as quindarvexRenderer from "../renderer.js";
     let lastRuns = [];
     let lastLineStep = 0;
 
+    // Smaller than the desktop's window: its size in CSS pixels from its
+    // buffer's, which takes no layout.
+    function small() {
+      const ratio = window.devicePixelRatio || 1;
+      return canvas.width / ratio < 749.5 || canvas.height / ratio < 749.5;
+    }
+
     function fits(runs, lineStep) {
       const renderer = display.renderer();
-      if (!renderer) return false;
-      // The canvas's size in CSS pixels from its buffer's, which takes no
-      // layout.
-      const ratio = window.devicePixelRatio || 1;
-      if (canvas.width / ratio < 749.5 || canvas.height / ratio < 749.5) return false;
+      if (!renderer || small()) return false;
       const glyphs = runs.reduce((n, r) => n + r.bytes.filter((c) => c > 32).length, 0);
       const { width, height } = quindarvexRenderer.windowOf(canvas.width, canvas.height);
       const inside = renderer.textRectangles(runs, width, height, lineStep)
@@ -27,6 +30,7 @@ import * as quindarvexRenderer from "../renderer.js";
     }
 
     return {
+      small,
       // A frame's text runs, a newline `lineStep` pixels lower.
       show(runs, lineStep) {
         lastRuns = runs;
