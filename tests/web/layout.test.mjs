@@ -181,6 +181,20 @@ describe('one screen on every screen of a school', () => {
     });
   }
 
+  // Full screen keeps the layout of the screen: the picture, the controls
+  // and a chart.
+  test('full screen', async () => {
+    const page = await openPage(browser, { device: schoolScreens[3] });
+    try {
+      await page.tab.click('#panel-fullscreen');
+      await page.tab.waitForFunction(() => document.fullscreenElement !== null);
+      assert.deepEqual(await essentialsOutOfView(page), [], 'out of view in full screen');
+      assert.deepEqual(overlaps(await controls(page)), [], 'controls that overlap in full screen');
+    } finally {
+      await page.close();
+    }
+  });
+
   // A phone keeps its layout: the panel below the canvas. The canvas's
   // text, which it is too small to show clear of the ball, is left to its
   // lines below it, and the key caps, of keys that a phone has not, are not
