@@ -53,9 +53,8 @@
 
   // The layout of the browser's window now given to the page: #program's
   // class ("two", "one" or "below") and its --side, --under and
-  // --panel-zoom.
-  // A canvas given a size of its own (its corner dragged) has the panel
-  // below it, out of its way.
+  // --panel-zoom. A canvas given a size of its own (its corner dragged)
+  // has the panel below it, out of its way.
   function layOut(program) {
     const sized = /** @type {HTMLElement} */ (program.querySelector("#viewport")).style.width;
     const layout = canvasLayout(window.innerWidth, window.innerHeight,
@@ -164,4 +163,4 @@
     return { start, resized };
   }
 
-export { canvasLayout, createResize };
+export { createResize };
