@@ -59,6 +59,8 @@ import languageTables from "quindarvex:languages";
   });
 
   async function main() {
+    // The panel's room kept from the first frame on (resize.js).
+    if (withPanel) document.getElementById("program").classList.add("with-panel");
     const core = quindarvexCore.createCore(await quindarvexModuleLoaded);
     const page = quindarvexPage.createPage({
       viewport: document.getElementById("viewport"),

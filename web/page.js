@@ -9,11 +9,10 @@
 // again (ended.js) and the tests' surface (surface.js).
 //
 // DOM
-//   #viewport           the program's "window", 750 by 750 CSS pixels at
-//                       first (smaller if the browser's window is), with a
-//                       handle at its lower-right corner to resize it. On a
-//                       touch screen, or opened in less room, it is square
-//                       (class "square"): as large as the room allows.
+//   #viewport           the program's "window": square, its side worked
+//                       out from the browser's window (resize.js, which
+//                       also sets #program's layout class), with a handle
+//                       at its lower-right corner to resize it.
 //   canvas#scene        fills #viewport; its drawing buffer follows the
 //                       viewport's size in device pixels. It has tabindex 0
 //                       and takes the focus on load and on click; keys are
@@ -134,13 +133,6 @@ import * as quindarvexTouch from "./page/touch.js";
   /** @param {{ core: import("./core.js").Core, [part: string]: any }} parts */
   function createPage({ viewport, canvas, ended, core, glyphs, context,
                         onFirstFrame }) {
-    // A touch screen's canvas, or one opened in less room than the
-    // window's, is square; a desktop's is clamped by the browser's window.
-    const roomShort = viewport.parentElement.clientWidth < core.constants.window_size ||
-      window.innerHeight < core.constants.window_size;
-    if (roomShort || matchMedia("(pointer: coarse)").matches) {
-      viewport.classList.add("square");
-    }
     const tree = core.menuTree();
 
     // The program's end: no further frame, no further input.

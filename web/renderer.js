@@ -14,7 +14,9 @@
 //   them, blended, once with front faces culled and once with back faces.
 // - The text: glyph bitmaps read from the desktop's GLUT fonts, placed at
 //   whole window pixels from the lower-left corner in the text colour,
-//   over everything.
+//   over everything. A canvas larger than the desktop's window draws them,
+//   and what is drawn over the scene, magnified (textScale): as the
+//   desktop's window of the canvas's size divided by the scale shows them.
 
   const sceneVertexShader = `#version 300 es
 precision highp float;
@@ -43,28 +45,38 @@ in vec4 colour;
 out vec4 fragment;
 void main() { fragment = colour; }`;
 
-  // Text: each glyph a rectangle of whole pixels; the fragment reads its
-  // bitmap texel by texel.
+  // Text: each glyph a rectangle of whole drawing-buffer pixels round its
+  // box of window pixels; the fragment reads its bitmap texel by texel, at
+  // the window pixel that the drawing-buffer pixel's centre lies in. The
+  // scale is a fraction, worked out in integers, so that every pixel shows
+  // the texel that it is meant to.
   const textVertexShader = `#version 300 es
 precision highp float;
-uniform vec2 window_size;
-in vec2 corner;         // window pixels
-in vec2 atlas_offset;   // atlas texel minus window pixel
-flat out ivec2 offset;
+uniform vec2 buffer_size;
+in vec2 corner;         // drawing-buffer pixels
+in vec4 glyph;          // the glyph's box: lower left and size, window pixels
+in vec2 atlas_origin;   // the atlas texel at the box's lower left
+flat out ivec4 box;
+flat out ivec2 origin;
 void main() {
-  offset = ivec2(atlas_offset);
-  gl_Position = vec4(corner / window_size * 2.0 - 1.0, 0.0, 1.0);
+  box = ivec4(glyph);
+  origin = ivec2(atlas_origin);
+  gl_Position = vec4(corner / buffer_size * 2.0 - 1.0, 0.0, 1.0);
 }`;
   const textFragmentShader = `#version 300 es
 precision highp float;
 precision highp usampler2D;
 uniform usampler2D atlas;
 uniform vec3 text_colour;
-flat in ivec2 offset;
+uniform ivec2 scale;    // drawing-buffer pixels per window pixel: x / y
+flat in ivec4 box;
+flat in ivec2 origin;
 out vec4 fragment;
 void main() {
-  ivec2 texel = ivec2(floor(gl_FragCoord.xy)) + offset;
-  if (texelFetch(atlas, texel, 0).r == 0u) discard;
+  ivec2 pixel = ivec2(gl_FragCoord.xy);
+  ivec2 inside = (2 * pixel + 1) * scale.y / (2 * scale.x) - box.xy;
+  if (any(lessThan(inside, ivec2(0))) || any(greaterThanEqual(inside, box.zw))) discard;
+  if (texelFetch(atlas, origin + inside, 0).r == 0u) discard;
   fragment = vec4(text_colour, 1.0);
 }`;
 
@@ -133,8 +145,28 @@ void main() { fragment = colour; }`;
       scene: startProgram(gl, sceneVertexShader, sceneFragmentShader,
                           ["position", "normal"]),
       text: startProgram(gl, textVertexShader, textFragmentShader,
-                         ["corner", "atlas_offset"]),
+                         ["corner", "glyph", "atlas_origin"]),
     };
+  }
+
+  // Drawing-buffer pixels per window pixel of the text and of what is drawn
+  // over the scene, for a drawing buffer of `width` by `height`: 1 up to
+  // the desktop's window, and beyond it more than the canvas grows, as far
+  // as the intro's widest line (623 pixels from the left edge) still fits:
+  // the shorter side over 640, in sixteenths (a fraction that a double
+  // holds exactly).
+  const windowSize = 750;
+  const scaleParts = 16;
+  function textScale(width, height) {
+    const side = Math.min(width, height);
+    return side <= windowSize ? 1 : Math.floor(side * scaleParts / 640) / scaleParts;
+  }
+
+  // The window, in window pixels, that a drawing buffer of `width` by
+  // `height` shows magnified by its text scale.
+  function windowOf(width, height) {
+    const scale = textScale(width, height);
+    return { width: Math.round(width / scale), height: Math.round(height / scale) };
   }
 
   // The glyph atlas: the glyphs of both fonts side by side in shelves at
@@ -295,9 +327,11 @@ void main() { fragment = colour; }`;
       gl.bindVertexArray(this.textVao);
       gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
       gl.enableVertexAttribArray(0);
-      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
       gl.enableVertexAttribArray(1);
-      gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+      gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 32, 8);
+      gl.enableVertexAttribArray(2);
+      gl.vertexAttribPointer(2, 2, gl.FLOAT, false, 32, 24);
       gl.bindVertexArray(null);
       this.textData = new Float32Array(0);
     }
@@ -333,12 +367,13 @@ void main() { fragment = colour; }`;
       return out;
     }
 
-    // A frame: the scene in its view, the ball, the ghost, the text, and
-    // what is drawn over them all.
-    draw(frame) {
+    // A frame: the scene in its view, the ball, the ghost, the text (unless
+    // `withText` is false), and what is drawn over them all.
+    draw(frame, withText = true) {
       const gl = this.gl;
       const width = gl.drawingBufferWidth;
       const height = gl.drawingBufferHeight;
+      const scale = textScale(width, height);
       gl.viewport(0, 0, width, height);
       gl.clearColor(0, 0, 0, 1);
       gl.clearDepth(1);
@@ -388,17 +423,18 @@ void main() { fragment = colour; }`;
       gl.disable(gl.BLEND);
       if (frame.ghost) this.drawGhost(frame.ghost, frame.ghostMaterial);
 
-      this.drawText(frame.text, width, height, frame.lineStep);
+      if (withText) this.drawText(frame.text, width / scale, height / scale, frame.lineStep, scale);
       gl.bindVertexArray(null);
-      if (frame.overlay) this.drawOverlay(frame.overlay, frame.lineStep);
+      if (frame.overlay) this.drawOverlay(frame.overlay, frame.lineStep, scale);
     }
 
     // The overlay over the frame just drawn: rectangles, the trail, the
-    // lines and arrows, then the text, each in its colour.
-    drawOverlay(overlay, lineStep) {
+    // lines and arrows, then the text, each in its colour; in window pixels,
+    // `scale` drawing-buffer pixels each.
+    drawOverlay(overlay, lineStep, scale) {
       const gl = this.gl;
-      const width = gl.drawingBufferWidth;
-      const height = gl.drawingBufferHeight;
+      const width = gl.drawingBufferWidth / scale;
+      const height = gl.drawingBufferHeight / scale;
       if (!this.overlay) {
         this.overlay = finishProgram(startProgram(
             gl, overlayVertexShader, overlayFragmentShader, ["corner", "tint"]));
@@ -448,7 +484,7 @@ void main() { fragment = colour; }`;
       for (const l of overlay.lines) {
         segment(l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
       }
-      gl.viewport(0, 0, width, height);
+      gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
       gl.disable(gl.DEPTH_TEST);
       gl.disable(gl.CULL_FACE);
       if (n > 0) {
@@ -463,7 +499,7 @@ void main() { fragment = colour; }`;
         gl.disable(gl.BLEND);
       }
       for (const text of overlay.texts) {
-        this.drawText([text], width, height, lineStep, text.colour);
+        this.drawText([text], width, height, lineStep, scale, text.colour);
       }
       gl.enable(gl.DEPTH_TEST);
       gl.bindVertexArray(null);
@@ -492,36 +528,40 @@ void main() { fragment = colour; }`;
       gl.disable(gl.BLEND);
     }
 
-    drawText(runs, width, height, lineStep, colour = this.textColour) {
+    // Text runs in a window of `width` by `height` window pixels, `scale`
+    // drawing-buffer pixels each.
+    drawText(runs, width, height, lineStep, scale, colour = this.textColour) {
       const gl = this.gl;
       const rectangles = this.textRectangles(runs, width, height, lineStep);
       if (rectangles.length === 0) return;
-      const floats = rectangles.length * 6 * 4;
+      const floats = rectangles.length * 6 * 8;
       if (this.textData.length < floats) this.textData = new Float32Array(floats);
       const d = this.textData;
       let i = 0;
       for (const [x, y, w, h, atlasX, atlasY] of rectangles) {
-        // atlas texel = window pixel + offset, for every pixel of the glyph
-        const ox = atlasX - x;
-        const oy = atlasY - y;
-        for (const [cx, cy] of [[x, y], [x + w, y], [x + w, y + h],
-                                [x, y], [x + w, y + h], [x, y + h]]) {
-          d[i++] = cx; d[i++] = cy; d[i++] = ox; d[i++] = oy;
+        // Every drawing-buffer pixel whose centre lies in the glyph's box.
+        const x0 = Math.floor(x * scale), x1 = Math.ceil((x + w) * scale);
+        const y0 = Math.floor(y * scale), y1 = Math.ceil((y + h) * scale);
+        for (const [cx, cy] of [[x0, y0], [x1, y0], [x1, y1], [x0, y0], [x1, y1], [x0, y1]]) {
+          d[i++] = cx; d[i++] = cy;
+          d[i++] = x; d[i++] = y; d[i++] = w; d[i++] = h;
+          d[i++] = atlasX; d[i++] = atlasY;
         }
       }
       gl.disable(gl.DEPTH_TEST);
       gl.useProgram(this.text.program);
-      gl.uniform2f(this.text.uniforms.window_size, width, height);
+      gl.uniform2f(this.text.uniforms.buffer_size, gl.drawingBufferWidth, gl.drawingBufferHeight);
       gl.uniform3fv(this.text.uniforms.text_colour, colour);
+      gl.uniform2i(this.text.uniforms.scale, scale * scaleParts, scaleParts);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, this.atlas);
       gl.uniform1i(this.text.uniforms.atlas, 0);
       gl.bindVertexArray(this.textVao);
       gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
       gl.bufferData(gl.ARRAY_BUFFER, d.subarray(0, i), gl.DYNAMIC_DRAW);
-      gl.drawArrays(gl.TRIANGLES, 0, i / 4);
+      gl.drawArrays(gl.TRIANGLES, 0, i / 8);
       gl.enable(gl.DEPTH_TEST);
     }
   }
 
-export { Renderer, buildAtlas, startContext };
+export { Renderer, buildAtlas, startContext, textScale, windowOf };

@@ -366,8 +366,8 @@ describe('every control is named by what it acts on', () => {
         '.params > .param-row [role="toolbar"]': ['speed', 'keep mode'],
         '#panel-reset': ['Reset to the reference values'],
         '#panel-tell': ['Read values'],
-        '.skip-links a': ['Skip to the picture', 'Skip to the controls', 'Skip to the charts',
-                          'Skip to the parameters'],
+        '.skip-links a': ['Skip to the picture', 'Skip to the controls',
+                          'Skip to the parameters', 'Skip to the charts'],
       };
       assert.deepEqual(await namesOf(page, Object.keys(expected)), expected);
     } finally {

@@ -41,10 +41,11 @@ export const chromiumArgs = [
 
 // The desktop window opens at 750 by 750 pixels; a test that holds the page
 // against it opens the browser's window at that size. Every other test
-// opens it with room for the canvas and the panel beside it.
+// opens it with room for the canvas at that size and the panel's two
+// columns beside it.
 export const windowSize = { width: 750, height: 750 };
 export const canvasSize = { width: 750, height: 750 };
-export const panelWindow = { width: 1400, height: 800 };
+export const panelWindow = { width: 1640, height: 814 };
 
 // Deadlines for what should take a moment; a wait polls until its deadline.
 export const shortWait = 10_000;  // ms

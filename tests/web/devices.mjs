@@ -2,8 +2,8 @@
 // screen's size in CSS pixels, its pixel ratio, and whether it is a touch
 // screen (a phone's or a tablet's browser, which also reports itself as
 // mobile). Phones and tablets are tried upright and lying, at pixel ratios
-// 1 and 2; the others at 1. openPage(browser, { device }) opens the page on
-// one.
+// 1 and 2; the others at 1 unless they say. openPage(browser, { device })
+// opens the page on one.
 
 const phones = [
   { name: 'phone 360x640', width: 360, height: 640, touch: true },
@@ -15,7 +15,11 @@ const tablets = [
   { name: 'tablet upright 768x1024', width: 768, height: 1024, touch: true },
   { name: 'tablet lying 1024x768', width: 1024, height: 768, touch: true },
 ];
+// A projector of 1920 by 1080 at the browser's zoom of 150 % shows the page
+// as a window of 1280 by 720 at a pixel ratio of 1.5.
 const desktops = [
+  { name: 'laptop 1280x720', width: 1280, height: 720, touch: false },
+  { name: 'projector 1920x1080 at 150 %', width: 1280, height: 720, touch: false, ratio: 1.5 },
   { name: 'Chromebook 1280x800', width: 1280, height: 800, touch: false },
   { name: 'laptop 1366x768', width: 1366, height: 768, touch: false },
   { name: 'desktop 1920x1080', width: 1920, height: 1080, touch: false },
@@ -28,7 +32,7 @@ export const uprightTablet = { ...tablets[0], ratio: 2 };
 // Every profile at every pixel ratio it is tried at.
 export const profiles = [
   ...[...phones, ...tablets].flatMap((p) => [1, 2].map((ratio) => ({ ...p, ratio }))),
-  ...desktops.map((p) => ({ ...p, ratio: 1 })),
+  ...desktops.map((p) => ({ ratio: 1, ...p })),
 ].map((p) => ({ ...p, label: `${p.name} at ratio ${p.ratio}` }));
 
 export function viewportOf(profile) {

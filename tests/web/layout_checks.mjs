@@ -130,3 +130,60 @@ export function brokenWords(page) {
     return out;
   });
 }
+
+// What the class needs in view together as the page opens, before any
+// scrolling: the picture, Run, Step, Relaunch, the pace, the ball's live
+// values and a chart. Each one that lies beyond the browser's window, or
+// the page scrolled, is named.
+export function essentialsOutOfView(page) {
+  return page.tab.evaluate(() => {
+    const essentials = {
+      picture: '#scene', run: '#panel-run', step: '#panel-step', relaunch: '#panel-relaunch',
+      pace: '#panel-pace', 'live values': '#panel .values > .readouts', chart: '#panel .chart',
+    };
+    const out = [];
+    if (scrollX !== 0 || scrollY !== 0) out.push(`the page scrolled to ${scrollX}, ${scrollY}`);
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
+    for (const [name, selector] of Object.entries(essentials)) {
+      const el = document.querySelector(selector);
+      const r = el.getBoundingClientRect();
+      // Inside the window, and shown there: not covered by anything else.
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + Math.min(r.height / 2, 10));
+      if (r.left < -0.5 || r.top < -0.5 || r.right > width + 0.5 || r.bottom > height + 0.5 ||
+          r.width === 0 || !(hit && (el.contains(hit) || hit.contains(el)))) {
+        out.push(`${name} at ${r.left.toFixed(0)},${r.top.toFixed(0)} ` +
+                 `${r.width.toFixed(0)}x${r.height.toFixed(0)} in ${width}x${height}`);
+      }
+    }
+    return out;
+  });
+}
+
+// Names that lie over their values: in each row of the live values, and
+// in each parameter's head, every line of the name's text against the box
+// of each other part of its row (figure, unit, percentage).
+export function namesOverValues(page) {
+  return page.tab.evaluate(() => {
+    const out = [];
+    const rows = [...document.querySelectorAll('#panel .row')]
+        .map((row) => [row.querySelector('.name'), row.querySelectorAll('dd > *')]);
+    rows.push(...[...document.querySelectorAll('#panel .param-head')]
+        .map((head) => [head.querySelector('.param-name'),
+                        head.querySelectorAll(':scope > :not(.param-name)')]));
+    for (const [name, parts] of rows) {
+      if (!name || name.closest('[hidden]')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(name);
+      const lines = [...range.getClientRects()].filter((r) => r.width > 0);
+      for (const part of parts) {
+        const b = part.getBoundingClientRect();
+        if (b.width === 0 || getComputedStyle(part).display === 'none') continue;
+        const over = lines.some((r) => Math.min(r.right, b.right) - Math.max(r.left, b.left) > 0.5 &&
+                                       Math.min(r.bottom, b.bottom) - Math.max(r.top, b.top) > 0.5);
+        if (over) out.push(`"${name.textContent.trim()}" over "${part.textContent.trim()}"`);
+      }
+    }
+    return out;
+  });
+}

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser, openPage } from './browser.mjs';
+import { launchBrowser, openPage, windowSize } from './browser.mjs';
 import { ballCentre } from './pictures.mjs';
 import { frames, panel } from './panel_fixture.mjs';
 
@@ -52,7 +52,8 @@ async function run(page) {
 
 test('with the panel at its defaults the canvas is the one without the panel',
      async () => {
-  const bare = await openPage(browser, { panel: false });
+  // The page alone at the desktop window's size, where its canvas is that size.
+  const bare = await openPage(browser, { panel: false, size: windowSize });
   const alone = await run(bare);
   assert.equal(await bare.tab.evaluate(() => document.getElementById('panel')), null);
   await bare.close();

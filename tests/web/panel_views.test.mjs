@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage } from './browser.mjs';
+import { launchBrowser, openPage, windowSize } from './browser.mjs';
 import { frames, panel } from './panel_fixture.mjs';
 import { impactStep, midContactStep, takeOffStep } from './reference_run.mjs';
 
@@ -58,7 +58,8 @@ function insetPixels(picture, o) {
 
 test('options ticked and unticked again leave the canvas the one without the panel',
      async () => {
-  const bare = await openPage(browser, { panel: false });
+  // The page alone at the desktop window's size, where its canvas is that size.
+  const bare = await openPage(browser, { panel: false, size: windowSize });
   await frames(bare, 150);
   await frames(bare, 3);
   const alone = await bare.canvasPicture();

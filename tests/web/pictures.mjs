@@ -187,3 +187,39 @@ export function differencePicture(a, b) {
   }
   return { width: a.width, height: a.height, data };
 }
+
+// The height in picture pixels of the capital Y of the HUD's line "Y(E)",
+// in `image`, a canvas that shows the HUD, magnified from `reference`, the
+// desktop window's picture of it: the magnification measured across the
+// whole HUD, the Y found where the desktop's window places it (its fourth
+// line, at 70 pixels above the window's lower edge, the fourth character
+// of a line that starts 210 pixels from the left edge in a font 8 pixels
+// to the character), and its rows of text pixels counted.
+export function hudCapHeight(image, reference) {
+  const across = (picture) => {
+    let left = Infinity, right = -Infinity;
+    for (let p = 0; p < picture.width * picture.height; ++p) {
+      if (!isText(picture, p)) continue;
+      left = Math.min(left, p % picture.width);
+      right = Math.max(right, p % picture.width);
+    }
+    return right - left + 1;
+  };
+  const scale = across(image) / across(reference);
+  // A picture pixel (from the lower left) shows the window pixel that its
+  // centre lies in.
+  const shown = (p) => Math.floor((p + 0.5) / scale);
+  let rows = 0;
+  for (let y = 0; y < image.height; ++y) {
+    const up = shown(image.height - 1 - y);
+    if (up < 70 || up >= 80) continue;
+    for (let x = 0; x < image.width; ++x) {
+      const left = shown(x);
+      if (left >= 210 + 3 * 8 && left < 210 + 4 * 8 && isText(image, y * image.width + x)) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return { scale, rows };
+}

@@ -4,6 +4,8 @@
 // takes (the pace, the hold, the follow camera, the ghost, the overlay)
 // the engine decides; the loop only asks and draws.
 
+import * as quindarvexRenderer from "../renderer.js";
+
   /** @param {{ core: import("../core.js").Core, canvas: HTMLCanvasElement,
    *            display: import("./display.js").Display,
    *            sceneText: import("./scene_text.js").SceneText,
@@ -28,11 +30,16 @@
       for (const f of listeners) f(s);
     }
 
+    // On a touch screen, a canvas smaller than the desktop's window leaves
+    // its text to its lines below it, out of the ball's way: a phone's
+    // canvas is too small to show it clear of the ball, or whole.
+    const touch = matchMedia("(pointer: coarse)").matches;
+
     function drawn(frame) {
       lastFrame = frame;
       const renderer = display.renderer();
       if (renderer) {
-        renderer.draw(frame);
+        renderer.draw(frame, !(touch && sceneText.small()));
         ++counts.draws;
       }
     }
@@ -49,8 +56,13 @@
       notify();
     }
 
-    const frameOf = (request, steps) =>
-      core.frame(request, steps, performance.now(), canvas.width, canvas.height);
+    // Frames for the window that the canvas shows: its own size, or, where
+    // it magnifies its text, the window that it magnifies.
+    const shownWindow = () => quindarvexRenderer.windowOf(canvas.width, canvas.height);
+    const frameOf = (request, steps) => {
+      const { width, height } = shownWindow();
+      return core.frame(request, steps, performance.now(), width, height);
+    };
 
     // One frame: `steps` steps exactly, or, left out, the paced steps (the
     // test surface's steps per frame, if it set them).
@@ -82,7 +94,8 @@
     // A link's run replayed (core.openLink): its last frame drawn, and, if
     // choices came after its last step, the pose held drawn again.
     function openLink(fragment) {
-      const link = core.openLink(fragment, canvas.width, canvas.height);
+      const { width, height } = shownWindow();
+      const link = core.openLink(fragment, width, height);
       if (link.notice !== "" || isEnded()) return link;
       sync();
       if (display.lost()) notify();

@@ -2,6 +2,8 @@
 // canvas cannot show them whole at their own pixel size, or is smaller than
 // the desktop's window; else there for a screen reader only.
 
+import * as quindarvexRenderer from "../renderer.js";
+
   /** @param {{ list: HTMLElement, canvas: HTMLCanvasElement,
    *            display: import("./display.js").Display }} parts */
   function createSceneText({ list, canvas, display }) {
@@ -9,19 +11,26 @@
     let lastRuns = [];
     let lastLineStep = 0;
 
+    // Smaller than the desktop's window: its size in CSS pixels from its
+    // buffer's, which takes no layout.
+    function small() {
+      const ratio = window.devicePixelRatio || 1;
+      return canvas.width / ratio < 749.5 || canvas.height / ratio < 749.5;
+    }
+
     function fits(runs, lineStep) {
       const renderer = display.renderer();
-      if (!renderer) return false;
-      const css = canvas.getBoundingClientRect();
-      if (css.width < 749.5 || css.height < 749.5) return false;
+      if (!renderer || small()) return false;
       const glyphs = runs.reduce((n, r) => n + r.bytes.filter((c) => c > 32).length, 0);
-      const inside = renderer.textRectangles(runs, canvas.width, canvas.height, lineStep)
+      const { width, height } = quindarvexRenderer.windowOf(canvas.width, canvas.height);
+      const inside = renderer.textRectangles(runs, width, height, lineStep)
                          .filter(([x, y, w, h]) => x >= 0 && y >= 0 &&
-                                 x + w <= canvas.width && y + h <= canvas.height);
+                                 x + w <= width && y + h <= height);
       return inside.length >= glyphs;
     }
 
     return {
+      small,
       // A frame's text runs, a newline `lineStep` pixels lower.
       show(runs, lineStep) {
         lastRuns = runs;

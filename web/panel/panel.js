@@ -182,14 +182,15 @@ import { createViews } from "./views.js";
     const skipLinks = createSkipLinks([
       ["skip.picture", document.getElementById("scene"), "scene"],
       ["skip.controls", sections.controls.root, "panel-controls"],
-      ["skip.charts", sections.charts.root, "panel-charts"],
-      ["skip.params", sections.params.root, "panel-params"]]);
+      ["skip.params", sections.params.root, "panel-params"],
+      ["skip.charts", sections.charts.root, "panel-charts"]]);
+    // The controls and the live values first, so that they are in view
+    // with the canvas and a chart wherever the panel is beside the canvas.
     const shell = createShell([
-      [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
-       sections.readouts.root],
+      [sections.ended.root, sections.controls.root, sections.readouts.root, sections.views.root,
+       sections.lessons.root, sections.params.root],
       [sections.charts.root, sections.share.root, sections.timeline.root,
-       sections.measures.root],
-      [sections.params.root]], welcome);
+       sections.measures.root]], welcome);
 
     // Every section rendered from the page's state (with its options) and
     // the store; the figures, and the charts with them, only where
