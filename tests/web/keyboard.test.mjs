@@ -280,7 +280,7 @@ describe('the Tab round', () => {
       await withPage(browser, options, async (page) => {
         const links = await page.tab.evaluate(() => [...document.querySelectorAll('.skip-links a')]
           .map((a) => a.getAttribute('href').slice(1)));
-        assert.deepEqual(links, ['scene', 'panel-controls', 'panel-charts', 'panel-params']);
+        assert.deepEqual(links, ['scene', 'panel-controls', 'panel-params', 'panel-charts']);
         for (const [i, target] of links.entries()) {
           const box = await page.tab.evaluate((k) => {
             const a = document.querySelectorAll('.skip-links a')[k];
@@ -296,6 +296,8 @@ describe('the Tab round', () => {
           assert.equal(await page.tab.evaluate(() => location.hash), '', 'the address changed');
         }
         // From the parameters' section, Tab goes on inside it.
+        await page.tab.evaluate(() => document.querySelectorAll('.skip-links a')[2].focus());
+        await page.press('Enter');
         await page.press('Tab');
         assert.equal((await where(page)).row, 'vxo');
       });

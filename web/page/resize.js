@@ -9,7 +9,7 @@
   const ring = 8;          // the focus ring, 4 pixels all round
   const menuRow = 56;      // the menu's button under the canvas
   const lineRoom = 144;    // the canvas's eight lines of text, as text
-  const chartRoom = 232;   // one chart under a small canvas, with its caption
+  const chartRoom = 292;   // one chart under a small canvas, lower, with its caption and its tools
   // One column of the panel: at zoom 1, and a little wider where the
   // projector's zoom magnifies it, so that a chart is twice its own size.
   const columnOf = (zoom) => (zoom > 1 ? 490 * zoom : 440);

@@ -163,6 +163,7 @@ import * as quindarvexText from "./text.js";
       this.pending = 0;  // the timer of a draw that waits
       this.unseen = new Set();  // the charts out of sight
       this.font = baseFont;  // px, the labels' size
+      this.tall = 1;  // the plots' height as a part of their own
       // Each chart's legends' keys, for its picture.
       this.legends = {
         path: ["charts.path", "charts.pinned", "charts.shown"], x: ["charts.x"],
@@ -183,7 +184,7 @@ import * as quindarvexText from "./text.js";
 
     // The chart's size at the labels' size in force.
     size(width) {
-      return { width, height: Math.round(baseSize.height * this.font / baseFont) };
+      return { width, height: Math.round(baseSize.height * this.tall * this.font / baseFont) };
     }
 
     // The charts made afresh at the labels' size in force, each as wide
@@ -354,13 +355,14 @@ import * as quindarvexText from "./text.js";
     // The charts at labels of `font` px, each no wider than its box
     // (`rooms`, by chart, 0 where the box is not laid out) nor than its
     // size at that font. Returns the height of each.
-    fit(font, rooms) {
+    fit(font, rooms, tall) {
       const widthOf = (name) => {
         const full = Math.round(baseSize.width * font / baseFont);
         return rooms[name] > 0 ? Math.min(rooms[name], full) : full;
       };
-      if (font !== this.font) {
+      if (font !== this.font || tall !== this.tall) {
         this.font = font;
+        this.tall = tall;
         this.build(widthOf);
       } else {
         for (const name of chartNames) {
@@ -1030,10 +1032,14 @@ import * as quindarvexText from "./text.js";
     function fit() {
       if (!working) return;
       const fitAll = () => {
-        const font = Math.round(parseFloat(getComputedStyle(boxes.path).fontSize)) || baseFont;
+        const style = getComputedStyle(boxes.path);
+        const font = Math.round(parseFloat(style.fontSize)) || baseFont;
+        // The plots' height as a part of their own (--chart-tall): lower
+        // where a chart shares the room under a small canvas.
+        const tall = parseFloat(style.getPropertyValue("--chart-tall")) || 1;
         const rooms = {};
         for (const { name } of chartList) rooms[name] = figures[name].clientWidth;
-        const height = charts.fit(font, rooms);
+        const height = charts.fit(font, rooms, tall);
         for (const { name } of chartList) write(probes[name], "style.height", `${height}px`);
         charts.draw();
       };

@@ -94,8 +94,10 @@ import * as quindarvexText from "./text.js";
                                            element("kbd", { text: "M" })]),
       checks,
       element("label", { class: "language" }, [tx("controls.language"), " ", language]),
-      element("p", { class: "note how", text: tx("howToUse") }),
       said]);
+    // How to drive the picture: placed by the panel after the live values,
+    // so that they stay in view beside the picture on a small screen.
+    const help = element("p", { class: "note how", text: tx("howToUse") });
     const $ = (id) => root.querySelector("#" + id);
     const bounce = $("panel-bounce");
     const follow = $("panel-follow");
@@ -137,7 +139,7 @@ import * as quindarvexText from "./text.js";
         bounce: ui.said.bounce, vx: signed(ui.said.vx, 3), r_omega: signed(ui.said.r_omega, 3) }));
     }
 
-    return { root, render };
+    return { root, help, render };
   }
 
 export { createControls, paces, paceOf, paceFor, readKey };

@@ -187,8 +187,8 @@ import { createViews } from "./views.js";
     // The controls and the live values first, so that they are in view
     // with the canvas and a chart wherever the panel is beside the canvas.
     const shell = createShell([
-      [sections.ended.root, sections.controls.root, sections.readouts.root, sections.views.root,
-       sections.lessons.root, sections.params.root],
+      [sections.ended.root, sections.controls.root, sections.readouts.root,
+       sections.controls.help, sections.views.root, sections.lessons.root, sections.params.root],
       [sections.charts.root, sections.share.root, sections.timeline.root,
        sections.measures.root]], welcome);
 
