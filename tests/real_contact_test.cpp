@@ -391,6 +391,7 @@ TEST(RealContact, TraceToolPrintsTheRealBallBeside) {
   const std::vector<std::vector<std::string>> refused = {
       {"--mu", "0.2"},
       {"--hollow"},
+      {"--shear", "1"},
       {"--real", "wood"},
       {"--real", "steel", "--mu", "-1"},
       {"--real"},
@@ -402,6 +403,44 @@ TEST(RealContact, TraceToolPrintsTheRealBallBeside) {
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("accepted: --real MATERIAL"), std::string::npos);
   }
+}
+
+// Hertz's law for overlaps small beside the radius: a launch that presses
+// the ball in deeper is run all the same and named in a warning after the
+// rows, which are those of a run without the warning. The superball at the
+// reference launch (40 m/s) would go in 7.79 mm, past its radius of 7.5 mm;
+// steel 0.256 mm, and 0.774 mm at four times the speed.
+TEST(RealContact, LaunchBeyondHertzIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* warning;  // nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {{"--real", "steel"}, nullptr},
+      {{"--real", "steel", "@2:vyo*3.50"}, nullptr},
+      {{"--real", "superball"}, "before step 1 is pressed 7.79 mm"},
+      {{"--real", "steel", "@2:vyo*4.00"}, "before step 2 is pressed 0.774 mm"},
+      {{"--real", "superball", "--mu", "0", "@2:vyo*0.10"},
+       "before step 1 is pressed 7.79 mm"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--steps", "40"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = trace(args);
+    EXPECT_EQ(run.status, 0) << c.args[1];
+    if (c.warning == nullptr) {
+      EXPECT_EQ(run.err, "") << c.args[1];
+      continue;
+    }
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("a tenth of its radius (0.75 mm)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_EQ(lines(run.out).size(), 41u);
+  }
+  EXPECT_TRUE(beyond_hertz(ball_of("superball"), 40));
+  EXPECT_FALSE(beyond_hertz(ball_of("steel"), 40));
 }
 
 }  // namespace

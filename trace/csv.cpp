@@ -227,13 +227,24 @@ RealRun launch_real(const RealTraceOptions& options, const ModelState& m,
 // before each step is kept, so that the figures are those of the pose that
 // the step shows, and the bounces are counted from the last choice, which
 // relaunches both balls.
-bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
+bool write_rich_csv(const TraceOptions& options, RowWriter& writer,
+                    RealOverlapNote* note) {
   TraceSchedule schedule(options.events);
   Animation animation;
   ModelState before = animation.model;
   const bool real = options.real.material != nullptr;
   RealRun real_run;
-  if (real) real_run = launch_real(options.real, animation.model, 0.0);
+  const auto launched = [&](std::uint64_t step) {
+    const double vy = real_run.launch_vy;
+    if (note != nullptr && !note->beyond && beyond_hertz(real_run.ball, vy)) {
+      *note = {true, step, hertz_max_overlap(real_run.ball, vy),
+               real_run.ball.radius};
+    }
+  };
+  if (real) {
+    real_run = launch_real(options.real, animation.model, 0.0);
+    launched(1);
+  }
   int bounces = 0;
   const std::uint64_t every = options.every > 0 ? options.every : 1;
   std::uint64_t until_row = every;
@@ -244,6 +255,7 @@ bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
         bounces = 0;
         if (real) {
           real_run = launch_real(options.real, animation.model, real_run.clock);
+          launched(event.step);
         }
       },
       [&](std::uint64_t step) {
@@ -278,12 +290,13 @@ bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
 
 }  // namespace
 
-bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
+                     RealOverlapNote* note) {
   RowWriter writer(sink);
   const bool real = options.real.material != nullptr;
   writer.header(options.derived, real);
   if (options.derived || real) {
-    write_rich_csv(options, writer);
+    write_rich_csv(options, writer, note);
     writer.flush();
     return !writer.failed() && !writer.stopped();
   }

@@ -80,9 +80,21 @@ class StringTraceSink : public TraceSink {
   std::string& text_;
 };
 
+// The first launch of the real ball whose impact presses it into the floor
+// beyond max_overlap_share of its radius, where Hertz's law no longer
+// holds: the step that it comes before, and Hertz's largest overlap there.
+struct RealOverlapNote {
+  bool beyond = false;
+  std::uint64_t step = 0;
+  double overlap = 0;  // m
+  double radius = 0;   // m
+};
+
 // The CSV of `options` (header and rows), handed to `sink`. Returns false
-// if the sink refused rows or asked to stop.
-bool write_trace_csv(const TraceOptions& options, TraceSink& sink);
+// if the sink refused rows or asked to stop. `note`, if given, is filled
+// for the first launch beyond Hertz's law.
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
+                     RealOverlapNote* note = nullptr);
 
 // The same CSV as one string: byte for byte what
 // `quindarvex-trace --steps N --every K EVENT...` prints.
