@@ -48,6 +48,10 @@ extern const char* const derived_csv_header;
 // comma).
 extern const char* const real_csv_header;
 
+// Whether the CSV has the real ball's columns: a real ball in the
+// options, or a real event among the events of its steps.
+bool real_columns(const TraceOptions& options);
+
 // The real ball of `options` for the launch of `params`.
 RealBall real_trace_ball(const RealTraceOptions& options,
                          const BallParams& params);
