@@ -89,6 +89,7 @@ class RunTimeline : private LessonRun::Observer {
   void stepped() override;
   void relaunched() override;
   void restarted() override;
+  void chosen() override;
   // A step or a choice made from an earlier step: the later ones go.
   void run_on(std::uint64_t steps_before, std::size_t events_before);
   void cache(Kind kind);

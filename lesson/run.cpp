@@ -17,6 +17,7 @@ void LessonRun::step() {
   const ModelState& before = before_last_step_;
   const int phase_before = m.ball_phase;
   advance_ball(m);
+  real_.step();
   readouts_ = read_step(before, animation_);
   ++steps_;
   last_step_was_impact_ =
@@ -29,6 +30,7 @@ void LessonRun::step() {
 }
 
 void LessonRun::relaunched() {
+  real_.launched(animation_.model, steps_ + 1);
   bounces_ = 0;
   last_step_was_impact_ = false;
   readouts_ = read_launch(animation_);
@@ -43,15 +45,21 @@ void LessonRun::restart() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   take_offs_.clear();
+  real_ = RealBeside{};
   readouts_ = read_launch(animation_);
   note_launch();
   if (observer_ != nullptr) observer_->restarted();
 }
 
+void LessonRun::real_chosen(const TraceEvent& event) {
+  real_.choose(event);
+  if (observer_ != nullptr) observer_->chosen();
+}
+
 LessonRun::Snapshot LessonRun::snapshot() const {
   return {animation_,        steps_,           bounces_,
           last_step_was_impact_, readouts_,    before_last_step_,
-          take_offs_.size()};
+          take_offs_.size(),     real_};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -62,6 +70,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   last_step_was_impact_ = snapshot.last_step_was_impact;
   readouts_ = snapshot.readouts;
   before_last_step_ = snapshot.before_last_step;
+  real_ = snapshot.real;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(
                                             snapshot.take_off_count));
