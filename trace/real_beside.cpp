@@ -24,6 +24,7 @@ void RealBeside::launched(const ModelState& m, std::uint64_t step) {
   run_ = launch_real_run(real_trace_ball(chosen_, p), p.vxo, p.vyo, p.vthetao,
                          p.gravity, m.flight_dt, clock);
   slid_before_ = 0;
+  launch_along_ = -1;
   note_take_off();
   const double vy = run_.launch_vy;
   beyond_ = ::beyond_hertz(run_.ball, vy);
@@ -53,6 +54,7 @@ void RealBeside::note_take_off() {
   const RealBall& b = run_.ball;
   const double r_omega = b.radius * run_.launch_omega;
   const double spin = 0.5 * b.inertia_share * r_omega * r_omega;  // I w^2 / 2m
-  take_off_ = {run_.launch_vx, r_omega,
-               0.5 * run_.launch_vx * run_.launch_vx + spin, slid()};
+  const double along = 0.5 * run_.launch_vx * run_.launch_vx + spin;
+  if (launch_along_ < 0) launch_along_ = along;
+  take_off_ = {run_.launch_vx, r_omega, along, launch_along_ - along};
 }

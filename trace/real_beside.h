@@ -19,9 +19,12 @@ struct RealTakeOff {
   double vx = 0;       // m/s
   double r_omega = 0;  // m/s
   // J/kg: the energy of its motion along the floor (its horizontal motion
-  // and its spin), and what sliding has taken since its launch.
+  // and its spin), and what the floor has taken of it since the launch.
+  // Its normal motion keeps its energy (Hertz's force is elastic), so that
+  // this is all that the contacts took: the work of sliding, and what the
+  // grip's changing stiffness does not give back.
   double along = 0;
-  double slid = 0;
+  double lost = 0;
 };
 
 class RealBeside {
@@ -45,7 +48,8 @@ class RealBeside {
   RealView view() const { return real_view(run_); }
   // Its launch, then each take-off since.
   const RealTakeOff& take_off() const { return take_off_; }
-  // The energy that sliding has taken since the launch, J/kg.
+  // The work done against friction while sliding since the launch, J/kg,
+  // as the contact steps sum it.
   double slid() const;
   // Whether the last launch presses the ball in beyond Hertz's law.
   bool beyond_hertz() const { return beyond_; }
@@ -59,6 +63,7 @@ class RealBeside {
   bool running_ = false;
   RealRun run_;
   double slid_before_ = 0;  // J, by the contacts ended since the launch
+  double launch_along_ = 0;  // J/kg
   RealTakeOff take_off_;
   bool beyond_ = false;
   RealOverlapNote note_;

@@ -326,9 +326,10 @@ struct GhostRecord {
 // The real ball beside the ball (trace/real_beside.h): what the next
 // launch sets off (a material's index in the presets, -1 for none, and
 // its friction, below 0 for the material's own), and the ball that runs:
-// its state, its last take-off (J/kg along the floor, and what sliding
-// took since its launch), and whether its launch presses it in beyond
-// Hertz's law (Hertz's largest overlap there).
+// its state, its last take-off (J/kg along the floor, and what the
+// floor took of it since its launch), and whether its launch presses it in beyond
+// Hertz's law (Hertz's largest overlap there); and the ideal ball's last
+// take-off beside it.
 #define REAL_FIELDS(F)                                        \
   F(std::int32_t, chosen_material, )                          \
   F(double, chosen_friction, )                                \
@@ -352,9 +353,12 @@ struct GhostRecord {
   F(double, take_off_vx, )                                    \
   F(double, take_off_r_omega, )                               \
   F(double, take_off_along, )                                 \
-  F(double, take_off_slid, )                                  \
+  F(double, take_off_lost, )                                  \
   F(std::int32_t, beyond_hertz, )                             \
-  F(double, max_overlap, ) /* m */
+  F(double, max_overlap, ) /* m */                            \
+  F(double, ideal_vx, )                                       \
+  F(double, ideal_r_omega, )                                  \
+  F(double, ideal_along, ) /* J/kg */
 struct RealRecord {
   REAL_FIELDS(FIELD_MEMBER)
 };

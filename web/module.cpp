@@ -498,6 +498,10 @@ EMSCRIPTEN_KEEPALIVE const RealRecord* web_real(std::uint32_t handle) {
   };
   RealRecord& out = real_record;
   out = {};
+  const TakeOff& ideal = engine(handle).run().take_offs().back();
+  out.ideal_vx = ideal.vx;
+  out.ideal_r_omega = ideal.r_omega;
+  out.ideal_along = ideal.energy.horizontal + ideal.energy.spin;
   out.chosen_material = index(real.choice().material);
   out.chosen_friction = real.choice().friction;
   out.running = real.running() ? 1 : 0;
@@ -525,7 +529,7 @@ EMSCRIPTEN_KEEPALIVE const RealRecord* web_real(std::uint32_t handle) {
   out.take_off_vx = t.vx;
   out.take_off_r_omega = t.r_omega;
   out.take_off_along = t.along;
-  out.take_off_slid = t.slid;
+  out.take_off_lost = t.lost;
   out.beyond_hertz = real.beyond_hertz() ? 1 : 0;
   out.max_overlap = hertz_max_overlap(run.ball, run.launch_vy);
   return &out;

@@ -39,6 +39,7 @@ import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
 import * as quindarvexLocale from "../locale.js";
 import { createParams } from "./params.js";
 import { createReadouts } from "./readouts.js";
+import { createRealBall } from "./real.js";
 import { createShare, decimalComma, spreadsheetLabels } from "./share.js";
 import { createStore } from "./store.js";
 import * as quindarvexText from "./text.js";
@@ -143,6 +144,7 @@ import { createViews } from "./views.js";
         language: (tag) => speak(tag),
       }),
       views: createViews(page, refresh),
+      real: createRealBall(page, refresh),
       lessons: createLessons({
         open: (lesson) => actions.lesson(lesson),
         answer: () => store.update({ answer: !store.get().answer }),
@@ -164,8 +166,8 @@ import { createViews } from "./views.js";
     sections.timeline = createTimeline(page, { charts, changed: refresh });
     const welcome = createWelcome(() => store.update({ welcome: false }));
     const shell = createShell([
-      [sections.ended.root, sections.controls.root, sections.views.root, sections.lessons.root,
-       sections.readouts.root],
+      [sections.ended.root, sections.controls.root, sections.views.root, sections.real.root,
+       sections.lessons.root, sections.readouts.root],
       [sections.charts.root, sections.share.root, sections.timeline.root],
       [sections.params.root]], welcome);
 
@@ -317,6 +319,7 @@ import { createViews } from "./views.js";
           page.setOptions({ running: false });
           const options = lesson.options ?? {};
           if (options.inset) page.setOptions({ inset: true });
+          if (options.real) sections.real.surface.open();
           if (options.pin) sections.timeline.actions.pin();
           if (options.choose) page.choose(options.choose.event);
         }
@@ -409,6 +412,7 @@ import { createViews } from "./views.js";
       chartPicture: (name) => charts.picture(name).toDataURL("image/png"),
       drawCharts: () => charts.draw(performance.now(), true),
       views: sections.views.surface,
+      real: sections.real.surface,
       timeline: sections.timeline.actions,
       // The figures written again now, as after a frame.
       refresh,
