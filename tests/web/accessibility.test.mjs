@@ -54,6 +54,11 @@ describe('axe-core finds no violation', () => {
       await page.tab.click('#panel-lesson-glossary');
       return page;
     }],
+    ['the real ball beside the ideal one, its figures open', async (b) => {
+      const page = await openPage(b);
+      await page.tab.click('[data-lesson="real"]');
+      return page;
+    }],
   ];
   for (const [name, open] of cases) {
     test(name, async () => {
