@@ -10,7 +10,7 @@ const float light_position[4] = {0.5f, 0.75f, 1.5f, 1.0f};
 const float floor_material[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float ball_material[4] = {1.0f, 0.5f, 0.0f, 0.5f};
 const float ghost_material[4] = {0.35f, 0.75f, 1.0f, 0.5f};
-const float real_material[4] = {1.0f, 0.55f, 0.1f, 0.5f};
+const float real_material[4] = {0.35f, 0.9f, 0.45f, 0.5f};
 
 const FloorQuad floor_quads[2] = {
     // the strip under the ball's plane of motion

@@ -39,7 +39,7 @@ extern const float ball_material[4];
 // alone, a pale blue, half transparent.
 extern const float ghost_material[4];
 // The real ball beside the ball (the web page's): drawn as the ghost is,
-// an orange, half transparent.
+// a green, half transparent.
 extern const float real_material[4];
 
 // The floor: two upward-facing quads in the plane y = -1, a strip under the

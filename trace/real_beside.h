@@ -62,7 +62,7 @@ class RealBeside {
   RealTraceOptions chosen_;
   bool running_ = false;
   RealRun run_;
-  double slid_before_ = 0;  // J, by the contacts ended since the launch
+  double slid_before_ = 0;   // J, by the contacts ended since the launch
   double launch_along_ = 0;  // J/kg
   RealTakeOff take_off_;
   bool beyond_ = false;

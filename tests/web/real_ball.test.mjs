@@ -57,7 +57,7 @@ test('chosen, set off at the next relaunch; its CSV the tool\'s, its link and ti
     assert.equal(figures.real_along, '1.24 J/kg');
     assert.equal(figures.real_lost, '0.51 J/kg');
     assert.equal(figures.ideal_along, '1.75 J/kg');
-    assert.match(await shown(page, 'panel-real-state'), /orange ball is a real one of steel/);
+    assert.match(await shown(page, 'panel-real-state'), /green ball is a real one of steel/);
 
     // The page's CSV is the trace tool's for the command the page prints.
     const command = await panel.command(page);

@@ -118,6 +118,18 @@ import * as quindarvexText from "./text.js";
     return picture;
   }
 
+  // The real ball beside the ideal one (real.js): its path in the path
+  // chart, green as the canvas draws it, sampled with the ball's own
+  // samples, a gap where none runs; its real record's x and height (m).
+  const realPath = (label, facets) =>
+    ({ label, stroke: "rgba(89, 230, 115, 0.9)", width: 2, paths: uPlot.paths.linear(),
+       points: { show: false }, facets });
+  function addRealSample(samples, real) {
+    const running = real !== null && real.running === 1;
+    samples.realX.push(running ? real.x : null);
+    samples.realY.push(running ? real.height : null);
+  }
+
   // The four charts, drawn by uPlot from the panel's samples of the run.
   // A launch from the starting point (a menu choice or a relaunch) starts
   // them afresh: what they show is the run since the last launch, and the
@@ -133,7 +145,7 @@ import * as quindarvexText from "./text.js";
       // Each chart's legends' keys, for its picture.
       this.legends = {};
       this.samples = { t: [], x: [], y: [], horizontal: [], spin: [], grip: [],
-                       vertical: [], squeeze: [], total: [] };
+                       vertical: [], squeeze: [], total: [], realX: [], realY: [] };
       this.stride = 1;  // frames per sample; doubles each time the samples are halved
       this.skipped = 0;
       this.takeOffs = { bounce: [], vx: [], r_omega: [] };
@@ -157,7 +169,7 @@ import * as quindarvexText from "./text.js";
       const common = (palette) =>
         ({ ...size, legend: { show: palette === screen, live: false }, cursor: { show: false } });
       this.legends = {
-        path: ["charts.path", "charts.pinned", "charts.shown"], x: ["charts.x"],
+        path: ["charts.path", "charts.pinned", "charts.shown", "charts.real"], x: ["charts.x"],
         takeOff: ["charts.vx", "charts.r_omega"],
         energy: ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]
           .map((name) => "charts." + name),
@@ -193,7 +205,8 @@ import * as quindarvexText from "./text.js";
                      points: { show: false }, facets },
                    { label: legend(palette, "charts.shown"), stroke: palette.ink, width: 0,
                      paths: () => null, points: { show: true, size: 9, fill: palette.ink },
-                     facets }],
+                     facets },
+                   realPath(legend(palette, "charts.real"), facets)],
         }),
         x: (palette) => ({
           ...common(palette), scales: { x: { time: false, range: readableRange },
@@ -233,7 +246,7 @@ import * as quindarvexText from "./text.js";
       };
       // Each chart's data before its first draw.
       this.empty = {
-        path: [null, [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
+        path: [null, [[], []], [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
         energy: [[], [], [], [], [], [], []],
       };
       this.plots = {};
@@ -275,11 +288,12 @@ import * as quindarvexText from "./text.js";
       this.dirty = true;
     }
 
-    add(r) {
+    add(r, real = null) {
       if (++this.skipped < this.stride) return;
       this.skipped = 0;
       const s = this.samples;
       s.t.push(r.sim_clock); s.x.push(r.ball_x); s.y.push(r.ball_y);
+      addRealSample(s, real);
       for (const key of ["horizontal", "spin", "grip", "vertical", "squeeze", "total"]) {
         s[key].push(r[key]);
       }
@@ -325,7 +339,8 @@ import * as quindarvexText from "./text.js";
       // that its picture, taken next, shows what it was just given.
       p.path.batch(() => p.path.setData([null, [s.x.slice(), s.y.slice()],
                                          [this.pinned.x.slice(), this.pinned.y.slice()],
-                                         c ? [[c.ball_x], [c.ball_y]] : [[], []]]));
+                                         c ? [[c.ball_x], [c.ball_y]] : [[], []],
+                                         [s.realX.slice(), s.realY.slice()]]));
       p.x.batch(() => p.x.setData([s.t.slice(), s.x.slice()]));
       const o = this.takeOffs;
       const lastBounce = o.bounce.length > 0 ? o.bounce[o.bounce.length - 1] : 0;
@@ -503,7 +518,7 @@ import * as quindarvexText from "./text.js";
       const sampled = r.steps !== lastSampled && !viewing;
       if (sampled) {
         lastSampled = r.steps;
-        charts.add(r);
+        charts.add(r, core.real());
       }
       charts.setCursor(viewing ? r : null);
       return { fresh, changed: fresh.length > 0 || sampled };

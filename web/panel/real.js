@@ -3,7 +3,7 @@
 // friction coefficient. The choice is an event of the run ("real=steel/0.40",
 // "real=off"), made through the page as any other choice, so that a link
 // and the CSV keep it; the module sets the real ball off at the next
-// relaunch and draws it, orange, as the pinned run's ghost is drawn. Its
+// relaunch and draws it, green, as the pinned run's ghost is drawn. Its
 // take-off figures stand beside the ideal ball's, with its forces in a
 // contact.
 
