@@ -13,9 +13,10 @@
 // at once.
 //
 // What the timeline holds thus grows with the run's length by one state
-// (some 900 bytes: the run's and the ghost's animations, the states before
-// their last steps, the figures) every checkpoint_interval steps, and by
-// one at each choice made. The state of an older take-off goes when a new
+// (some 1,300 bytes: the run's and the ghost's animations, the states
+// before their last steps, the figures, the real ball beside) every
+// checkpoint_interval steps, and by one at each choice that launches the
+// ball. The state of an older take-off goes when a new
 // one is cached: at the fastest speed the ball takes off every 250 steps
 // or so, and a state at each would be most of what a long run holds. A
 // step after it is replayed from the state before it, to the same bits.

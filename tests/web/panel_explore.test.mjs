@@ -216,7 +216,7 @@ const lessonFigures = {
 // run", make the menu's choice.
 async function byHand(page, options = {}) {
   if (options.inset) await panel.setCheck(page, 'panel-inset', true);
-  if (options.real) await page.tab.click('#panel-real-ball summary');
+  if (options.real) await page.tab.click('#panel-real-toggle');
   if (options.pin) await panel.click(page, 'panel-pin');
   if (options.choose) await page.choose(options.choose.menu);
 }

@@ -36,7 +36,7 @@ test('chosen, set off at the next relaunch; its CSV the tool\'s, its link and ti
   try {
     await panel.click(page, 'panel-step');
     await steps(page, 100 - (await page.state()).steps);
-    await page.tab.click('#panel-real-ball summary');
+    await page.tab.click('#panel-real-toggle');
     await page.tab.select('#panel-real-material', '2');
     assert.equal(await page.tab.evaluate(() => document.getElementById('panel-real-mu').value),
                  '0.40');
@@ -96,7 +96,7 @@ test('a friction out of range is refused where typed; a launch beyond Hertz\'s l
   const page = await openPage(browser);
   try {
     await panel.click(page, 'panel-step');
-    await page.tab.click('#panel-real-ball summary');
+    await page.tab.click('#panel-real-toggle');
     await page.tab.click('#panel-real');
     const before = await page.tab.evaluate(() => window.quindarvexPanel.events());
     for (const typed of ['11', '0.125', 'x']) {
@@ -126,8 +126,8 @@ test('its lesson opens on the two balls after the first bounce, its figures show
     await page.tab.click('[data-lesson="real"]');
     await waitHeld(page, 'the lesson');
     assert.equal((await page.state()).steps, 2400);
-    assert.equal(await page.tab.evaluate(
-        () => document.getElementById('panel-real-ball').open), true);
+    assert.equal(await page.tab.evaluate(() => document.getElementById(
+        'panel-real-toggle').getAttribute('aria-expanded')), 'true');
     const real = await realRecord(page);
     assert.equal(real.running, 1);
     assert.equal(real.material, 2);

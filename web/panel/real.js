@@ -60,8 +60,13 @@ import * as quindarvexText from "./text.js";
       element("tbody", {}, rows.map((r) => element("tr", {}, [
         element("th", { scope: "row", text: tx("real.row." + r.name) }),
         cell("ideal_" + r.name), cell("real_" + r.name)])))]);
-    const details = element("details", { class: "real", id: "panel-real-ball" }, [
-      element("summary", { text: tx("real.summary") }),
+    // A disclosure closed at first: its button, one Tab stop, and the rest.
+    let open = false;
+    const toggle = element("button", { type: "button", id: "panel-real-toggle",
+                                       "aria-expanded": "false",
+                                       "aria-controls": "panel-real-body",
+                                       text: tx("real.summary") });
+    const body = element("div", { id: "panel-real-body", hidden: "" }, [
       element("label", { class: "check" }, [box, " ", tx("real.compare")]),
       element("label", { class: "field" }, [tx("real.material"), " ", material]),
       element("p", { class: "note", text: tx("real.material.note") }),
@@ -77,8 +82,14 @@ import * as quindarvexText from "./text.js";
         force("tangential_force", "real.tangential_force", "unit.N"),
         force("sliding", "real.sliding", "")]),
       element("p", { class: "note", text: tx("real.note") })]);
-    const root = element("section", { class: "real-ball", "aria-label": tx("real.summary") },
-                         [details]);
+    const root = element("section", { class: "real-ball", id: "panel-real-ball",
+                                      "aria-label": tx("real.summary") },
+                         [element("h2", { class: "real-title" }, [toggle]), body]);
+    const setOpen = (on) => {
+      open = on;
+      changed();
+    };
+    toggle.addEventListener("click", () => setOpen(!open));
 
     // The friction typed, in hundredths, or null if it is no number from
     // 0 to 10.
@@ -116,6 +127,8 @@ import * as quindarvexText from "./text.js";
 
     function render({ ui, figures }) {
       markup.render(ui.language);
+      write(toggle, "aria-expanded", String(open));
+      write(body, "hidden", !open);
       const real = core.real();
       const chosen = real.chosen_material >= 0;
       write(box, "checked", chosen);
@@ -160,7 +173,7 @@ import * as quindarvexText from "./text.js";
       render,
       surface: {
         real: () => core.real(),
-        open: () => { details.open = true; },
+        open: () => setOpen(true),
       },
     };
   }
