@@ -10,7 +10,8 @@
 //   every process of the browser together (its GPU process rasterizes),
 //   beside the bare page drawing one frame per animation frame, and beside
 //   the desktop window's frame on a private X server (bench/
-//   desktop_frame_cpu: the program's threads and the X server's).
+//   desktop_frame_cpu: the program's threads and the X server's); and with
+//   a real ball beside the ball, beside the same run without one.
 // The page's first frame and its CPU per frame come out for a phone too
 // (390 by 844 CSS pixels at pixel ratio 2, a touch screen: the canvas 390
 // square, its buffer 780), beside the desktop's window size.
@@ -201,6 +202,16 @@ const optionsCpu = await cpuPerFrame(pageUrl, async (tab) => {
     }
   });
 });
+// The page with a real ball beside the ball, set off at a relaunch from
+// the panel, beside the same relaunch without one.
+const relaunchedCpu = (ids) => cpuPerFrame(pageUrl, async (tab) => {
+  await tab.waitForFunction(() => window.quindarvexPanel !== undefined);
+  await tab.evaluate((list) => {
+    for (const id of list) document.getElementById(id).click();
+  }, ids);
+});
+const realCpu = await relaunchedCpu(['panel-real', 'panel-relaunch', 'panel-run']);
+const noRealCpu = await relaunchedCpu(['panel-relaunch', 'panel-run']);
 const bareCpu = await cpuPerFrame(bareUrl,
                                   (tab) => tab.evaluate(() => window.quindarvex.run(true)));
 // The frame with every option of what is drawn over the canvas on (the
@@ -280,6 +291,10 @@ const pageOverBare = {
   task: pageCpu.task - bareCpu.task, script: pageCpu.script - bareCpu.script,
   browser: pageCpu.browser - bareCpu.browser, wall: pageCpu.wall - bareCpu.wall,
 };
+const realOverNone = {
+  task: realCpu.task - noRealCpu.task, script: realCpu.script - noRealCpu.script,
+  browser: realCpu.browser - noRealCpu.browser, wall: realCpu.wall - noRealCpu.wall,
+};
 const overlaysOverOff = {
   task: overlaysOnCpu.task - overlaysOffCpu.task,
   script: overlaysOnCpu.script - overlaysOffCpu.script,
@@ -292,6 +307,9 @@ for (const [name, r] of [['page', pageCpu], ['page, ghost and follow', optionsCp
                          ['held, every option on', overlaysOnCpu],
                          ['held, every option off', overlaysOffCpu],
                          ['options on over off', overlaysOverOff],
+                         ['page, real ball beside', realCpu],
+                         ['page, no real ball', noRealCpu],
+                         ['real ball over none', realOverNone],
                          [`page, ${phoneName}`, phoneCpu]]) {
   console.log(`  ${name.padEnd(24)} ${fixed(r.task, 3).padStart(9)} ms ` +
               `${fixed(r.script, 3).padStart(9)} ms ` +

@@ -10,6 +10,7 @@ const float light_position[4] = {0.5f, 0.75f, 1.5f, 1.0f};
 const float floor_material[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float ball_material[4] = {1.0f, 0.5f, 0.0f, 0.5f};
 const float ghost_material[4] = {0.35f, 0.75f, 1.0f, 0.5f};
+const float real_material[4] = {0.35f, 0.9f, 0.45f, 0.5f};
 
 const FloorQuad floor_quads[2] = {
     // the strip under the ball's plane of motion
@@ -44,6 +45,14 @@ BallPose ball_pose(const ModelState& m) {
        0.0f},
       m.ball_angle,
       radius};
+}
+
+BallPose real_ball_pose(const RealView& view, double radius) {
+  const double r = radius * scene_scale;
+  return {{static_cast<float>(view.x * x_scale + launch_x),
+           static_cast<float>(view.height * y_scale + r + floor_y), 0.0f},
+          static_cast<float>(view.angle),
+          r};
 }
 
 std::vector<TextRun> intro_screen_runs() {

@@ -9,6 +9,7 @@
 
 #include "draw/field_list.h"
 #include "model/ball_model.h"
+#include "model/real_contact.h"
 
 // The desktop window: square, desktop_window_size pixels a side as it opens,
 // and frame_steps model steps in each of its frames.
@@ -37,6 +38,9 @@ extern const float ball_material[4];
 // The pinned run's ghost beside the ball (the web page's): the solid ball
 // alone, a pale blue, half transparent.
 extern const float ghost_material[4];
+// The real ball beside the ball (the web page's): drawn as the ghost is,
+// a green, half transparent.
+extern const float real_material[4];
 
 // The floor: two upward-facing quads in the plane y = -1, a strip under the
 // ball's plane of motion and a plate toward the camera.
@@ -60,6 +64,9 @@ struct BallPose {
   double radius;
 };
 BallPose ball_pose(const ModelState& m);
+// The real ball in scene coordinates, as ball_pose() places the ball: its
+// view and its radius in metres.
+BallPose real_ball_pose(const RealView& view, double radius);
 
 // Flat text at a window pixel position (origin lower left, base line of the
 // first glyph); a newline continues 18 pixels lower at the same x.

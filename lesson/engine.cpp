@@ -153,7 +153,7 @@ MenuOutcome LessonEngine::choose(int menu, int value) {
 
 void LessonEngine::choose(const TraceEvent& event) {
   parts_->recorded.choose(event);
-  relaunched();
+  if (relaunches(event)) relaunched();
 }
 
 TraceEvent LessonEngine::relaunch() {
@@ -210,10 +210,15 @@ CameraShift LessonEngine::camera() const {
 
 EngineFrame LessonEngine::framed(Frame frame, int width, int height) const {
   const Parts& p = *parts_;
-  EngineFrame out{std::move(frame), camera(), std::nullopt, std::nullopt};
+  EngineFrame out{std::move(frame), camera(), std::nullopt, std::nullopt,
+                  std::nullopt};
   const GhostRun::State& ghost = p.ghost.state();
   if (p.ghost_shown && ghost.shown)
     out.ghost = ball_pose(ghost.animation.model);
+  const RealBeside& real = p.run.real();
+  if (real.running()) {
+    out.real = real_ball_pose(real.view(), real.run().ball.radius);
+  }
   if (p.overlay.any()) {
     out.overlay = overlay(width, height, out.camera.along, out.camera.rise);
   }

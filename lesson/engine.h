@@ -72,6 +72,7 @@ struct EngineFrame {
   Frame frame;
   CameraShift camera;              // the view's shift and rise
   std::optional<BallPose> ghost;   // while shown and replaying
+  std::optional<BallPose> real;    // while a real ball runs beside
   std::optional<Overlay> overlay;  // none while every option is off
 };
 

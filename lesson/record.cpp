@@ -225,6 +225,11 @@ void RecordedRun::step() { run_.step(); }
 
 void RecordedRun::choose(TraceEvent event) {
   event.step = run_.steps() + 1;
+  if (!relaunches(event)) {
+    events_.push_back(event);
+    run_.real_chosen(event);
+    return;
+  }
   apply_trace_event(run_.animation(), event);
   // In the record before the run is told, so that what follows the run
   // finds it there.
@@ -234,12 +239,13 @@ void RecordedRun::choose(TraceEvent event) {
 
 TraceEvent RecordedRun::relaunch_choice() const {
   TraceEvent event;
-  if (events_.empty()) {
-    event.kind = TraceEvent::keep;
-    event.value = keep_original_command;
-  } else {
-    event = events_.back();
-  }
+  event.kind = TraceEvent::keep;
+  event.value = keep_original_command;
+  // The last choice that launched the ball; a real ball's relaunches none.
+  const auto last =
+      std::find_if(events_.rbegin(), events_.rend(),
+                   [](const TraceEvent& e) { return relaunches(e); });
+  if (last != events_.rend()) event = *last;
   event.step = run_.steps() + 1;
   return event;
 }

@@ -74,11 +74,12 @@ class RecordedRun {
   RunRecord record() const { return {run_.steps(), events_}; }
 
   void step();
-  // A choice made now, before step steps() + 1; its step is set here.
+  // A choice made now, before step steps() + 1; its step is set here. A
+  // real ball's choice relaunches nothing: the run's real ball takes it.
   void choose(TraceEvent event);
   // Relaunches the ball from its starting point with what is in force: the
-  // last choice made once more, or "demo keep original data" when none was
-  // made. Returns the choice made.
+  // last choice that launched it made once more, or "demo keep original
+  // data" when none was made. Returns the choice made.
   TraceEvent relaunch();
   // The choice that relaunch() would make now.
   TraceEvent relaunch_choice() const;

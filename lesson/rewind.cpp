@@ -92,6 +92,16 @@ void RunTimeline::relaunched() {
   cache(Kind::choice);
 }
 
+// A choice that relaunches nothing is kept as a choice of the run; the
+// state after it is the state before it but for the real ball's choice,
+// which a replay from an earlier state makes again.
+void RunTimeline::chosen() {
+  if (replaying_) return;
+  run_on(steps_shown_, events_shown_);
+  events_.push_back(recorded_.events().back());
+  events_shown_ = events_.size();
+}
+
 void RunTimeline::restarted() {
   if (replaying_) return;
   last_step_ = 0;
@@ -172,8 +182,11 @@ void RunTimeline::show(std::uint64_t step) {
 PinnedRun RunTimeline::pin() const {
   PinnedRun pinned;
   pinned.record = recorded_.record();
-  // The last launch: the cached state of the last choice made, or start-up.
-  const std::size_t made = recorded_.events().size();
+  // The last launch: the cached state of the last choice made that
+  // launched the ball, or start-up.
+  const std::vector<TraceEvent>& events = recorded_.events();
+  std::size_t made = events.size();
+  while (made > 0 && !relaunches(events[made - 1])) --made;
   for (auto c = cache_.rbegin(); c != cache_.rend(); ++c) {
     const bool launch = made == 0 ? c->kind == Kind::start
                                   : c->kind == Kind::choice && c->events == made;

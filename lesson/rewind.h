@@ -13,9 +13,10 @@
 // at once.
 //
 // What the timeline holds thus grows with the run's length by one state
-// (some 900 bytes: the run's and the ghost's animations, the states before
-// their last steps, the figures) every checkpoint_interval steps, and by
-// one at each choice made. The state of an older take-off goes when a new
+// (some 1,300 bytes: the run's and the ghost's animations, the states
+// before their last steps, the figures, the real ball beside) every
+// checkpoint_interval steps, and by one at each choice that launches the
+// ball. The state of an older take-off goes when a new
 // one is cached: at the fastest speed the ball takes off every 250 steps
 // or so, and a state at each would be most of what a long run holds. A
 // step after it is replayed from the state before it, to the same bits.
@@ -89,6 +90,7 @@ class RunTimeline : private LessonRun::Observer {
   void stepped() override;
   void relaunched() override;
   void restarted() override;
+  void chosen() override;
   // A step or a choice made from an earlier step: the later ones go.
   void run_on(std::uint64_t steps_before, std::size_t events_before);
   void cache(Kind kind);

@@ -25,6 +25,7 @@ void LessonRun::step() {
   const ModelState& before = before_last_step_;
   const int phase_before = m.ball_phase;
   advance_ball(m);
+  real_.step();
   motion_ = step_motion(before, m);
   readouts_ = read_motion(motion_, animation_);
   measure_step(measures_, before, m, readouts_);
@@ -40,6 +41,7 @@ void LessonRun::step() {
 }
 
 void LessonRun::relaunched() {
+  real_.launched(animation_.model, steps_ + 1);
   bounces_ = 0;
   last_step_was_impact_ = false;
   measure_launch(measures_, animation_.model);
@@ -54,6 +56,7 @@ void LessonRun::restart() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   take_offs_.clear();
+  real_ = RealBeside{};
   motion_ = launch_motion(animation_.model);
   readouts_ = read_motion(motion_, animation_);
   measures_ = FlightMeasures{};
@@ -63,13 +66,18 @@ void LessonRun::restart() {
   if (observer_ != nullptr) observer_->restarted();
 }
 
+void LessonRun::real_chosen(const TraceEvent& event) {
+  real_.choose(event);
+  if (observer_ != nullptr) observer_->chosen();
+}
+
 LessonRun::Snapshot LessonRun::snapshot() const {
   return {animation_,        steps_,
           bounces_,          last_step_was_impact_,
           motion_,           readouts_,
           bounces_shown_,    take_offs_shown_,
           measures_,         before_last_step_,
-          take_offs_.size()};
+          take_offs_.size(), real_};
 }
 
 void LessonRun::restore(const Snapshot& snapshot,
@@ -84,6 +92,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   take_offs_shown_ = snapshot.take_offs_shown;
   measures_ = snapshot.measures;
   before_last_step_ = snapshot.before_last_step;
+  real_ = snapshot.real;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(
                                             snapshot.take_off_count));

@@ -11,6 +11,7 @@
 #include "lesson/measures.h"
 #include "lesson/readouts.h"
 #include "menus/menu_logic.h"
+#include "trace/real_beside.h"
 
 // The ball as it left the floor (or as it was launched from its starting
 // point: bounce 0).
@@ -51,6 +52,8 @@ class LessonRun {
   // The model as it was before the last step (as it is now while no step
   // has been taken): it holds the pose that the step before showed.
   const ModelState& state_before_last_step() const { return before_last_step_; }
+  // The real ball beside the ball, set off at its launches.
+  const RealBeside& real() const { return real_; }
 
   // One model step.
   void step();
@@ -62,6 +65,10 @@ class LessonRun {
   // A fresh start: the animation back to its start-up state, step 0.
   void restart();
 
+  // A real event (one that relaunches nothing) has just been made: in
+  // force at the next relaunch.
+  void real_chosen(const TraceEvent& event);
+
   // What follows the run as it goes: told after every step, after every
   // relaunch and after a restart, once the run has been updated.
   class Observer {
@@ -70,6 +77,8 @@ class LessonRun {
     virtual void stepped() = 0;
     virtual void relaunched() = 0;
     virtual void restarted() = 0;
+    // A choice that relaunches nothing (real_chosen).
+    virtual void chosen() = 0;
   };
   // At most one; nullptr for none. The observer outlives its watch.
   void set_observer(Observer* observer) { observer_ = observer; }
@@ -89,6 +98,7 @@ class LessonRun {
     FlightMeasures measures;
     ModelState before_last_step;
     std::size_t take_off_count;
+    RealBeside real;
   };
   Snapshot snapshot() const;
   // Back to `snapshot`, with its take-offs the first take_off_count of
@@ -110,5 +120,6 @@ class LessonRun {
   FlightMeasures measures_;
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
+  RealBeside real_;
   Observer* observer_ = nullptr;
 };

@@ -99,6 +99,10 @@ double hertz_duration(const RealBall& ball, double v) {
                   0.2);
 }
 
+bool beyond_hertz(const RealBall& ball, double v) {
+  return hertz_max_overlap(ball, v) > max_overlap_share * ball.radius;
+}
+
 double hertz_force(const RealBall& ball, double overlap) {
   if (overlap <= 0) return 0;
   return 4.0 / 3.0 * contact_modulus(ball) * std::sqrt(ball.radius) * overlap *

@@ -94,6 +94,13 @@ double hertz_max_overlap(const RealBall& ball, double v);
 double hertz_max_force(const RealBall& ball, double v);
 double hertz_duration(const RealBall& ball, double v);
 
+// Hertz's law stands on overlaps small beside the radius: beyond a tenth
+// of it (a contact radius of a third of the ball's) the ball is no longer
+// Hertz's, and past the radius itself the centre would go through the
+// floor. Whether an impact at speed v presses the ball in beyond that.
+constexpr double max_overlap_share = 0.1;
+bool beyond_hertz(const RealBall& ball, double v);
+
 // The normal force at overlap d, and the tangent stiffnesses there.
 double hertz_force(const RealBall& ball, double overlap);
 double normal_stiffness(const RealBall& ball, double overlap);

@@ -538,6 +538,73 @@ TEST(EngineFigures, TheOverlayOfAContactStepStaysAfterAChoice) {
   EXPECT_FALSE(engine.overlay(750, 750, 0, 0).inset.shown);
 }
 
+// The real ball beside: its choice an event of the run that relaunches
+// nothing and sets it off at the next launch, which Relaunch then makes
+// with the last choice that launched the ball; its state the same bits at
+// a step reached by running, by the timeline from either side, and by a
+// link; the CSV of the record the tool's, its columns filled from that
+// launch; a frame draws it while it runs.
+TEST(EngineReal, AChoiceOfTheRunSetOffAtTheNextLaunch) {
+  const auto real_bits = [](const LessonEngine& e) {
+    const RealView v = e.run().real().view();
+    return std::vector<double>{v.x,
+                               v.height,
+                               v.angle,
+                               v.vx,
+                               v.vy,
+                               v.omega,
+                               v.normal_force,
+                               v.tangential_force,
+                               e.run().real().slid()};
+  };
+  LessonEngine engine;
+  engine.steps(99);
+  choose(engine, "real=steel/0.20");
+  EXPECT_FALSE(engine.run().real().running());
+  EXPECT_FALSE(engine.framed(engine.next_frame(1), 800, 600).real);
+  engine.steps(2259);
+  choose(engine, "vyo=5");
+  ASSERT_TRUE(engine.run().real().running());
+  engine.steps(20);
+  std::vector<std::vector<double>> seen;
+  for (int i = 0; i < 321; ++i) {
+    engine.steps(1);
+    seen.push_back(real_bits(engine));
+  }
+  const RunRecord record = engine.record();
+  EXPECT_EQ(record.steps, 2700u);
+  EXPECT_EQ(link_fragment(record),
+            "steps=2700&events=@100:real=steel/0.20,@2360:vyo=5");
+  const EngineFrame frame = engine.framed(engine.next_frame(0), 800, 600);
+  ASSERT_TRUE(frame.real);
+  const RealBeside& real = engine.run().real();
+  EXPECT_TRUE(same_pose(*frame.real,
+                        real_ball_pose(real.view(), real.run().ball.radius)));
+
+  // The tool's rows of the run (after its header), its real columns from
+  // the launch on.
+  const std::vector<std::string> rows = rows_of(record);
+  EXPECT_NE(rows[2359].find(",,,,,,,,,,,"), std::string::npos);
+  EXPECT_EQ(rows[2360].find(",,,,,,,,,,,"), std::string::npos);
+
+  for (std::uint64_t step : {2500u, 2381u, 2400u, 2700u}) {
+    engine.show_step(step);
+    EXPECT_EQ(real_bits(engine), seen[step - 2380]) << step;
+  }
+  LessonEngine opened;
+  opened.open_link(record);
+  EXPECT_EQ(real_bits(opened), seen.back());
+
+  EXPECT_EQ(format_trace_event(engine.relaunch()), "@2701:vyo=5");
+  choose(engine, "real=off");
+  engine.pin();
+  EXPECT_EQ(engine.ghost().pinned_run().launch_steps, 2700u);
+  EXPECT_TRUE(engine.run().real().running());
+  EXPECT_EQ(format_trace_event(engine.relaunch()), "@2701:vyo=5");
+  EXPECT_EQ(engine.record().events.size(), 5u);
+  EXPECT_FALSE(engine.run().real().running());
+}
+
 // A fresh start keeps the settings record, the pace and the options of
 // what is drawn, and nothing else.
 TEST(EngineStart, KeepsThePaceAndTheDrawingOptionsOnly) {

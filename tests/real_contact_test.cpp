@@ -391,6 +391,7 @@ TEST(RealContact, TraceToolPrintsTheRealBallBeside) {
   const std::vector<std::vector<std::string>> refused = {
       {"--mu", "0.2"},
       {"--hollow"},
+      {"--shear", "1"},
       {"--real", "wood"},
       {"--real", "steel", "--mu", "-1"},
       {"--real"},
@@ -401,6 +402,98 @@ TEST(RealContact, TraceToolPrintsTheRealBallBeside) {
     EXPECT_EQ(bad.status, 2) << args[0];
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("accepted: --real MATERIAL"), std::string::npos);
+  }
+}
+
+// Hertz's law for overlaps small beside the radius: a launch that presses
+// the ball in deeper is run all the same and named in a warning after the
+// rows, which are those of a run without the warning. The superball at the
+// reference launch (40 m/s) would go in 7.79 mm, past its radius of 7.5 mm;
+// steel 0.256 mm, and 0.774 mm at four times the speed.
+TEST(RealContact, LaunchBeyondHertzIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* warning;  // nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {{"--real", "steel"}, nullptr},
+      {{"--real", "steel", "@2:vyo*3.50"}, nullptr},
+      {{"--real", "superball"}, "before step 1 is pressed 7.79 mm"},
+      {{"--real", "steel", "@2:vyo*4.00"}, "before step 2 is pressed 0.774 mm"},
+      {{"--real", "superball", "--mu", "0", "@2:vyo*0.10"},
+       "before step 1 is pressed 7.79 mm"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--steps", "40"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = trace(args);
+    EXPECT_EQ(run.status, 0) << c.args[1];
+    if (c.warning == nullptr) {
+      EXPECT_EQ(run.err, "") << c.args[1];
+      continue;
+    }
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("a tenth of its radius (0.75 mm)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_EQ(lines(run.out).size(), 41u);
+  }
+  EXPECT_TRUE(beyond_hertz(ball_of("superball"), 40));
+  EXPECT_FALSE(beyond_hertz(ball_of("steel"), 40));
+}
+
+// The real ball chosen by an event: set off at the next launch of the
+// ideal ball, which the event itself leaves alone, its columns empty until
+// then; from there as the run's own real ball from the same launch, but
+// for its clock, which starts from the ideal ball's. real=off stops it at
+// the next launch. An event is read back as it was written.
+TEST(RealContact, RealEventSetsOffTheRealBallAtTheNextLaunch) {
+  const auto plain = trace(
+      {"--steps", "2700", "--derived", "@2360:vyo=5", "@2650:keep-modified"});
+  const auto whole =
+      trace({"--steps", "2700", "--derived", "--real", "steel", "--mu", "0.2",
+             "@2360:vyo=5", "@2650:keep-modified"});
+  const auto chosen =
+      trace({"--steps", "2700", "--derived", "@100:real=steel/0.20",
+             "@2360:vyo=5", "@2600:real=off", "@2650:keep-modified"});
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  const std::vector<std::string> a = lines(plain.out);
+  const std::vector<std::string> b = lines(whole.out);
+  const std::vector<std::string> c = lines(chosen.out);
+  ASSERT_EQ(c.size(), a.size());
+  EXPECT_EQ(c[0], b[0]);
+  const auto real_part = [&](const std::vector<std::string>& rows,
+                             std::size_t i) {
+    return rows[i].substr(a[i].size());
+  };
+  const auto without_clock = [](std::string fields) {
+    const std::size_t first = fields.find(',', 1);
+    return fields.erase(first, fields.find(',', first + 1) - first);
+  };
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    // The ideal ball's columns are those of the run without a real ball.
+    ASSERT_EQ(c[i].rfind(a[i], 0), 0u) << i;
+    if (i < 2360 || i >= 2650) {
+      EXPECT_EQ(real_part(c, i), ",,,,,,,,,,,") << i;
+    } else {
+      EXPECT_EQ(without_clock(real_part(c, i)), without_clock(real_part(b, i)))
+          << i;
+    }
+  }
+
+  for (const char* text : {"real=steel", "real=glass/0.25", "real=off",
+                           "real=aluminium/10.00", "real=superball/0.00"}) {
+    TraceEvent event;
+    ASSERT_TRUE(parse_trace_event(text, event)) << text;
+    EXPECT_FALSE(relaunches(event));
+    EXPECT_EQ(format_trace_event(event), std::string("@1:") + text);
+  }
+  for (const char* text :
+       {"real=wood", "real=steel/10.01", "real=steel/0.125", "real=off/0.5",
+        "real=steel/", "real=steel/-1", "real=", "real=steel/.5"}) {
+    TraceEvent event;
+    EXPECT_FALSE(parse_trace_event(text, event)) << text;
   }
 }
 

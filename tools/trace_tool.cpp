@@ -47,6 +47,9 @@ constexpr const char* usage_text =
     "              most 10 (default 1, Mindlin's; (2-nu)/(7(1-nu)) gives\n"
     "              the ideal ball's ratio of 2/7)\n"
     "  --hollow    a hollow real ball, I = 2/3 m R^2 (default 0.4 m R^2)\n"
+    "              A launch that would press the real ball into the floor\n"
+    "              by more than a tenth of its radius, beyond Hertz's law,\n"
+    "              is run all the same and named in a warning on stderr.\n"
     "  --help      print this text\n"
     "\n"
     "EVENT is [@S:]CHOICE, the menu choice CHOICE made just before step S\n"
@@ -64,6 +67,12 @@ constexpr const char* usage_text =
     "              3 demo speed ... 7 super fastest)\n"
     "  keep-original   \"demo keep original data\"\n"
     "  keep-modified   \"demo keep modified data from now\"\n"
+    "  real=MATERIAL real=MATERIAL/M real=off\n"
+    "              the real ball that the next other choice sets off beside\n"
+    "              the ideal one (the columns of --real, empty while none\n"
+    "              runs), of MATERIAL as for --real and of friction\n"
+    "              coefficient M, from 0 to 10 with at most two decimals\n"
+    "              (default: the material's); real=off: none; no launch\n"
     "\n"
     "N, K and S are decimal integers from 1 to 9223372036854775807 (2^63-1);\n"
     "S is at most N.\n"
@@ -117,6 +126,7 @@ std::string check_arguments(const std::vector<std::string_view>& args,
                             TraceCommandLine& result) {
   TraceCommandLine options;
   std::vector<std::string_view> event_texts;
+  bool shear_given = false;  // --shear, whatever its factor
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help") {
@@ -158,6 +168,8 @@ std::string check_arguments(const std::vector<std::string_view>& args,
       } else if (!read_decimal(value, 0, false, 10, real.shear_factor)) {
         return complaint_line("shear factor not above 0 and at most 10:", value,
                               accepted_real_forms);
+      } else {
+        shear_given = true;
       }
       continue;
     }
@@ -177,7 +189,7 @@ std::string check_arguments(const std::vector<std::string_view>& args,
   }
   const RealTraceOptions& real = options.real;
   if (real.material == nullptr &&
-      (real.friction >= 0 || real.shear_factor != 1 || real.hollow)) {
+      (real.friction >= 0 || shear_given || real.hollow)) {
     return complaint_line("no real ball (--real MATERIAL) for",
                           real.hollow          ? "--hollow"
                           : real.friction >= 0 ? "--mu"
@@ -294,6 +306,17 @@ int cannot_write(std::FILE* err, int error) {
   return 1;
 }
 
+// The real ball's first launch beyond Hertz's law, in a line of its own.
+void warn_beyond_hertz(std::FILE* err, const RealOverlapNote& note) {
+  if (!note.beyond) return;
+  std::fprintf(err,
+               "quindarvex-trace: warning: the real ball launched before step "
+               "%llu is pressed %.3g mm into the floor, more than a tenth of "
+               "its radius (%.3g mm): Hertz's law does not hold there\n",
+               static_cast<unsigned long long>(note.step), note.overlap * 1e3,
+               max_overlap_share * note.radius * 1e3);
+}
+
 }  // namespace
 
 std::string trace_complaint_line(const TraceComplaint& complaint) {
@@ -324,12 +347,21 @@ int trace_main(int argc, const char* const* argv, std::FILE* out,
     return 0;
   }
   if (std::fflush(out) != 0) return cannot_write(err, errno);
+  RealOverlapNote note;
   const int fd = fileno(out);
   if (fd < 0) {
     StreamSink sink(out);
-    return write_trace_csv(options, sink) ? 0 : cannot_write(err, sink.error());
+    if (!write_trace_csv(options, sink, &note)) {
+      return cannot_write(err, sink.error());
+    }
+    warn_beyond_hertz(err, note);
+    return 0;
   }
   DescriptorSink sink(fd, stop);
-  if (write_trace_csv(options, sink) || sink.stop_requested()) return 0;
-  return cannot_write(err, sink.error());
+  const bool written = write_trace_csv(options, sink, &note);
+  if (!written && !sink.stop_requested()) {
+    return cannot_write(err, sink.error());
+  }
+  warn_beyond_hertz(err, note);
+  return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "trace/figures.h"
 #include "trace/number_format.h"
+#include "trace/real_beside.h"
 #include "trace/replay.h"
 
 namespace {
@@ -51,7 +52,7 @@ class RowWriter {
   }
   void row(std::uint64_t step, const ModelState& m,
            const DerivedRow* derived = nullptr,
-           const RealRow* real_row = nullptr) {
+           const RealRow* real_row = nullptr, bool real_columns = false) {
     started_row();
     const BallParams& p = m.current_params;
     const float floats[] = {m.sim_clock, m.ball_x, m.ball_y,  m.ball_angle,
@@ -97,6 +98,8 @@ class RowWriter {
       }
       put(',');
       integer(view.sliding ? 1 : 0);
+    } else if (real_columns) {
+      text(",,,,,,,,,,,");
     }
     put('\n');
   }
@@ -215,42 +218,37 @@ RealBall real_trace_ball(const RealTraceOptions& options,
 
 namespace {
 
-// The real ball's launch from the ideal ball's launch values, at `clock`.
-RealRun launch_real(const RealTraceOptions& options, const ModelState& m,
-                    double clock) {
-  const BallParams& p = m.current_params;
-  return launch_real_run(real_trace_ball(options, p), p.vxo, p.vyo, p.vthetao,
-                         p.gravity, m.flight_dt, clock);
-}
-
 // The run with the derived columns, the real ball's or both: the state
 // before each step is kept, so that the figures are those of the pose that
-// the step shows, and the bounces are counted from the last choice, which
-// relaunches both balls.
-bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
+// the step shows, and the bounces are counted from the last launch, which
+// relaunches both balls. The real ball's columns are empty while none runs.
+bool write_rich_csv(const TraceOptions& options, RowWriter& writer,
+                    RealOverlapNote* note) {
   TraceSchedule schedule(options.events);
   Animation animation;
   ModelState before = animation.model;
-  const bool real = options.real.material != nullptr;
-  RealRun real_run;
-  if (real) real_run = launch_real(options.real, animation.model, 0.0);
+  const bool real = real_columns(options);
+  RealBeside beside(options.real);
+  beside.launched(animation.model, 1);
   int bounces = 0;
   const std::uint64_t every = options.every > 0 ? options.every : 1;
   std::uint64_t until_row = every;
-  return schedule.run_to(
+  const bool done = schedule.run_to(
       options.steps,
       [&](const TraceEvent& event) {
         apply_trace_event(animation, event);
-        bounces = 0;
-        if (real) {
-          real_run = launch_real(options.real, animation.model, real_run.clock);
+        if (!relaunches(event)) {
+          beside.choose(event);
+          return;
         }
+        bounces = 0;
+        beside.launched(animation.model, event.step);
       },
       [&](std::uint64_t step) {
         ModelState& m = animation.model;
         before = m;
         advance_ball(m);
-        if (real) advance_real_run(real_run);
+        beside.step();
         if (before.ball_phase == flight_phase &&
             m.ball_phase == contact_phase) {
           ++bounces;
@@ -264,26 +262,37 @@ bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
             row.figures = motion_figures(row.motion, m.current_params);
             row.bounces = bounces;
           }
-          if (real) {
-            real_row.phase = real_run.phase;
-            real_row.clock = real_run.clock;
-            real_row.view = real_view(real_run);
+          if (beside.running()) {
+            real_row.phase = beside.run().phase;
+            real_row.clock = beside.run().clock;
+            real_row.view = beside.view();
           }
           writer.row(step, m, options.derived ? &row : nullptr,
-                     real ? &real_row : nullptr);
+                     beside.running() ? &real_row : nullptr, real);
         }
         return step % poll_interval != 0 || writer.poll();
       });
+  if (note != nullptr) *note = beside.first_beyond();
+  return done;
 }
 
 }  // namespace
 
-bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
+bool real_columns(const TraceOptions& options) {
+  if (options.real.material != nullptr) return true;
+  for (const TraceEvent& event : options.events) {
+    if (!relaunches(event) && event.step <= options.steps) return true;
+  }
+  return false;
+}
+
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
+                     RealOverlapNote* note) {
   RowWriter writer(sink);
-  const bool real = options.real.material != nullptr;
+  const bool real = real_columns(options);
   writer.header(options.derived, real);
   if (options.derived || real) {
-    write_rich_csv(options, writer);
+    write_rich_csv(options, writer, note);
     writer.flush();
     return !writer.failed() && !writer.stopped();
   }

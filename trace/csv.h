@@ -48,6 +48,10 @@ extern const char* const derived_csv_header;
 // comma).
 extern const char* const real_csv_header;
 
+// Whether the CSV has the real ball's columns: a real ball in the
+// options, or a real event among the events of its steps.
+bool real_columns(const TraceOptions& options);
+
 // The real ball of `options` for the launch of `params`.
 RealBall real_trace_ball(const RealTraceOptions& options,
                          const BallParams& params);
@@ -80,9 +84,21 @@ class StringTraceSink : public TraceSink {
   std::string& text_;
 };
 
+// The first launch of the real ball whose impact presses it into the floor
+// beyond max_overlap_share of its radius, where Hertz's law no longer
+// holds: the step that it comes before, and Hertz's largest overlap there.
+struct RealOverlapNote {
+  bool beyond = false;
+  std::uint64_t step = 0;
+  double overlap = 0;  // m
+  double radius = 0;   // m
+};
+
 // The CSV of `options` (header and rows), handed to `sink`. Returns false
-// if the sink refused rows or asked to stop.
-bool write_trace_csv(const TraceOptions& options, TraceSink& sink);
+// if the sink refused rows or asked to stop. `note`, if given, is filled
+// for the first launch beyond Hertz's law.
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
+                     RealOverlapNote* note = nullptr);
 
 // The same CSV as one string: byte for byte what
 // `quindarvex-trace --steps N --every K EVENT...` prints.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "menus/menu_table.h"
+#include "model/real_contact.h"
 
 namespace {
 
@@ -106,6 +107,52 @@ bool read_entry(std::string_view text, std::string_view name, bool& known,
   return true;
 }
 
+// "real=off", "real=MATERIAL" or "real=MATERIAL/MU"; false for anything
+// else. MU as a free factor's F, from 0 to 10.
+bool read_real(std::string_view text, TraceEvent& event) {
+  constexpr std::string_view prefix = "real=";
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  const std::size_t slash = text.find('/');
+  const std::string_view name = text.substr(0, slash);
+  int value = 0;
+  if (name != "off") {
+    const RealMaterial* material = find_real_material(name);
+    if (material == nullptr) return false;
+    value = static_cast<int>(material - real_materials) + 1;
+  }
+  int hundredths = -1;
+  if (slash != std::string_view::npos) {
+    const std::string_view number = text.substr(slash + 1);
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos
+                                          ? std::string_view()
+                                          : number.substr(point + 1);
+    const auto digits = [](std::string_view d, std::size_t most) {
+      if (d.empty() || d.size() > most) return false;
+      for (char c : d) {
+        if (c < '0' || c > '9') return false;
+      }
+      return true;
+    };
+    if (value == 0 || !digits(whole, 2) ||
+        (point != std::string_view::npos && !digits(decimals, 2))) {
+      return false;
+    }
+    hundredths = 0;
+    for (char c : whole) hundredths = hundredths * 10 + (c - '0');
+    hundredths *= 100;
+    if (decimals.size() >= 1) hundredths += 10 * (decimals[0] - '0');
+    if (decimals.size() == 2) hundredths += decimals[1] - '0';
+    if (hundredths > max_real_friction_hundredths) return false;
+  }
+  event.kind = TraceEvent::real;
+  event.value = value;
+  event.hundredths = hundredths;
+  return true;
+}
+
 // The choice part of an event, without "@S:": false if it is no choice,
 // with `bad` set if it is a free factor that is bad.
 bool read_choice(std::string_view text, TraceEvent& event,
@@ -124,6 +171,7 @@ bool read_choice(std::string_view text, TraceEvent& event,
       return true;
     }
   }
+  if (read_real(text, event)) return true;
   for (const KeepName& keep : keep_names) {
     if (text == keep.name) {
       event.kind = TraceEvent::keep;
@@ -306,6 +354,15 @@ std::string format_trace_event(const TraceEvent& event) {
         if (keep.command == event.value) return text + std::string(keep.name);
       }
       break;
+    case TraceEvent::real: {
+      const int index = event.value - 1;
+      if (index < 0 || static_cast<std::size_t>(index) >= real_material_count) {
+        return text + "real=off";
+      }
+      text += "real=" + std::string(real_materials[index].name);
+      if (event.hundredths >= 0) text += "/" + two_decimals(event.hundredths);
+      return text;
+    }
   }
   return text;
 }
@@ -340,12 +397,18 @@ MenuEntry menu_entry_of(const TraceEvent& event) {
     case TraceEvent::speed:
       return {speed_menu, event.value};
     case TraceEvent::keep:
+    case TraceEvent::real:
       break;
   }
-  return {top_menu, event.value};
+  return {top_menu, event.kind == TraceEvent::real ? 0 : event.value};
+}
+
+bool relaunches(const TraceEvent& event) {
+  return event.kind != TraceEvent::real;
 }
 
 void apply_trace_event(Animation& animation, const TraceEvent& event) {
+  if (event.kind == TraceEvent::real) return;  // the ideal ball's untouched
   if (event.kind == TraceEvent::param_factor) {
     if (event.param_index >= 0 && event.param_index < param_count) {
       choose_param_factor(animation, event.param_index,

@@ -22,15 +22,25 @@ constexpr std::uint64_t max_trace_number = 9223372036854775807u;
 // times any factor of two decimals within the parameter's range, chosen
 // under the rules of a submenu entry.
 struct TraceEvent {
-  enum Kind { param, speed, keep, param_factor };
+  enum Kind { param, speed, keep, param_factor, real };
   Kind kind = param;
   int param_index = 0;  // kinds param and param_factor: the index 0 to 7
   // kind param and speed: the submenu entry, 1 to 7; kind keep:
-  // keep_original_command or keep_modified_command.
+  // keep_original_command or keep_modified_command; kind real: the
+  // material's index in real_materials plus 1, 0 for none.
   int value = 1;
   std::uint64_t step = 1;  // 1 to max_trace_number
-  int hundredths = 100;    // kind param_factor: the factor times 100
+  // kind param_factor: the factor times 100; kind real: the friction
+  // coefficient times 100, below 0 for the material's own.
+  int hundredths = 100;
 };
+
+// The real ball beside the ideal one, "real=MATERIAL", "real=MATERIAL/MU"
+// (MU from 0 to 10 with at most two decimals) or "real=off": no menu
+// choice and no launch of the ideal ball, but the real ball that its next
+// launch sets off. Every other event launches the ideal ball again.
+bool relaunches(const TraceEvent& event);
+constexpr int max_real_friction_hundredths = 1000;
 
 // The factors that a free choice of a parameter may take, in hundredths:
 // every menu factor (0.5 to 3) lies within, and so does no value for

@@ -276,7 +276,7 @@ struct OverlayRecord {
 
 // Everything that one frame draws: the view, the two passes of the ball,
 // the far half first, the pinned run's ghost (ghost_shown 0: none) in its
-// material, the flat text with its line step, and what is drawn over it
+// material, the real ball beside (real_shown 0: none) in its own, the flat text with its line step, and what is drawn over it
 // all (null: nothing).
 #define FRAME_FIELDS(F)                                    \
   F(ViewRecord, view, )                                    \
@@ -284,6 +284,9 @@ struct OverlayRecord {
   F(std::int32_t, ghost_shown, )                           \
   F(PassRecord, ghost, )                                   \
   F(float, ghost_material, [4])                            \
+  F(std::int32_t, real_shown, )                            \
+  F(PassRecord, real, )                                    \
+  F(float, real_material, [4])                             \
   F(std::int32_t, run_count, )                             \
   F(TextRunRecord, runs, [max_text_runs])                  \
   F(std::int32_t, line_step, ) /* pixels, for a newline */ \
@@ -353,6 +356,46 @@ struct LinkRecord {
   F(float, modelview, [16]) /* column by column, as a pass of the ball */
 struct GhostRecord {
   GHOST_FIELDS(FIELD_MEMBER)
+};
+
+// The real ball beside the ball (trace/real_beside.h): what the next
+// launch sets off (a material's index in the presets, -1 for none, and
+// its friction, below 0 for the material's own), and the ball that runs:
+// its state, its last take-off (J/kg along the floor, and what the
+// floor took of it since its launch), and whether its launch presses it in beyond
+// Hertz's law (Hertz's largest overlap there); and the ideal ball's last
+// take-off beside it.
+#define REAL_FIELDS(F)                                        \
+  F(std::int32_t, chosen_material, )                          \
+  F(double, chosen_friction, )                                \
+  F(std::int32_t, running, )                                  \
+  F(std::int32_t, material, )                                 \
+  F(double, friction, )                                       \
+  F(double, mass, )   /* kg */                                \
+  F(double, radius, ) /* m */                                 \
+  F(Phase, phase, )                                           \
+  F(double, clock, ) /* s */                                  \
+  F(double, x, )                                              \
+  F(double, height, ) /* m, of its lowest point: -d inside */ \
+  F(double, vx, )                                             \
+  F(double, vy, )                                             \
+  F(double, omega, )                                          \
+  F(double, r_omega, )                                        \
+  F(double, normal_force, ) /* N */                           \
+  F(double, tangential_force, )                               \
+  F(std::int32_t, sliding, )                                  \
+  F(double, slid, ) /* J/kg, since the launch */              \
+  F(double, take_off_vx, )                                    \
+  F(double, take_off_r_omega, )                               \
+  F(double, take_off_along, )                                 \
+  F(double, take_off_lost, )                                  \
+  F(std::int32_t, beyond_hertz, )                             \
+  F(double, max_overlap, ) /* m */                            \
+  F(double, ideal_vx, )                                       \
+  F(double, ideal_r_omega, )                                  \
+  F(double, ideal_along, ) /* J/kg */
+struct RealRecord {
+  REAL_FIELDS(FIELD_MEMBER)
 };
 
 // The run's timeline: its last step, the step shown, and the camera's
@@ -444,6 +487,7 @@ struct CsvPieceRecord {
   R(ChartSampleRecord, chart_sample, CHART_SAMPLE_FIELDS) \
   R(LinkRecord, link, LINK_FIELDS)                        \
   R(GhostRecord, ghost, GHOST_FIELDS)                     \
+  R(RealRecord, real, REAL_FIELDS)                        \
   R(TimelineRecord, timeline, TIMELINE_FIELDS)            \
   R(ParamRecord, param, PARAM_FIELDS)                     \
   R(ParamTableRecord, param_table, PARAM_TABLE_FIELDS)    \

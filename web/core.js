@@ -144,6 +144,8 @@
         passes: f.passes,
         ghost: f.ghost_shown === 1 ? f.ghost : null,
         ghostMaterial: f.ghost_material,
+        real: f.real_shown === 1 ? f.real : null,
+        realMaterial: f.real_material,
         text: f.runs.slice(0, f.run_count).map(textRun),
         lineStep: f.line_step,
         overlay: f.overlay === 0 ? null : overlay(f.overlay),
@@ -257,6 +259,10 @@
       unpin: () => module._web_unpin(engine),
       ghost: () => read("ghost", module._web_ghost(engine)),
       pinnedLink: () => text(module._web_pinned_link(engine)),
+      // The real ball beside the ball (web_real), and its materials:
+      // [{name, friction}], the friction in hundredths.
+      real: () => read("real", module._web_real(engine)),
+      realMaterials: () => JSON.parse(text(module._web_real_materials())),
       timeline: () => read("timeline", module._web_timeline(engine)),
       showStep: (step) => module._web_show_step(engine, step),
 

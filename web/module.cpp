@@ -60,6 +60,7 @@ TakeOffRecord take_off_record;
 MeasuresRecord measures_record;
 PictureRecord picture_record;
 GhostRecord ghost_record;
+RealRecord real_record;
 TimelineRecord timeline_record;
 NextLaunchRecord next_launch_record;
 EventCheckRecord event_check_record;
@@ -162,6 +163,10 @@ const FrameRecord* hand_over(EngineFrame drawn) {
   record.ghost = {};
   if (drawn.ghost) write_pass(record.ghost, *drawn.ghost);
   std::memcpy(record.ghost_material, ghost_material, sizeof ghost_material);
+  record.real_shown = drawn.real ? 1 : 0;
+  record.real = {};
+  if (drawn.real) write_pass(record.real, *drawn.real);
+  std::memcpy(record.real_material, real_material, sizeof real_material);
   int n = 0;
   for (const TextRun& run : drawn.frame.text) {
     if (n == max_text_runs) break;
@@ -508,6 +513,73 @@ EMSCRIPTEN_KEEPALIVE const GhostRecord* web_ghost(std::uint32_t handle) {
   const Matrix4 modelview = ball_modelview(pose);
   std::memcpy(out.modelview, modelview.m, sizeof modelview.m);
   return &out;
+}
+
+// The real ball beside the ball, as it stands.
+EMSCRIPTEN_KEEPALIVE const RealRecord* web_real(std::uint32_t handle) {
+  const RealBeside& real = engine(handle).run().real();
+  const auto index = [](const RealMaterial* material) {
+    return material == nullptr
+               ? -1
+               : static_cast<std::int32_t>(material - real_materials);
+  };
+  RealRecord& out = real_record;
+  out = {};
+  const TakeOff& ideal = engine(handle).run().take_offs().back();
+  out.ideal_vx = ideal.vx;
+  out.ideal_r_omega = ideal.r_omega;
+  out.ideal_along = ideal.energy.horizontal + ideal.energy.spin;
+  out.chosen_material = index(real.choice().material);
+  out.chosen_friction = real.choice().friction;
+  out.running = real.running() ? 1 : 0;
+  out.material = -1;
+  if (!real.running()) return &out;
+  const RealRun& run = real.run();
+  const RealView view = real.view();
+  const RealTakeOff& t = real.take_off();
+  out.material = index(real.choice().material);
+  out.friction = run.ball.friction;
+  out.mass = run.ball.mass;
+  out.radius = run.ball.radius;
+  out.phase = static_cast<Phase>(run.phase);
+  out.clock = run.clock;
+  out.x = view.x;
+  out.height = view.height;
+  out.vx = view.vx;
+  out.vy = view.vy;
+  out.omega = view.omega;
+  out.r_omega = run.ball.radius * view.omega;
+  out.normal_force = view.normal_force;
+  out.tangential_force = view.tangential_force;
+  out.sliding = view.sliding ? 1 : 0;
+  out.slid = real.slid();
+  out.take_off_vx = t.vx;
+  out.take_off_r_omega = t.r_omega;
+  out.take_off_along = t.along;
+  out.take_off_lost = t.lost;
+  out.beyond_hertz = real.beyond_hertz() ? 1 : 0;
+  out.max_overlap = hertz_max_overlap(run.ball, run.launch_vy);
+  return &out;
+}
+
+// The real ball's materials as JSON, in the order of their indices:
+// [{"name": NAME, "friction": MU times 100}, ...].
+EMSCRIPTEN_KEEPALIVE const char* web_real_materials() {
+  static const std::string json = [] {
+    JsonWriter writer;
+    writer.open('[');
+    for (std::size_t i = 0; i < real_material_count; ++i) {
+      writer.open('{');
+      writer.key("name");
+      writer.string(real_materials[i].name);
+      writer.key("friction");
+      writer.number(std::lround(real_materials[i].friction * 100));
+      writer.close('}');
+    }
+    writer.close(']');
+    return writer.text();
+  }();
+  return json.c_str();
 }
 
 // The pinned run's link fragment: its steps and choices.

@@ -262,7 +262,8 @@ void main() { fragment = colour; }`;
 
     // The sphere meshes ("solid" or "wire") of a radius, made by the core;
     // built again only when the radius changes.
-    // `slot` keeps a second mesh of another radius (the ghost's).
+    // `slot` keeps another mesh of another radius (the ghost's, the real
+    // ball's).
     mesh(kind, radius, slot = kind) {
       const cached = this.meshes[slot];
       if (cached && cached.radius === radius) return cached;
@@ -422,6 +423,7 @@ void main() { fragment = colour; }`;
       gl.disable(gl.CULL_FACE);
       gl.disable(gl.BLEND);
       if (frame.ghost) this.drawGhost(frame.ghost, frame.ghostMaterial);
+      if (frame.real) this.drawGhost(frame.real, frame.realMaterial, "real");
 
       if (withText) this.drawText(frame.text, width / scale, height / scale, frame.lineStep, scale);
       gl.bindVertexArray(null);
@@ -507,7 +509,8 @@ void main() { fragment = colour; }`;
 
     // The pinned run's ghost: the solid ball at its own pose, translucent
     // and of another colour, over the scene (the ball included); no wire.
-    drawGhost(pose, material) {
+    // The real ball beside is drawn the same way, its mesh in its own slot.
+    drawGhost(pose, material, slot = "ghost") {
       const gl = this.gl;
       const scene = this.scene;
       gl.disable(gl.DEPTH_TEST);
@@ -518,7 +521,7 @@ void main() { fragment = colour; }`;
       gl.depthMask(false);
       gl.uniform4fv(scene.uniforms.material, material);
       gl.uniformMatrix4fv(scene.uniforms.modelview, false, pose.modelview);
-      const solid = this.mesh("solid", pose.radius, "ghost");
+      const solid = this.mesh("solid", pose.radius, slot);
       gl.bindVertexArray(solid.vao);
       gl.drawElements(gl.TRIANGLE_STRIP, solid.triangleStrips[1],
                       gl.UNSIGNED_SHORT, solid.triangleStrips[0] * 2);

@@ -68,6 +68,11 @@ describe('axe-core finds no violation', () => {
       await page.tab.click('#panel-tape');
       return page;
     }],
+    ['the real ball beside the ideal one, its figures open', async (b) => {
+      const page = await openPage(b);
+      await page.tab.click('[data-lesson="real"]');
+      return page;
+    }],
   ];
   for (const [name, open] of cases) {
     test(name, async () => {

@@ -25,6 +25,8 @@ test('the web benchmark runs and prints every figure', async () => {
                       /^ {2}held, every option off +[\d.]+ ms/m,
                       /^ {2}options on over off +-?[\d.]+ ms/m,
                       /^ {2}page, ghost and follow +[\d.]+ ms/m,
+                      /^ {2}page, real ball beside +[\d.]+ ms/m,
+                      /^ {2}real ball over none +-?[\d.]+ ms/m,
                       /^ {2}median [\d.]+ ms, longest [\d.]+ ms; target at most 50 ms/m,
                       /^ {2}desktop window, Xvfb +[\d.]+ ms/m]) {
     assert.match(stdout, line);

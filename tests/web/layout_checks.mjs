@@ -46,6 +46,7 @@ export function clippedText(page) {
       }
     }
     for (const select of document.querySelectorAll('#program select')) {
+      if (hiddenByStyle(select)) continue;
       const probe = document.createElement('span');
       probe.style.font = getComputedStyle(select).font;
       probe.style.whiteSpace = 'pre';

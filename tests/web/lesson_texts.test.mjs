@@ -1,6 +1,6 @@
 // The lessons' and the glossary's texts, without a browser: every part of
 // every lesson and every word of the glossary in every table; the picker's
-// lessons these eight, with the README's links, an address naming the
+// lessons these nine, with the README's links, an address naming the
 // first lesson of its link; the menu's labels quoted letter for letter in
 // every language, and the menu choice a lesson makes the menu's own;
 // French typography in the French table.
@@ -55,7 +55,7 @@ describe('the lessons and the glossary', () => {
     }
   });
 
-  test('the picker\'s lessons are the eight, each link the README\'s, each link its first lesson\'s',
+  test('the picker\'s lessons are the nine, each link the README\'s, each link its first lesson\'s',
        () => {
     assert.equal(picker.lessons, lessons);
     const readme = fs.readFileSync(path.join(repoRoot, 'README.md'), 'utf8');

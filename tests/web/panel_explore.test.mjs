@@ -207,12 +207,18 @@ const lessonFigures = {
   // ball's from its launch.
   walker: [['open', { vx: '1.000', vy: '29.528', r_omega: '2.500', x: '1.067' }],
            [takeOffStep, { vx: '-0.286', r_omega: '-1.964' }]],
+  // The ideal ball beside the steel one, after their first bounce: back at
+  // x = 0.27 m at step 4600.
+  real: [['open', { vx: '-1.000', r_omega: '-2.500', along: '1.7500' }],
+         [2200, { x: (v) => v.toFixed(2) === '0.27' }]],
 };
 
 // What a lesson's options ask the class to do once its link is open, done
-// by hand: tick the inset, press "Pin this run", make the menu's choice.
+// by hand: tick the inset, open the real ball's figures, press "Pin this
+// run", make the menu's choice.
 async function byHand(page, options = {}) {
   if (options.inset) await panel.setCheck(page, 'panel-inset', true);
+  if (options.real) await page.tab.click('#panel-real-toggle');
   if (options.pin) await panel.click(page, 'panel-pin');
   if (options.choose) await page.choose(options.choose.menu);
 }
@@ -223,6 +229,7 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
       () => document.getElementById('panel-welcome')?.textContent ?? ''), /Run/);
   const lessons = await page.tab.evaluate(() => window.quindarvexPanel.lessons);
   assert.deepEqual(lessons.map((l) => l.id), Object.keys(lessonFigures));
+  let pinnedBefore = false;
   for (const lesson of lessons) {
     await page.tab.click(`[data-lesson="${lesson.id}"]`);
     assert.equal(await page.tab.evaluate(() => location.hash), '#' + lesson.link);
@@ -241,6 +248,9 @@ test('each lesson opens from the picker in its link\'s state, with the figures i
     await byHand(linked, lesson.options);
     const fromLink = { ...await shown(linked), charts: await charted(linked) };
     fromPicker.state.keep_mode = fromLink.state.keep_mode;  // same either way
+    // The path that lesson 8 pinned stays charted on the picker's page.
+    if (pinnedBefore) fromPicker.charts.pinned = fromLink.charts.pinned;
+    pinnedBefore ||= Boolean(lesson.options?.pin);
     assert.deepEqual(fromPicker, fromLink, lesson.id);
     assert.equal(await linked.tab.evaluate(() => document.getElementById('panel-welcome')), null);
     await linked.close();

@@ -129,6 +129,18 @@ import * as quindarvexText from "./text.js";
   }
 
   const chartNames = ["path", "x", "takeOff", "energy"];
+
+  // The real ball beside the ideal one (real.js): its path in the path
+  // chart, green as the canvas draws it, sampled with the ball's own
+  // samples, a gap where none runs; its real record's x and height (m).
+  const realPath = (label, facets) =>
+    ({ label, stroke: "rgba(89, 230, 115, 0.9)", width: 2, paths: uPlot.paths.linear(),
+       points: { show: false }, facets });
+  function addRealSample(samples, real) {
+    const running = real !== null && real.running === 1;
+    samples.realX.push(running ? real.x : null);
+    samples.realY.push(running ? real.height : null);
+  }
   const energyNames = ["horizontal", "spin", "grip", "vertical", "squeeze", "total"];
 
   // The four charts, drawn by uPlot from the panel's samples of the run.
@@ -147,7 +159,7 @@ import * as quindarvexText from "./text.js";
       // The energies that the model holds equal are kept as the panel
       // shows them, from the readouts' steady figures.
       this.samples = { clock: [], t: [], steps: [], x: [], y: [], horizontal: [], spin: [],
-                       grip: [], vertical: [], squeeze: [], total: [] };
+                       grip: [], vertical: [], squeeze: [], total: [], realX: [], realY: [] };
       this.stride = 1;  // frames per sample; doubles each time the samples are halved
       this.skipped = 0;
       this.launchClock = 0;  // s, the clock of the launch in force
@@ -175,7 +187,7 @@ import * as quindarvexText from "./text.js";
       for (const name of chartNames) this.titles[name] = captions[name].key;
       // Each chart's data before its first draw.
       this.empty = {
-        path: [null, [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
+        path: [null, [[], []], [[], []], [[], []], [[], []]], x: [[], []], takeOff: [[], [], []],
         energy: [[], [], [], [], [], [], []],
       };
       this.plots = {};
@@ -239,7 +251,8 @@ import * as quindarvexText from "./text.js";
                        points: { show: false }, facets },
                      { label: legend("charts.shown"), stroke: palette.ink, width: 0,
                        paths: () => null, points: { show: true, size: 9, fill: palette.ink },
-                       facets }],
+                       facets },
+                     realPath(legend("charts.real"), facets)],
           };
         case "x":
           return {
@@ -386,7 +399,7 @@ import * as quindarvexText from "./text.js";
       }
     }
 
-    add(r) {
+    add(r, real = null) {
       if (++this.skipped < this.stride) return;
       this.skipped = 0;
       const s = this.samples;
@@ -395,6 +408,7 @@ import * as quindarvexText from "./text.js";
       s.horizontal.push(r.steady_horizontal); s.spin.push(r.steady_spin);
       s.grip.push(r.grip); s.vertical.push(r.vertical); s.squeeze.push(r.squeeze);
       s.total.push(r.steady_total);
+      addRealSample(s, real);
       if (s.t.length > maxChartPoints) {
         for (const key of Object.keys(s)) s[key] = s[key].filter((_, i) => i % 2 === 0);
         this.stride *= 2;
@@ -434,7 +448,8 @@ import * as quindarvexText from "./text.js";
       const data = {
         path: () => [null, [s.x.slice(), s.y.slice()],
                      [this.pinned.x.slice(), this.pinned.y.slice()],
-                     c ? [[c.ball_x], [c.ball_y]] : [[], []]],
+                     c ? [[c.ball_x], [c.ball_y]] : [[], []],
+                     [s.realX.slice(), s.realY.slice()]],
         x: () => [s.t.slice(), s.x.slice()],
         takeOff: () => [o.bounce.slice(), o.vx.slice(), o.r_omega.slice()],
         energy: () => [s.t.slice(), ...energyNames.map((key) => s[key].slice())],
@@ -924,7 +939,7 @@ import * as quindarvexText from "./text.js";
       const sampled = r.steps !== lastSampled && !viewing;
       if (sampled) {
         lastSampled = r.steps;
-        charts.add(r);
+        charts.add(r, core.real());
       }
       charts.setCursor(viewing ? r : null);
       return { fresh };

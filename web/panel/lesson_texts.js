@@ -1,4 +1,4 @@
-// The eight lessons and the glossary as plain data, for the panel to show:
+// The nine lessons and the glossary as plain data, for the panel to show:
 // each lesson's link, the panel's options it sets and the keys of its
 // texts in the tables of web/panel/lang/; the glossary's words and the
 // keys of their texts. Nothing here makes markup.
@@ -17,12 +17,13 @@
                      "lessons.answer.hide", "lessons.glossary", "glossary.title"];
 
   // Each opens paused on its link's last step: the first impact step
-  // (step 2331) but for the sixth and the eighth. `options` are what the
+  // (step 2331) but for the sixth, the eighth and the ninth. `options` are what the
   // lesson sets once its link is open, in this order: `inset` ticks "show
   // the contact magnified"; `pin` pins the run as opened, then `choose` is
   // the menu's choice, its labels letter for letter, which relaunches the
   // ball beside the ghost of the pinned run (`event`: the same choice as a
-  // link's event).
+  // link's event); `real` opens the real ball's figures, whose ball the
+  // link's events set off.
   const lessons = [
     { id: "shuttle", link: "steps=2331" },
     { id: "walk", link: "steps=2331&events=@1:vthetao=1" },
@@ -34,6 +35,8 @@
     { id: "walker", link: "steps=5000",
       options: { pin: true, choose: { menu: ["Change_Theta_o", "decrease  50%"],
                                       event: "vthetao=1" } } },
+    { id: "real", link: "steps=2400&events=@1:real=steel/0.40,@1:keep-original",
+      options: { real: true } },
   ];
 
   // The words the lessons use, in the order the glossary lists them.

@@ -25,6 +25,11 @@ import * as quindarvexText from "./text.js";
     return lesson ? lesson.id : null;
   }
 
+  // A link's text with a place to break after each of its parts ("&")
+  // and events (","), so that a long link wraps between them.
+  const linkParts = (link, e) =>
+    link.split(/(?<=[&,])/).flatMap((part, i) => (i === 0 ? [part] : [e("wbr"), part]));
+
   // The picker's section. `actions`: open(lesson) opens a lesson,
   // answer() shows the open lesson's answer if hidden and hides it if
   // shown, glossary() likewise opens or closes the glossary, and
@@ -95,7 +100,7 @@ import * as quindarvexText from "./text.js";
         e("p", {}, [answerButton]), answer,
         e("p", { class: "lesson-link" }, [
           tx("lessons.link"), " ",
-          e("code", { text: "#" + lessons.find((l) => l.id === id).link })]),
+          e("code", {}, linkParts("#" + lessons.find((l) => l.id === id).link, e))]),
         e("p", {}, [toGlossary]));
     }
 

@@ -41,6 +41,7 @@ import * as quindarvexLocale from "../locale.js";
 import { createMeasures } from "./measures.js";
 import { createParams } from "./params.js";
 import { createReadouts } from "./readouts.js";
+import { createRealBall } from "./real.js";
 import { syncAll as syncToolbars } from "./roving.js";
 import { createShare, decimalComma, spreadsheetLabels } from "./share.js";
 import { createSkipLinks } from "./skip.js";
@@ -152,6 +153,7 @@ import { createViews } from "./views.js";
         language: (tag) => speak(tag),
       }),
       views: createViews(page, refresh),
+      real: createRealBall(page, refresh),
       lessons: createLessons({
         open: (lesson) => actions.lesson(lesson),
         answer: () => store.update({ answer: !store.get().answer }),
@@ -188,7 +190,8 @@ import { createViews } from "./views.js";
     // with the canvas and a chart wherever the panel is beside the canvas.
     const shell = createShell([
       [sections.ended.root, sections.controls.root, sections.readouts.root,
-       sections.controls.help, sections.views.root, sections.lessons.root, sections.params.root],
+       sections.controls.help, sections.views.root, sections.real.root, sections.lessons.root,
+       sections.params.root],
       [sections.charts.root, sections.share.root, sections.timeline.root,
        sections.measures.root]], welcome);
 
@@ -356,6 +359,7 @@ import { createViews } from "./views.js";
           page.setOptions({ running: false });
           const options = lesson.options ?? {};
           if (options.inset) page.setOptions({ inset: true });
+          if (options.real) sections.real.surface.open();
           if (options.pin) sections.timeline.actions.pin();
           if (options.choose) page.choose(options.choose.event);
         }
@@ -457,6 +461,7 @@ import { createViews } from "./views.js";
       drawCharts: () => charts.draw(true),
       chartPoint: (name, i) => charts.where(name, i),
       views: sections.views.surface,
+      real: sections.real.surface,
       timeline: sections.timeline.actions,
       measures: () => core.measures(),
       tape: sections.measures.tape,

@@ -1,0 +1,140 @@
+// The real ball beside the ideal one, as a class uses it: chosen in its
+// disclosure, set off at the next relaunch and drawn beside the ball; its
+// choice an event of the run, so that the page's CSV is the trace tool's
+// for the page's command, its link replays to the same step and the same
+// figures, and the timeline brings its state back; a friction out of range
+// refused where it is typed; a launch beyond Hertz's law said; its lesson.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser, openPage } from './browser.mjs';
+import { download, panel, traceOutput, waitHeld } from './panel_fixture.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser?.close());
+
+const realRecord = (page) => page.tab.evaluate(() => window.quindarvexPanel.real.real());
+const lastEvent = async (page) => (await page.tab.evaluate(
+    () => window.quindarvexPanel.events())).at(-1);
+// The real ball's figures as the panel prints them.
+const printed = (page) => page.tab.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll('#panel [data-real]')].map((e) => [e.dataset.real, e.textContent])));
+// Steps taken held, as the page's Step takes them, without drawing each.
+const steps = (page, n) => page.tab.evaluate((count) => {
+  window.quindarvex.module._web_steps(window.quindarvex.engine, count);
+  window.quindarvex.debug.frame();
+}, n);
+const shown = (page, id) => page.tab.evaluate((i) => {
+  const e = document.getElementById(i);
+  return e.checkVisibility() ? e.textContent : '';
+}, id);
+
+test('chosen, set off at the next relaunch; its CSV the tool\'s, its link and timeline its state',
+     async () => {
+  const page = await openPage(browser);
+  try {
+    await panel.click(page, 'panel-step');
+    await steps(page, 100 - (await page.state()).steps);
+    await page.tab.click('#panel-real-toggle');
+    await page.tab.select('#panel-real-material', '2');
+    assert.equal(await page.tab.evaluate(() => document.getElementById('panel-real-mu').value),
+                 '0.40');
+    await page.tab.click('#panel-real');
+    assert.equal(await lastEvent(page), '@101:real=steel/0.40');
+    assert.equal((await realRecord(page)).running, 0);
+    assert.match(await shown(page, 'panel-real-state'), /sets off at the next relaunch/);
+
+    await panel.click(page, 'panel-relaunch');
+    assert.equal(await lastEvent(page), '@101:keep-original');
+    assert.equal((await realRecord(page)).running, 1);
+    // Past both balls' first bounce: the steel ball forward, the ideal one back.
+    await steps(page, 2360);
+    assert.equal((await page.state()).steps, 2460);
+    const figures = await printed(page);
+    assert.equal(figures.real_vx, '0.842 m/s');
+    assert.equal(figures.real_r_omega, '2.105 m/s');
+    assert.equal(figures.real_along, '1.24 J/kg');
+    assert.equal(figures.real_lost, '0.51 J/kg');
+    assert.equal(figures.ideal_along, '1.75 J/kg');
+    assert.match(await shown(page, 'panel-real-state'), /green ball is a real one of steel/);
+
+    // The page's CSV is the trace tool's for the command the page prints.
+    const command = await panel.command(page);
+    assert.equal(command,
+                 'quindarvex-trace --steps 2460 @101:real=steel/0.40 @101:keep-original');
+    const csv = await download(page);
+    assert.ok(csv.equals(traceOutput(command)), 'the page\'s CSV is the tool\'s');
+    assert.match(csv.toString('utf8').split('\n')[0], /,real phase,.*,real sliding$/);
+
+    // The timeline: an earlier step and back to the last one.
+    const atEnd = await realRecord(page);
+    await page.tab.evaluate(() => window.quindarvex.module._web_show_step(
+        window.quindarvex.engine, 2440));
+    assert.notDeepEqual(await realRecord(page), atEnd);
+    await page.tab.evaluate(() => window.quindarvex.module._web_show_step(
+        window.quindarvex.engine, 2460));
+    assert.deepEqual(await realRecord(page), atEnd);
+
+    // Its link replays to the same step and the same figures.
+    const link = await page.tab.evaluate(() => window.quindarvexPanel.link());
+    const opened = await openPage(browser, { suffix: '#' + link });
+    try {
+      await waitHeld(opened, 'the link');
+      assert.equal((await opened.state()).steps, 2460);
+      assert.deepEqual(await realRecord(opened), atEnd);
+    } finally {
+      await opened.close();
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('a friction out of range is refused where typed; a launch beyond Hertz\'s law is said',
+     async () => {
+  const page = await openPage(browser);
+  try {
+    await panel.click(page, 'panel-step');
+    await page.tab.click('#panel-real-toggle');
+    await page.tab.click('#panel-real');
+    const before = await page.tab.evaluate(() => window.quindarvexPanel.events());
+    for (const typed of ['11', '0.125', 'x']) {
+      await page.tab.evaluate((t) => {
+        const mu = document.getElementById('panel-real-mu');
+        mu.value = t;
+        mu.dispatchEvent(new Event('change'));
+      }, typed);
+      assert.equal(await page.tab.evaluate(
+          () => document.getElementById('panel-real-mu').getAttribute('aria-invalid')), 'true');
+      assert.deepEqual(await page.tab.evaluate(() => window.quindarvexPanel.events()), before);
+    }
+    await page.tab.select('#panel-real-material', '1');
+    assert.match(await lastEvent(page), /^@\d+:real=superball\/0\.80$/);
+    assert.equal(await shown(page, 'panel-real-beyond'), '');
+    await panel.click(page, 'panel-relaunch');
+    assert.match(await shown(page, 'panel-real-beyond'),
+                 /presses it 7\.79 mm into the floor, more than a tenth of its radius/);
+  } finally {
+    await page.close();
+  }
+});
+
+test('its lesson opens on the two balls after the first bounce, its figures shown', async () => {
+  const page = await openPage(browser);
+  try {
+    await page.tab.click('[data-lesson="real"]');
+    await waitHeld(page, 'the lesson');
+    assert.equal((await page.state()).steps, 2400);
+    assert.equal(await page.tab.evaluate(() => document.getElementById(
+        'panel-real-toggle').getAttribute('aria-expanded')), 'true');
+    const real = await realRecord(page);
+    assert.equal(real.running, 1);
+    assert.equal(real.material, 2);
+    const figures = await printed(page);
+    assert.equal(figures.real_vx, '0.842 m/s');
+    assert.equal(figures.ideal_vx, '-1.000 m/s');
+  } finally {
+    await page.close();
+  }
+});
