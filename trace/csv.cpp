@@ -227,16 +227,17 @@ RealRun launch_real(const RealTraceOptions& options, const ModelState& m,
 // before each step is kept, so that the figures are those of the pose that
 // the step shows, and the bounces are counted from the last choice, which
 // relaunches both balls.
-bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
-  TraceSchedule schedule(options.events);
-  Animation animation;
+bool write_rich_csv(const TraceOptions& options, const TraceStart& start,
+                    RowWriter& writer) {
+  TraceSchedule schedule(options.events, start.steps);
+  Animation animation = start.animation;
   ModelState before = animation.model;
   const bool real = options.real.material != nullptr;
   RealRun real_run;
   if (real) real_run = launch_real(options.real, animation.model, 0.0);
-  int bounces = 0;
+  int bounces = start.bounces;
   const std::uint64_t every = options.every > 0 ? options.every : 1;
-  std::uint64_t until_row = every;
+  std::uint64_t until_row = every - start.steps % every;
   return schedule.run_to(
       options.steps,
       [&](const TraceEvent& event) {
@@ -276,20 +277,16 @@ bool write_rich_csv(const TraceOptions& options, RowWriter& writer) {
       });
 }
 
-}  // namespace
-
-bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
-  RowWriter writer(sink);
-  const bool real = options.real.material != nullptr;
-  writer.header(options.derived, real);
-  if (options.derived || real) {
-    write_rich_csv(options, writer);
-    writer.flush();
-    return !writer.failed() && !writer.stopped();
+// The rows after `start`, to options.steps.
+void write_rows(const TraceOptions& options, const TraceStart& start,
+                RowWriter& writer) {
+  if (options.derived || options.real.material != nullptr) {
+    write_rich_csv(options, start, writer);
+    return;
   }
-  TraceReplay replay(options.events);
+  TraceReplay replay(options.events, start.animation, start.steps);
   const std::uint64_t every = options.every > 0 ? options.every : 1;
-  std::uint64_t until_row = every;
+  std::uint64_t until_row = every - start.steps % every;
   replay.run_to(options.steps, [&](std::uint64_t step, const ModelState& m) {
     if (--until_row == 0) {
       until_row = every;
@@ -297,6 +294,33 @@ bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
     }
     return step % poll_interval != 0 || writer.poll();
   });
+}
+
+}  // namespace
+
+bool write_trace_csv(const TraceOptions& options, TraceSink& sink) {
+  RowWriter writer(sink);
+  writer.header(options.derived, options.real.material != nullptr);
+  write_rows(options, TraceStart{}, writer);
+  writer.flush();
+  return !writer.failed() && !writer.stopped();
+}
+
+std::string trace_csv_header_line(const TraceOptions& options) {
+  std::string text;
+  StringTraceSink sink(text);
+  RowWriter writer(sink);
+  writer.header(options.derived, options.real.material != nullptr);
+  writer.flush();
+  return text;
+}
+
+bool write_trace_rows(const TraceOptions& options, const TraceStart& start,
+                      TraceSink& sink) {
+  TraceOptions ideal = options;
+  ideal.real = {};
+  RowWriter writer(sink);
+  write_rows(ideal, start, writer);
   writer.flush();
   return !writer.failed() && !writer.stopped();
 }
