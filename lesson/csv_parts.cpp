@@ -56,7 +56,8 @@ std::vector<CsvPart> csv_parts(const RunTimeline& timeline,
   for (std::size_t i = 0; i < parts.size(); ++i) {
     CsvPart& part = parts[i];
     part.options.derived = derived;
-    part.options.steps = i + 1 < parts.size() ? parts[i + 1].start.steps : steps;
+    part.options.steps =
+        i + 1 < parts.size() ? parts[i + 1].start.steps : steps;
     if (i == 0) part.options.events = whole.events;
     std::vector<TraceEvent>& events = part.options.events;
     while (!events.empty() && events.back().step > part.options.steps) {
@@ -75,12 +76,9 @@ bool write_csv_part(const CsvPart& part, TraceSink& sink) {
 }
 
 std::string csv_part_bytes(const CsvPart& part) {
-  const PartHead head{part.start.animation,
-                      part.start.steps,
-                      part.options.steps,
-                      part.options.events.size(),
-                      part.start.bounces,
-                      part.options.derived ? 1 : 0,
+  const PartHead head{part.start.animation, part.start.steps,
+                      part.options.steps,   part.options.events.size(),
+                      part.start.bounces,   part.options.derived ? 1 : 0,
                       part.header ? 1 : 0};
   std::string bytes(sizeof head + head.event_count * sizeof(TraceEvent), '\0');
   std::memcpy(bytes.data(), &head, sizeof head);
