@@ -151,13 +151,16 @@
     };
 
     // The pieces of a CSV that `write()` hands to Module.csvPiece, each as
-    // a Blob, and whether it wrote all of it (it returns 1).
-    function csvPieces(write) {
+    // a Blob, and whether it wrote all of it (it returns 1); each is handed
+    // to `took` with its bytes as it is made.
+    function csvPieces(write, took = (piece, bytes) => {}) {
       const pieces = [];
       module.csvPiece = (pointer) => {
         const { data, size } = read("csv_piece", pointer);
         try {
-          pieces.push(new Blob([module.HEAPU8.subarray(data, data + size)]));
+          const bytes = module.HEAPU8.subarray(data, data + size);
+          pieces.push(new Blob([bytes]));
+          took(pieces.at(-1), bytes);
           return 1;
         } catch (error) {
           return 0;
@@ -345,6 +348,26 @@
       // that cannot be made (no memory left) is 0 to the module, not a
       // throw, which would leave its frames without freeing what they hold.
       csv: (derived = false) => csvPieces(() => module._web_write_csv(engine, derived ? 1 : 0)),
+      // The same CSV in at most `count` parts, each as its bytes: for
+      // csvPart, in another instance of the module (a worker), in order.
+      csvParts(derived, count) {
+        const parts = [];
+        const { complete } = csvPieces(
+            () => (module._web_csv_parts(engine, derived ? 1 : 0, count) > 0 ? 1 : 0),
+            (piece, bytes) => parts.push(bytes.slice()));
+        return complete ? parts : [];
+      },
+      // A part's rows, in pieces as csv() gives them, each handed to
+      // `took(piece, bytes)` as it is made.
+      csvPart(part, took = undefined) {
+        const pointer = module._malloc(part.length);
+        try {
+          module.HEAPU8.set(part, pointer);
+          return csvPieces(() => module._web_write_csv_part(pointer, part.length), took);
+        } finally {
+          module._free(pointer);
+        }
+      },
       // The names of the CSV's columns, with the derived ones when asked for.
       csvColumns: (derived = false) => text(module._web_csv_columns(derived ? 1 : 0)).split("\n"),
       // The same CSV for a spreadsheet, in the same pieces: with a decimal

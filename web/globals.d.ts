@@ -1,6 +1,7 @@
 // What the page's scripts share with the rest of the page by name: the
 // module's script's promise of the module, the surfaces that the tests
-// reach, and the module that build_page.js makes of the language tables.
+// reach, the module that build_page.js makes of the language tables, and
+// the one that it makes of the CSV's worker script.
 
 declare const quindarvexModuleLoaded: Promise<any>;
 
@@ -9,9 +10,17 @@ interface Window {
   quindarvexPanel: any;
   quindarvexCore: typeof import("./core.js");
   quindarvexText: typeof import("./panel/text.js");
+  // The tests' hold on the CSV's workers (csv_workers.js).
+  quindarvexCsvTest?: { workers?: number, fail?: number, fromSteps?: number,
+                        written?: { workers: number, failed: string | null } };
 }
 
 declare module "quindarvex:languages" {
   const tables: { [tag: string]: { [key: string]: string } };
   export default tables;
+}
+
+declare module "quindarvex:csv-worker" {
+  const script: string;
+  export default script;
 }

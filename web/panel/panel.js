@@ -33,6 +33,7 @@
 
 import { createChartSection } from "./charts.js";
 import { createControls, paceFor, paceOf, paces } from "./controls.js";
+import { writeCsv } from "../csv_workers.js";
 import { createMarkup, element, write } from "./dom.js";
 import { createEnded } from "./ended.js";
 import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
@@ -122,7 +123,8 @@ import { createViews } from "./views.js";
     let mounted = false;
     let framing = false;
     const store = createStore({
-      language: quindarvexText.language(), derived: false, announce: false, said: null,
+      language: quindarvexText.language(), derived: false, csv: null, announce: false,
+      said: null,
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
       answer: false, glossary: false, link: "", fullscreen: false,
@@ -322,8 +324,18 @@ import { createViews } from "./views.js";
         }
         refresh();
       },
+      // The CSV, written by the page's workers while the run goes on (one
+      // at a time: a click while they write is let go), with its progress.
       csv() {
-        save(core.csv(store.get().derived), "quindarvex-run.csv");
+        if (store.get().csv !== null) return;
+        store.update({ csv: 0 });
+        writeCsv(core, store.get().derived,
+                 (fraction) => store.update({ csv: Math.floor(100 * fraction) }))
+          .then(({ pieces, complete, failed }) => {
+            store.update({ csv: null });
+            if (failed !== null) notice(tx("share.csv.fallback"));
+            save({ pieces, complete }, "quindarvex-run.csv");
+          });
       },
       // The same CSV for a spreadsheet in the panel's language: its decimal
       // mark, and its words in the header.

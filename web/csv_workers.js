@@ -1,0 +1,129 @@
+// The run's CSV written in parallel: the run cut into parts at states that
+// its timeline cached (lesson/csv_parts.h), each part written by a Web
+// Worker that runs the page's own module, and the pieces joined in order,
+// byte for byte the CSV that one writer makes. The page goes on while they
+// write, and is told how far they have come.
+//
+// A worker's script is the page's own module's (the page's first script)
+// followed by csv_worker.js, as a Blob: the page needs no server, and its
+// policy allows workers from blob: URLs alone. A worker is handed its part
+// as bytes, the run's state at the part's start with the choices still to
+// come, rather than replaying the run to there: the states lie every 1,024
+// steps and at every choice, so that each worker writes its share of the
+// rows and nothing else, and a part's bytes are some hundreds.
+//
+// How many: one a core (navigator.hardwareConcurrency), at most
+// mostWorkers, and no more than the run has parts; one core, or a run of
+// fewer than fromSteps steps (whose CSV one writer makes sooner than the
+// workers start), is written here as before, in one go. A worker that
+// fails (it cannot start, its module does not load, a piece is not taken)
+// stops them all, and the parts are written here, one after the other:
+// `failed` says why.
+
+import workerScript from "quindarvex:csv-worker";
+
+  const mostWorkers = 8;
+  const fromSteps = 100000;
+
+  // The tests' hold on the workers: their number, the part whose worker
+  // fails, the run's least steps for them; told, as `written`, how the last
+  // CSV was written (its workers, 0 for none, and why they failed).
+  const testing = () => window.quindarvexCsvTest || {};
+  const told = (written, workers) => {
+    if (window.quindarvexCsvTest) window.quindarvexCsvTest.written = { workers, failed: written.failed };
+    return written;
+  };
+
+  let scriptUrl = null;
+  function workerUrl() {
+    if (scriptUrl === null) {
+      const module = document.getElementById("quindarvex-module").textContent;
+      scriptUrl = URL.createObjectURL(
+          new Blob([module, "\n", workerScript], { type: "text/javascript" }));
+    }
+    return scriptUrl;
+  }
+
+  // The workers that write a CSV: 0 on a machine of one core.
+  function workerCount() {
+    const asked = testing().workers;
+    if (asked !== undefined) return asked;
+    const cores = navigator.hardwareConcurrency || 1;
+    return cores <= 1 ? 0 : Math.min(cores, mostWorkers);
+  }
+
+  /** @typedef {{ pieces: Blob[], complete: boolean, failed: string | null }} WrittenCsv */
+
+  // The parts' pieces written here, in order.
+  function writtenHere(core, parts, failed) {
+    const pieces = [];
+    let complete = true;
+    for (const part of parts) {
+      const written = core.csvPart(part);
+      pieces.push(...written.pieces);
+      complete = complete && written.complete;
+    }
+    return { pieces, complete, failed };
+  }
+
+  // The CSV of `core`'s run as it is now, with the derived columns if
+  // `derived`; `progress(fraction)` told as its rows are written.
+  /** @returns {Promise<WrittenCsv>} */
+  function writeCsv(core, derived, progress) {
+    const count = workerCount();
+    const steps = core.readouts().steps;
+    const here = () => Promise.resolve(told({ ...core.csv(derived), failed: null }, 0));
+    if (count < 2 || steps < (testing().fromSteps ?? fromSteps)) return here();
+    const parts = core.csvParts(derived, count);
+    if (parts.length < 2) return here();
+    return new Promise((resolve) => {
+      const pieces = parts.map(() => []);
+      const rows = parts.map(() => 0);
+      const workers = [];
+      let done = 0;
+      let over = false;
+      const fail = (reason) => {
+        if (over) return;
+        over = true;
+        for (const worker of workers) worker.terminate();
+        resolve(told(writtenHere(core, parts, reason), parts.length));
+      };
+      parts.forEach((bytes, part) => {
+        let worker;
+        try {
+          worker = new Worker(workerUrl());
+        } catch (error) {
+          fail(String(error.message));
+          return;
+        }
+        workers.push(worker);
+        worker.onerror = (event) => {
+          event.preventDefault();
+          fail(event.message || "a worker failed");
+        };
+        worker.onmessageerror = () => fail("a worker's message could not be read");
+        worker.onmessage = ({ data }) => {
+          if (over) return;
+          if (data.error !== undefined) {
+            fail(data.error);
+          } else if (data.piece !== undefined) {
+            pieces[part].push(data.piece);
+            rows[part] = data.rows;
+            progress(rows.reduce((sum, n) => sum + n, 0) / steps);
+          } else if (!data.complete) {
+            fail("a worker could not write its part whole");
+          } else {
+            worker.terminate();
+            if (++done === parts.length) {
+              over = true;
+              resolve(told({ pieces: pieces.flat(), complete: true, failed: null },
+                           parts.length));
+            }
+          }
+        };
+        worker.postMessage({ part, bytes, fail: testing().fail === part });
+      });
+    });
+  }
+
+export { workerCount, writeCsv };
