@@ -108,12 +108,27 @@ async function main() {
   if (wasmUrls === null || wasmUrls.length !== 1) {
     throw new Error(`${moduleFile} has no single data: URL of its WebAssembly`);
   }
+  // The page compiles the bytes itself and keeps what it compiled, which it
+  // hands to its workers (csv_workers.js): each worker runs this same
+  // script, which there starts nothing, and starts the module from it,
+  // with the code that the page's module has made fast (quindarvex-
+  // CompiledModule).
   const boot = `
-const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule(
-    typeof Uint8Array.fromBase64 === "function"
-        ? { wasmBinary: Uint8Array.fromBase64(
-              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)) }
-        : {}));
+function quindarvexCompiledModule(compiled) {
+  return { instantiateWasm(imports, receive) {
+    const instance = new WebAssembly.Instance(compiled, imports);
+    receive(instance, compiled);
+    return instance.exports;
+  } };
+}
+const quindarvexWasmModule =
+    typeof document !== "undefined" && typeof Uint8Array.fromBase64 === "function"
+        ? new WebAssembly.Module(Uint8Array.fromBase64(
+              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)))
+        : null;
+const quindarvexModuleLoaded = typeof document === "undefined" ? null
+    : Promise.resolve(createQuindarvexModule(
+          quindarvexWasmModule ? quindarvexCompiledModule(quindarvexWasmModule) : {}));
 `;
   const moduleScript = inlineSafe((await esbuild.transform(
     [`function quindarvexWasmUrl() { return ${wasmUrls[0]}; }\n`,

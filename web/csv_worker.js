@@ -1,11 +1,12 @@
-// A worker of the page's CSV: the page's own module, started here from the
-// module's script (the worker's script begins with it), writes the parts of
+// A worker of the page's CSV: the page's own module, started here by the
+// module's script (the worker's script begins with it), writes the part of
 // the CSV that the page hands it (lesson/csv_parts.h) and posts back each
 // piece of rows as a Blob as soon as it is made, so that the page shows how
 // far it has come.
 //
-// Messages from the page: { part, bytes, fail }, the part's number and its
-// bytes (`fail`: the tests' own failure, thrown here). To the page:
+// Messages from the page: { part, bytes, fail, wasm }, the part's number
+// and its bytes, the page's compiled module (null if it has none) and
+// `fail`, the tests' own failure, thrown here. To the page:
 // { part, piece, rows } for each piece, with the rows of the part written
 // so far, then { part, complete }, or { part, error }.
 
@@ -28,12 +29,17 @@ import { createCore } from "./core.js";
     return stepAt(bytes, start);
   }
 
-  const core = quindarvexModuleLoaded.then((module) => createCore(module));
+  // The module started from the page's compiled module, or where the page
+  // has none, from its own bytes (its script's data: URL).
+  let core = null;
+  const started = (wasm) => Promise.resolve(createQuindarvexModule(
+      wasm ? quindarvexCompiledModule(wasm) : {})).then((module) => createCore(module));
 
   // The tests' failure is thrown at once, as the page's error event sees a
   // worker's; any other is posted.
   self.onmessage = (event) => {
-    const { part, bytes, fail } = event.data;
+    const { part, bytes, fail, wasm } = event.data;
+    if (core === null) core = started(wasm);
     if (fail) throw new Error(`the tests' failure of part ${part}`);
     core.then((c) => {
       let first = 0;

@@ -4,13 +4,15 @@
 // byte for byte the CSV that one writer makes. The page goes on while they
 // write, and is told how far they have come.
 //
-// A worker's script is the page's own module's (the page's first script)
+// A worker's script is the page's module's script (#quindarvex-module)
 // followed by csv_worker.js, as a Blob: the page needs no server, and its
-// policy allows workers from blob: URLs alone. A worker is handed its part
-// as bytes, the run's state at the part's start with the choices still to
-// come, rather than replaying the run to there: the states lie every 1,024
-// steps and at every choice, so that each worker writes its share of the
-// rows and nothing else, and a part's bytes are some hundreds.
+// policy allows workers from blob: URLs alone. Each is handed the module
+// that the page compiled, so that it neither reads nor compiles the
+// module's bytes again, and its part as bytes: the run's state at the
+// part's start with the choices still to come, rather than the run to
+// replay to there. The states lie every 1,024 steps and at every choice,
+// so that each worker writes its share of the rows and nothing else, and a
+// part's bytes are some hundreds.
 //
 // How many: one a core (navigator.hardwareConcurrency), at most
 // mostWorkers, and no more than the run has parts; one core, or a run of
@@ -121,7 +123,8 @@ import workerScript from "quindarvex:csv-worker";
             }
           }
         };
-        worker.postMessage({ part, bytes, fail: testing().fail === part });
+        worker.postMessage({ part, bytes, fail: testing().fail === part,
+                             wasm: quindarvexWasmModule });
       });
     });
   }

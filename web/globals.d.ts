@@ -4,6 +4,12 @@
 // the one that it makes of the CSV's worker script.
 
 declare const quindarvexModuleLoaded: Promise<any>;
+// The module compiled by the page (null in a worker, or where the browser
+// has no base64 reader), the options that start the module from it, and
+// the module's own start.
+declare const quindarvexWasmModule: WebAssembly.Module | null;
+declare function quindarvexCompiledModule(compiled: WebAssembly.Module): object;
+declare function createQuindarvexModule(options: object): Promise<any>;
 
 interface Window {
   quindarvex: any;
