@@ -13,10 +13,12 @@
 //
 // Usage: node bench/web_panel_bench.mjs [--pairs N] [--frames K]
 //                                       [--steps N,N,...] [--trace PATH]
-//                                       [--only csv]
+//                                       [--only csv] [--workers N]
 // The page comes from QUINDARVEX_WEB_BUILD (default build-web), the trace
 // tool from --trace (default QUINDARVEX_BUILD, or build, /quindarvex-trace);
-// --only csv leaves out the frame cost.
+// --only csv leaves out the frame cost; --workers N has N workers write the
+// CSV whatever the run's length and the cores (1: the page alone, as on
+// one core).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -25,7 +27,7 @@ import path from 'node:path';
 import { buildDir, launchBrowser, openPage } from '../tests/web/browser.mjs';
 
 const options = { pairs: 7, frames: 300, steps: '10000,100000,1000000',
-                  trace: path.join(buildDir, 'quindarvex-trace'), only: '' };
+                  trace: path.join(buildDir, 'quindarvex-trace'), only: '', workers: 0 };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '');
   if (!(name in options)) {
@@ -94,11 +96,16 @@ if (options.only !== 'csv') {
 // ms, with the run of `steps` steps opened by its link.
 async function pageCsv(steps, derived) {
   const { tab } = await openPage(browser, {
-    size: windowSize, suffix: `#steps=${steps}`, timeout: 120_000, beforeLoad: () => {
+    size: windowSize, suffix: `#steps=${steps}`, timeout: 120_000, args: [options.workers],
+    beforeLoad: (workers) => {
+      if (workers > 0) window.quindarvexCsvTest = { workers, fromSteps: 0 };
       const create = URL.createObjectURL;
+      // The CSV's, not the script of the page's workers.
       URL.createObjectURL = (blob) => {
-        window.__csvAt = performance.now();
-        window.__csvBytes = blob.size;
+        if (blob.type === 'text/csv') {
+          window.__csvAt = performance.now();
+          window.__csvBytes = blob.size;
+        }
         return create.call(URL, blob);
       };
       document.addEventListener('click', (event) => {
