@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "lesson/rewind.h"
 #include "tests/trace_fixture.h"
 #include "trace/replay.h"
+#include "trace/spreadsheet.h"
 
 namespace {
 
@@ -270,6 +272,19 @@ TEST(RunTimeline, TheCsvInPartsIsTheWholeRunsCsv) {
           EXPECT_TRUE(write_csv_part(*crossed, sink));
         }
         EXPECT_EQ(joined, whole);
+        // The same parts for a spreadsheet.
+        SpreadsheetOptions spreadsheet;
+        spreadsheet.marks = decimal_comma_marks;
+        spreadsheet.labels = trace_csv_columns(derived);
+        std::string sheet;
+        StringTraceSink sheet_sink(sheet);
+        for (const CsvPart& part : parts) {
+          const std::unique_ptr<TraceSink> rows =
+              make_spreadsheet_sink(spreadsheet, derived, part.header, sheet_sink);
+          ASSERT_NE(rows, nullptr);
+          EXPECT_TRUE(write_csv_part(part, *rows));
+        }
+        EXPECT_EQ(sheet, spreadsheet_csv(options, spreadsheet));
       }
     }
   }

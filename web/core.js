@@ -358,12 +358,19 @@
         return complete ? parts : [];
       },
       // A part's rows, in pieces as csv() gives them, each handed to
-      // `took(piece, bytes)` as it is made.
-      csvPart(part, took = undefined) {
+      // `took(piece, bytes)` as it is made; for a spreadsheet, as
+      // spreadsheetCsv() writes them, where `spreadsheet` is given as
+      // { decimalComma, labels }.
+      csvPart(part, spreadsheet = null, took = undefined) {
         const pointer = module._malloc(part.length);
         try {
           module.HEAPU8.set(part, pointer);
-          return csvPieces(() => module._web_write_csv_part(pointer, part.length), took);
+          if (spreadsheet === null) {
+            return csvPieces(() => module._web_write_csv_part(pointer, part.length), took);
+          }
+          return withText(spreadsheet.labels.join("\n"), (p) => csvPieces(
+            () => module._web_write_spreadsheet_csv_part(
+              pointer, part.length, spreadsheet.decimalComma ? 1 : 0, p), took));
         } finally {
           module._free(pointer);
         }

@@ -4,9 +4,10 @@
 // piece of rows as a Blob as soon as it is made, so that the page shows how
 // far it has come.
 //
-// Messages from the page: { part, bytes, fail, wasm }, the part's number
-// and its bytes, the page's compiled module (null if it has none) and
-// `fail`, the tests' own failure, thrown here. To the page:
+// Messages from the page: { part, bytes, spreadsheet, fail, wasm }, the
+// part's number and its bytes, the spreadsheet's marks and labels (null for
+// the trace tool's CSV), the page's compiled module (null if it has none)
+// and `fail`, the tests' own failure, thrown here. To the page:
 // { part, piece, rows } for each piece, with the rows of the part written
 // so far, then { part, complete }, or { part, error }.
 
@@ -38,12 +39,12 @@ import { createCore } from "./core.js";
   // The tests' failure is thrown at once, as the page's error event sees a
   // worker's; any other is posted.
   self.onmessage = (event) => {
-    const { part, bytes, fail, wasm } = event.data;
+    const { part, bytes, spreadsheet, fail, wasm } = event.data;
     if (core === null) core = started(wasm);
     if (fail) throw new Error(`the tests' failure of part ${part}`);
     core.then((c) => {
       let first = 0;
-      const { complete } = c.csvPart(bytes, (piece, rows) => {
+      const { complete } = c.csvPart(bytes, spreadsheet, (piece, rows) => {
         if (first === 0) first = firstStep(rows);
         postMessage({ part, piece, rows: lastStep(rows) - first + 1 });
       });

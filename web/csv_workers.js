@@ -1,4 +1,5 @@
-// The run's CSV written in parallel: the run cut into parts at states that
+// The run's CSV (the trace tool's, or the same for a spreadsheet) written
+// in parallel: the run cut into parts at states that
 // its timeline cached (lesson/csv_parts.h), each part written by a Web
 // Worker that runs the page's own module, and the pieces joined in order,
 // byte for byte the CSV that one writer makes. The page goes on while they
@@ -57,11 +58,11 @@ import workerScript from "quindarvex:csv-worker";
   /** @typedef {{ pieces: Blob[], complete: boolean, failed: string | null }} WrittenCsv */
 
   // The parts' pieces written here, in order.
-  function writtenHere(core, parts, failed) {
+  function writtenHere(core, parts, spreadsheet, failed) {
     const pieces = [];
     let complete = true;
     for (const part of parts) {
-      const written = core.csvPart(part);
+      const written = core.csvPart(part, spreadsheet);
       pieces.push(...written.pieces);
       complete = complete && written.complete;
     }
@@ -69,12 +70,17 @@ import workerScript from "quindarvex:csv-worker";
   }
 
   // The CSV of `core`'s run as it is now, with the derived columns if
-  // `derived`; `progress(fraction)` told as its rows are written.
+  // `derived`, for a spreadsheet where `spreadsheet` gives its
+  // { decimalComma, labels } (core.spreadsheetCsv); `progress(fraction)`
+  // told as its rows are written.
   /** @returns {Promise<WrittenCsv>} */
-  function writeCsv(core, derived, progress) {
+  function writeCsv(core, { derived, spreadsheet = null }, progress) {
     const count = workerCount();
     const steps = core.readouts().steps;
-    const here = () => Promise.resolve(told({ ...core.csv(derived), failed: null }, 0));
+    const here = () => Promise.resolve(told({
+      ...(spreadsheet === null ? core.csv(derived)
+          : core.spreadsheetCsv(derived, spreadsheet.decimalComma, spreadsheet.labels)),
+      failed: null }, 0));
     if (count < 2 || steps < (testing().fromSteps ?? fromSteps)) return here();
     const parts = core.csvParts(derived, count);
     if (parts.length < 2) return here();
@@ -88,7 +94,7 @@ import workerScript from "quindarvex:csv-worker";
         if (over) return;
         over = true;
         for (const worker of workers) worker.terminate();
-        resolve(told(writtenHere(core, parts, reason), parts.length));
+        resolve(told(writtenHere(core, parts, spreadsheet, reason), parts.length));
       };
       parts.forEach((bytes, part) => {
         let worker;
@@ -123,7 +129,7 @@ import workerScript from "quindarvex:csv-worker";
             }
           }
         };
-        worker.postMessage({ part, bytes, fail: testing().fail === part,
+        worker.postMessage({ part, bytes, spreadsheet, fail: testing().fail === part,
                              wasm: quindarvexWasmModule });
       });
     });

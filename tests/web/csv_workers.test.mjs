@@ -1,7 +1,8 @@
 // The CSV written in parallel by the page's workers, each from a state that
 // the run's timeline cached: byte for byte the trace tool's, whatever the
 // number of workers, for runs with choices, keep modes and speed changes
-// and for a run rewound and continued, plain and with the derived columns;
+// and for a run rewound and continued, plain and with the derived columns,
+// and the CSV for a spreadsheet the one that the page writes alone;
 // a worker that fails leaves the page to write it alone, and it says so;
 // while they write, a progress bar shows how far they have come and the
 // run goes on. The page comes from its file: its workers start from a Blob
@@ -56,6 +57,30 @@ test('the CSV written by 1, 2, 4 and 8 workers is the trace tool\'s', async () =
           await expectTheToolsCsv(page, what);
           assert.deepEqual(await written(page),
                            { workers: workers === 1 ? 0 : workers, failed: null }, what);
+        }
+      }
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('the CSV for a spreadsheet written by workers is the one the page writes alone', async () => {
+  const page = await openPage(browser, { suffix: link, timeout: loadWait });
+  const sheet = () => download(page, { file: 'quindarvex-run-spreadsheet.csv',
+                                       start: () => page.tab.click('#panel-spreadsheet') });
+  try {
+    for (const tag of ['en', 'fr']) {
+      await page.tab.select('#panel-language', tag);
+      for (const derived of [false, true]) {
+        await panel.setCheck(page, 'panel-derived', derived);
+        await hold(page, { workers: 1 });
+        const alone = await sheet();
+        for (const workers of [2, 8]) {
+          const what = `${tag}${derived ? ', derived' : ''}, ${workers} workers`;
+          await hold(page, { workers });
+          assert.ok((await sheet()).equals(alone), what);
+          assert.deepEqual(await written(page), { workers, failed: null }, what);
         }
       }
     }

@@ -271,6 +271,20 @@ import { createViews } from "./views.js";
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     }
 
+    // A CSV (csv_workers.js's writeCsv) written by the page's workers while
+    // the run goes on, with its progress, and saved as file `name`: one at
+    // a time, a click while they write is let go.
+    function written(kind, name) {
+      if (store.get().csv !== null) return;
+      store.update({ csv: 0 });
+      writeCsv(core, kind, (fraction) => store.update({ csv: Math.floor(100 * fraction) }))
+        .then(({ pieces, complete, failed }) => {
+          store.update({ csv: null });
+          if (failed !== null) notice(tx("share.csv.fallback"));
+          save({ pieces, complete }, name);
+        });
+    }
+
     // The controls. Once the program has ended, only the run's CSVs and
     // link are left to take (the ended section disables the rest).
     const actions = {
@@ -324,26 +338,16 @@ import { createViews } from "./views.js";
         }
         refresh();
       },
-      // The CSV, written by the page's workers while the run goes on (one
-      // at a time: a click while they write is let go), with its progress.
       csv() {
-        if (store.get().csv !== null) return;
-        store.update({ csv: 0 });
-        writeCsv(core, store.get().derived,
-                 (fraction) => store.update({ csv: Math.floor(100 * fraction) }))
-          .then(({ pieces, complete, failed }) => {
-            store.update({ csv: null });
-            if (failed !== null) notice(tx("share.csv.fallback"));
-            save({ pieces, complete }, "quindarvex-run.csv");
-          });
+        written({ derived: store.get().derived }, "quindarvex-run.csv");
       },
       // The same CSV for a spreadsheet in the panel's language: its decimal
       // mark, and its words in the header.
       spreadsheet() {
         const { derived, language } = store.get();
         const labels = spreadsheetLabels(core.csvColumns(derived));
-        save(core.spreadsheetCsv(derived, decimalComma(language), labels),
-             "quindarvex-run-spreadsheet.csv");
+        written({ derived, spreadsheet: { decimalComma: decimalComma(language), labels } },
+                "quindarvex-run-spreadsheet.csv");
       },
       copy() {
         const steps = core.readouts().steps;
