@@ -241,7 +241,8 @@ TEST(RunTimeline, TheCsvInPartsIsTheWholeRunsCsv) {
   const Case cases[] = {
       {"the whole run", [](Program&) {}},
       {"an earlier step shown", [](Program& p) { p.timeline.show(6000); }},
-      {"run on from there", [](Program& p) {
+      {"run on from there",
+       [](Program& p) {
          p.recorded.choose(event("speed=6"));
          p.run_to(11500, {});
        }},
@@ -279,8 +280,8 @@ TEST(RunTimeline, TheCsvInPartsIsTheWholeRunsCsv) {
         std::string sheet;
         StringTraceSink sheet_sink(sheet);
         for (const CsvPart& part : parts) {
-          const std::unique_ptr<TraceSink> rows =
-              make_spreadsheet_sink(spreadsheet, derived, part.header, sheet_sink);
+          const std::unique_ptr<TraceSink> rows = make_spreadsheet_sink(
+              spreadsheet, derived, part.header, sheet_sink);
           ASSERT_NE(rows, nullptr);
           EXPECT_TRUE(write_csv_part(part, *rows));
         }
