@@ -72,7 +72,7 @@ import workerScript from "quindarvex:csv-worker";
   // The CSV of `core`'s run as it is now, with the derived columns if
   // `derived`, for a spreadsheet where `spreadsheet` gives its
   // { decimalComma, labels } (core.spreadsheetCsv); `progress(fraction)`
-  // told as its rows are written.
+  // told as the workers start and as they write its rows.
   /** @returns {Promise<WrittenCsv>} */
   function writeCsv(core, { derived, spreadsheet = null }, progress) {
     const count = workerCount();
@@ -84,6 +84,7 @@ import workerScript from "quindarvex:csv-worker";
     if (count < 2 || steps < (testing().fromSteps ?? fromSteps)) return here();
     const parts = core.csvParts(derived, count);
     if (parts.length < 2) return here();
+    progress(0);
     return new Promise((resolve) => {
       const pieces = parts.map(() => []);
       const rows = parts.map(() => 0);

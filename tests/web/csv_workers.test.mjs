@@ -107,44 +107,58 @@ test('a worker that fails leaves the page to write the CSV alone, and it says so
   }
 });
 
+// The bar's name and value text in two of the page's languages.
+const barTexts = [
+  { tag: 'en', label: 'Writing the CSV', text: (n) => `${n}% written` },
+  { tag: 'fr', label: '\u00c9criture du CSV', text: (n) => `${n}\u00a0% \u00e9crits` },
+];
+
 test('while the workers write, a progress bar shows how far, and the run goes on', async () => {
   const page = await openPage(browser, { suffix: '#steps=400000', timeout: loadWait });
   try {
     await hold(page, { workers: 4 });
     await page.tab.evaluate(() => window.quindarvex.setRunning(true));
     await page.waitForState((s) => s.running, 'running');
-    // What the bar showed, and the frames drawn, from its start to its end.
-    await page.tab.evaluate(() => {
-      const bar = document.getElementById('panel-csv-progress');
-      window.seen = { values: [], frames: [] };
-      new MutationObserver(() => {
-        window.seen.frames.push(window.quindarvex.state().frames);
-        window.seen.values.push(bar.hidden ? null : {
-          role: bar.getAttribute('role'), label: bar.getAttribute('aria-label'),
-          now: Number(bar.getAttribute('aria-valuenow')), text: bar.getAttribute('aria-valuetext'),
+    for (const { tag, label, text } of barTexts) {
+      await page.tab.select('#panel-language', tag);
+      // What the bar showed, and the frames drawn, from its start to its end.
+      await page.tab.evaluate(() => {
+        const bar = document.getElementById('panel-csv-progress');
+        window.seen?.observer.disconnect();
+        window.seen = { values: [], frames: [] };
+        window.seen.observer = new MutationObserver(() => {
+          window.seen.frames.push(window.quindarvex.state().frames);
+          window.seen.values.push(bar.hidden ? null : {
+            role: bar.getAttribute('role'), label: bar.getAttribute('aria-label'),
+            now: Number(bar.getAttribute('aria-valuenow')),
+            text: bar.getAttribute('aria-valuetext'),
+          });
         });
-      }).observe(bar, { attributes: true });
-    });
-    // The run as it was at the click, which the CSV's last row names.
-    const bytes = await download(page);
-    const lines = bytes.toString('utf8').trimEnd().split('\n');
-    const steps = Number(lines.at(-1).split(',')[0]);
-    assert.ok(steps >= 400000, `${steps} steps`);
-    assert.ok(bytes.equals(traceOutput(`quindarvex-trace --steps ${steps}`)), 'the tool\'s CSV');
-    const { values, frames } = await page.tab.evaluate(() => window.seen);
-    assert.equal(values.at(-1), null, 'the bar hidden at the end');
-    const shown = values.filter((v) => v !== null);
-    assert.ok(shown.length > 0, 'the bar shown');
-    for (const v of shown) {
-      assert.equal(v.role, 'progressbar');
-      assert.equal(v.label, 'Writing the CSV');
-      assert.ok(v.now >= 0 && v.now <= 100, `${v.now}`);
-      assert.equal(v.text, `${v.now}% written`);
+        window.seen.observer.observe(bar, { attributes: true });
+      });
+      // The run as it was at the click, which the CSV's last row names.
+      const bytes = await download(page);
+      const lines = bytes.toString('utf8').trimEnd().split('\n');
+      const steps = Number(lines.at(-1).split(',')[0]);
+      assert.ok(steps >= 400000, `${tag}: ${steps} steps`);
+      assert.ok(bytes.equals(traceOutput(`quindarvex-trace --steps ${steps}`)),
+                `${tag}: the tool's CSV`);
+      const { values, frames } = await page.tab.evaluate(
+          () => ({ values: window.seen.values, frames: window.seen.frames }));
+      assert.equal(values.at(-1), null, `${tag}: the bar hidden at the end`);
+      const shown = values.filter((v) => v !== null);
+      assert.ok(shown.length > 0, `${tag}: the bar shown`);
+      for (const v of shown) {
+        assert.equal(v.role, 'progressbar');
+        assert.equal(v.label, label);
+        assert.ok(v.now >= 0 && v.now <= 100, `${tag}: ${v.now}`);
+        assert.equal(v.text, text(v.now));
+      }
+      assert.ok(shown.some((v) => v.now > 0), `${tag}: the bar moved: ${shown.map((v) => v.now)}`);
+      for (let i = 1; i < shown.length; ++i) assert.ok(shown[i].now >= shown[i - 1].now);
+      assert.ok(frames.at(-1) > frames[0], `${tag}: frames drawn while it wrote: ${frames}`);
+      assert.equal((await page.state()).running, true);
     }
-    assert.ok(shown.some((v) => v.now > 0), `the bar moved: ${shown.map((v) => v.now)}`);
-    for (let i = 1; i < shown.length; ++i) assert.ok(shown[i].now >= shown[i - 1].now);
-    assert.ok(frames.at(-1) > frames[0], `frames drawn while it wrote: ${frames}`);
-    assert.equal((await page.state()).running, true);
   } finally {
     await page.close();
   }

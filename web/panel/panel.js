@@ -271,14 +271,16 @@ import { createViews } from "./views.js";
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     }
 
-    // A CSV (csv_workers.js's writeCsv) written by the page's workers while
-    // the run goes on, with its progress, and saved as file `name`: one at
-    // a time, a click while they write is let go.
+    // A CSV (csv_workers.js's writeCsv), written by the page's workers
+    // while the run goes on, with their progress, and saved as file `name`:
+    // one at a time, a click while they write is let go.
+    let writing = false;
     function written(kind, name) {
-      if (store.get().csv !== null) return;
-      store.update({ csv: 0 });
+      if (writing) return;
+      writing = true;
       writeCsv(core, kind, (fraction) => store.update({ csv: Math.floor(100 * fraction) }))
         .then(({ pieces, complete, failed }) => {
+          writing = false;
           store.update({ csv: null });
           if (failed !== null) notice(tx("share.csv.fallback"));
           save({ pieces, complete }, name);
