@@ -1,9 +1,9 @@
 // The run's CSV (the trace tool's, or the same for a spreadsheet) written
-// in parallel: the run cut into parts at states that
-// its timeline cached (lesson/csv_parts.h), each part written by a Web
-// Worker that runs the page's own module, and the pieces joined in order,
-// byte for byte the CSV that one writer makes. The page goes on while they
-// write, and is told how far they have come.
+// in parallel: the run cut into parts at states that its timeline cached
+// (lesson/csv_parts.h), each part written by a Web Worker that runs the
+// page's own module, and the pieces joined in order, byte for byte the CSV
+// that one writer makes. The page goes on while they write, and is told
+// how far they have come.
 //
 // A worker's script is the page's module's script (#quindarvex-module)
 // followed by csv_worker.js, as a Blob: the page needs no server, and its
@@ -16,11 +16,13 @@
 // part's bytes are some hundreds.
 //
 // How many: one a core (navigator.hardwareConcurrency), at most
-// mostWorkers, and no more than the run has parts; one core, or a run of
-// fewer than fromSteps steps (whose CSV one writer makes sooner than the
-// workers start), is written here as before, in one go. A worker that
-// fails (it cannot start, its module does not load, a piece is not taken)
-// stops them all, and the parts are written here, one after the other:
+// mostWorkers (each holds a module's memory of its own, 16 MB and more),
+// and no more than the run has parts, its cached states being at most
+// 1,024 steps apart. On one core, or for a run of fewer than fromSteps
+// steps (whose CSV one writer makes sooner than the workers start), the
+// page writes it here as before, in one go. A worker that fails (it cannot
+// start, its module does not load, a piece is not taken) stops them all,
+// and the parts are written here, one after the other:
 // `failed` says why.
 
 import workerScript from "quindarvex:csv-worker";
@@ -98,6 +100,7 @@ import workerScript from "quindarvex:csv-worker";
         resolve(told(writtenHere(core, parts, spreadsheet, reason), parts.length));
       };
       parts.forEach((bytes, part) => {
+        if (over) return;
         let worker;
         try {
           worker = new Worker(workerUrl());
@@ -136,4 +139,4 @@ import workerScript from "quindarvex:csv-worker";
     });
   }
 
-export { workerCount, writeCsv };
+export { writeCsv };

@@ -164,8 +164,12 @@ test('Firefox: the CSV written by four workers is the trace tool\'s', async () =
     fs.rmSync(file, { force: true });
     await page.tab.evaluate(() => { window.quindarvexCsvTest = { workers: 4, fromSteps: 0 }; });
     await page.tab.click('#panel-csv');
+    // The browser makes the file empty at once, and writes it under
+    // another name, which it renames when it is whole.
     const deadline = Date.now() + shortWait * 3;
-    while (!fs.existsSync(file)) {
+    const whole = () => fs.readdirSync(downloads).join() === 'quindarvex-run.csv' &&
+                        fs.statSync(file).size > 0;
+    while (!whole()) {
       assert.ok(Date.now() < deadline, `no download in ${fs.readdirSync(downloads)}`);
       await page.animationFrames(1);
     }
