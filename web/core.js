@@ -150,17 +150,15 @@
       };
     };
 
-    // The pieces of a CSV that `write()` hands to Module.csvPiece, each as
-    // a Blob, and whether it wrote all of it (it returns 1); each is handed
-    // to `took` with its bytes as it is made.
-    function csvPieces(write, took = (piece, bytes) => {}) {
+    // The pieces of a CSV that `write()` hands to Module.csvPiece, each
+    // made by `make` from its bytes in the module's memory (by default a
+    // Blob), and whether it wrote all of it (it returns 1).
+    function csvPieces(write, make = (bytes) => new Blob([bytes])) {
       const pieces = [];
       module.csvPiece = (pointer) => {
         const { data, size } = read("csv_piece", pointer);
         try {
-          const bytes = module.HEAPU8.subarray(data, data + size);
-          pieces.push(new Blob([bytes]));
-          took(pieces.at(-1), bytes);
+          pieces.push(make(module.HEAPU8.subarray(data, data + size)));
           return 1;
         } catch (error) {
           return 0;
@@ -351,26 +349,24 @@
       // The same CSV in at most `count` parts, each as its bytes: for
       // csvPart, in another instance of the module (a worker), in order.
       csvParts(derived, count) {
-        const parts = [];
-        const { complete } = csvPieces(
+        const { pieces, complete } = csvPieces(
             () => (module._web_csv_parts(engine, derived ? 1 : 0, count) > 0 ? 1 : 0),
-            (piece, bytes) => parts.push(bytes.slice()));
-        return complete ? parts : [];
+            (bytes) => bytes.slice());
+        return complete ? pieces : [];
       },
-      // A part's rows, in pieces as csv() gives them, each handed to
-      // `took(piece, bytes)` as it is made; for a spreadsheet, as
-      // spreadsheetCsv() writes them, where `spreadsheet` is given as
-      // { decimalComma, labels }.
-      csvPart(part, spreadsheet = null, took = undefined) {
+      // A part's rows, in pieces as csv() gives them, or each made by
+      // `make(bytes)`; for a spreadsheet, as spreadsheetCsv() writes them,
+      // where `spreadsheet` is given as { decimalComma, labels }.
+      csvPart(part, spreadsheet = null, make = undefined) {
         const pointer = module._malloc(part.length);
         try {
           module.HEAPU8.set(part, pointer);
           if (spreadsheet === null) {
-            return csvPieces(() => module._web_write_csv_part(pointer, part.length), took);
+            return csvPieces(() => module._web_write_csv_part(pointer, part.length), make);
           }
           return withText(spreadsheet.labels.join("\n"), (p) => csvPieces(
             () => module._web_write_spreadsheet_csv_part(
-              pointer, part.length, spreadsheet.decimalComma ? 1 : 0, p), took));
+              pointer, part.length, spreadsheet.decimalComma ? 1 : 0, p), make));
         } finally {
           module._free(pointer);
         }

@@ -1,8 +1,11 @@
 // A worker of the page's CSV: the page's own module, started here by the
-// module's script (the worker's script begins with it), writes the part of
-// the CSV that the page hands it (lesson/csv_parts.h) and posts back each
-// piece of rows as a Blob as soon as it is made, so that the page shows how
-// far it has come.
+// module's script (the worker's script begins with it), writes the parts
+// of the CSV that the page hands it, one after the other (lesson/
+// csv_parts.h), and posts back each piece of rows as soon as it is made,
+// so that the page shows how far it has come. A piece goes as its bytes,
+// handed over whole (transferred, not copied): a Blob made in a worker
+// costs it many times what it costs the page, which makes the file of
+// them.
 //
 // Messages from the page: { part, bytes, spreadsheet, fail, wasm }, the
 // part's number and its bytes, the spreadsheet's marks and labels (null for
@@ -44,9 +47,12 @@ import { createCore } from "./core.js";
     if (fail) throw new Error(`the tests' failure of part ${part}`);
     core.then((c) => {
       let first = 0;
-      const { complete } = c.csvPart(bytes, spreadsheet, (piece, rows) => {
+      const { complete } = c.csvPart(bytes, spreadsheet, (rows) => {
         if (first === 0) first = firstStep(rows);
-        postMessage({ part, piece, rows: lastStep(rows) - first + 1 });
+        const piece = rows.slice();
+        postMessage({ part, piece, rows: lastStep(rows) - first + 1 },
+                    { transfer: [piece.buffer] });
+        return piece;
       });
       postMessage({ part, complete });
     }).catch((error) => postMessage({ part, error: String(error && error.message) }));

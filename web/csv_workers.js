@@ -17,17 +17,20 @@
 //
 // How many: one a core (navigator.hardwareConcurrency), at most
 // mostWorkers (each holds a module's memory of its own, 16 MB and more),
-// and no more than the run has parts, its cached states being at most
-// 1,024 steps apart. On one core, or for a run of fewer than fromSteps
-// steps (whose CSV one writer makes sooner than the workers start), the
-// page writes it here as before, in one go. A worker that fails (it cannot
-// start, its module does not load, a piece is not taken) stops them all,
-// and the parts are written here, one after the other:
-// `failed` says why.
+// and no more than the run has parts. The run is cut into partsPerWorker
+// parts a worker (its cached states lie at most 1,024 steps apart), and a
+// worker that has written its part takes the next one left: a worker that
+// a busy core slows writes fewer of them. On one core, or for a run of
+// fewer than fromSteps steps (whose CSV one writer makes sooner than the
+// workers start), the page writes it here as before, in one go. A worker
+// that fails (it cannot start, its module does not load, a piece is not
+// taken) stops them all, and the parts are written here, one after the
+// other: `failed` says why.
 
 import workerScript from "quindarvex:csv-worker";
 
   const mostWorkers = 8;
+  const partsPerWorker = 4;
   const fromSteps = 100000;
 
   // The tests' hold on the workers: their number, the part whose worker
@@ -57,7 +60,7 @@ import workerScript from "quindarvex:csv-worker";
     return cores <= 1 ? 0 : Math.min(cores, mostWorkers);
   }
 
-  /** @typedef {{ pieces: Blob[], complete: boolean, failed: string | null }} WrittenCsv */
+  /** @typedef {{ pieces: Array<Blob | Uint8Array>, complete: boolean, failed: string | null }} WrittenCsv */
 
   // The parts' pieces written here, in order.
   function writtenHere(core, parts, spreadsheet, failed) {
@@ -84,29 +87,39 @@ import workerScript from "quindarvex:csv-worker";
           : core.spreadsheetCsv(derived, spreadsheet.decimalComma, spreadsheet.labels)),
       failed: null }, 0));
     if (count < 2 || steps < (testing().fromSteps ?? fromSteps)) return here();
-    const parts = core.csvParts(derived, count);
+    const parts = core.csvParts(derived, count * partsPerWorker);
     if (parts.length < 2) return here();
     progress(0);
     return new Promise((resolve) => {
       const pieces = parts.map(() => []);
       const rows = parts.map(() => 0);
       const workers = [];
+      let next = 0;
       let done = 0;
       let over = false;
       const fail = (reason) => {
         if (over) return;
         over = true;
         for (const worker of workers) worker.terminate();
-        resolve(told(writtenHere(core, parts, spreadsheet, reason), parts.length));
+        resolve(told(writtenHere(core, parts, spreadsheet, reason), workers.length));
       };
-      parts.forEach((bytes, part) => {
-        if (over) return;
+      // The next part to `worker`, or its end when none is left.
+      const give = (worker) => {
+        if (next === parts.length) {
+          worker.terminate();
+          return;
+        }
+        const part = next++;
+        worker.postMessage({ part, bytes: parts[part], spreadsheet,
+                             fail: testing().fail === part, wasm: quindarvexWasmModule });
+      };
+      while (!over && workers.length < Math.min(count, parts.length)) {
         let worker;
         try {
           worker = new Worker(workerUrl());
         } catch (error) {
           fail(String(error.message));
-          return;
+          break;
         }
         workers.push(worker);
         worker.onerror = (event) => {
@@ -119,23 +132,22 @@ import workerScript from "quindarvex:csv-worker";
           if (data.error !== undefined) {
             fail(data.error);
           } else if (data.piece !== undefined) {
-            pieces[part].push(data.piece);
-            rows[part] = data.rows;
+            pieces[data.part].push(data.piece);
+            rows[data.part] = data.rows;
             progress(rows.reduce((sum, n) => sum + n, 0) / steps);
           } else if (!data.complete) {
             fail("a worker could not write its part whole");
+          } else if (++done === parts.length) {
+            over = true;
+            for (const w of workers) w.terminate();
+            resolve(told({ pieces: pieces.flat(), complete: true, failed: null },
+                         workers.length));
           } else {
-            worker.terminate();
-            if (++done === parts.length) {
-              over = true;
-              resolve(told({ pieces: pieces.flat(), complete: true, failed: null },
-                           parts.length));
-            }
+            give(worker);
           }
         };
-        worker.postMessage({ part, bytes, spreadsheet, fail: testing().fail === part,
-                             wasm: quindarvexWasmModule });
-      });
+        give(worker);
+      }
     });
   }
 
