@@ -73,7 +73,8 @@ WEB_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_benc
 WEB_PANEL_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 \
                   node bench/web_panel_bench.mjs --trace $(BENCH_BUILD)/quindarvex-trace
 # The CSV of a million steps on four cores too, where the machine has them:
-# the page's workers write it, one a core, and the tool runs on the same.
+# the page's workers write it, one a core but one, and the tool runs on the
+# same.
 WEB_CSV_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0-3 \
                 node bench/web_panel_bench.mjs --only csv --steps 1000000 \
                 --trace $(BENCH_BUILD)/quindarvex-trace

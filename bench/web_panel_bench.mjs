@@ -4,10 +4,10 @@
 //   same page opened with ?panel=off; target: at most 1.5 times;
 // - the CSV of a run of 10,000, 100,000 and 1,000,000 steps, plain and with
 //   the derived columns, from the click on "Download CSV" to its Blob (the
-//   page's workers write a long run's, one a core), beside the native trace
-//   tool writing the same bytes to a file on the same cores: the median of
-//   the pairs' ratios, with their range; goal: at most 1.5 times, and for
-//   a million steps at most 1 time.
+//   page's workers write a long run's, one a core but one), beside the
+//   native trace tool writing the same bytes to a file on the same cores:
+//   the median of the pairs' ratios, with their range; goal: at most 1.5
+//   times, and for a million steps at most 1 time.
 // The pairs are run in turn, each in a fresh tab, and the medians given.
 // The cores that the benchmark may use (taskset) are counted and printed.
 //
@@ -17,7 +17,7 @@
 // The page comes from QUINDARVEX_WEB_BUILD (default build-web), the trace
 // tool from --trace (default QUINDARVEX_BUILD, or build, /quindarvex-trace);
 // --only csv leaves out the frame cost; --workers N has N workers write the
-// CSV whatever the run's length and the cores (1: the page alone, as on
+// CSV whatever the run's length and the cores (0: the page alone, as on
 // one core).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -27,7 +27,7 @@ import path from 'node:path';
 import { buildDir, launchBrowser, openPage } from '../tests/web/browser.mjs';
 
 const options = { pairs: 7, frames: 300, steps: '10000,100000,1000000',
-                  trace: path.join(buildDir, 'quindarvex-trace'), only: '', workers: 0 };
+                  trace: path.join(buildDir, 'quindarvex-trace'), only: '', workers: -1 };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '');
   if (!(name in options)) {
@@ -98,7 +98,7 @@ async function pageCsv(steps, derived) {
   const { tab } = await openPage(browser, {
     size: windowSize, suffix: `#steps=${steps}`, timeout: 120_000, args: [options.workers],
     beforeLoad: (workers) => {
-      if (workers > 0) window.quindarvexCsvTest = { workers, fromSteps: 0 };
+      if (workers >= 0) window.quindarvexCsvTest = { workers, fromSteps: 0 };
       const create = URL.createObjectURL;
       // The CSV's, not the script of the page's workers.
       URL.createObjectURL = (blob) => {

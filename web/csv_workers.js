@@ -15,17 +15,19 @@
 // so that each worker writes its share of the rows and nothing else, and a
 // part's bytes are some hundreds.
 //
-// How many: one a core (navigator.hardwareConcurrency), at most
-// mostWorkers (each holds a module's memory of its own, 16 MB and more),
-// and no more than the run has parts. The run is cut into partsPerWorker
-// parts a worker (its cached states lie at most 1,024 steps apart), and a
-// worker that has written its part takes the next one left: a worker that
-// a busy core slows writes fewer of them. On one core, or for a run of
-// fewer than fromSteps steps (whose CSV one writer makes sooner than the
-// workers start), the page writes it here as before, in one go. A worker
-// that fails (it cannot start, its module does not load, a piece is not
-// taken) stops them all, and the parts are written here, one after the
-// other: `failed` says why.
+// How many: one a core but one (navigator.hardwareConcurrency - 1), which
+// the page keeps for itself, to draw the run while they write (on two
+// cores one worker, no sooner than the page alone, but the page does not
+// stop); at most mostWorkers (each holds a module's memory of its own,
+// 16 MB and more), and no more than the run has parts. The run is cut
+// into partsPerWorker parts a worker (its cached states lie at most 1,024
+// steps apart), and a worker that has written its part takes the next one
+// left: a worker that a busy core slows writes fewer of them. On one core,
+// or for a run of fewer than fromSteps steps (whose CSV one writer makes
+// sooner than the workers start), the page writes it here as before, in
+// one go. A worker that fails (it cannot start, its module does not load,
+// a piece is not taken) stops them all, and the parts are written here,
+// one after the other: `failed` says why.
 
 import workerScript from "quindarvex:csv-worker";
 
@@ -33,8 +35,8 @@ import workerScript from "quindarvex:csv-worker";
   const partsPerWorker = 4;
   const fromSteps = 100000;
 
-  // The tests' hold on the workers: their number, the part whose worker
-  // fails, the run's least steps for them; told, as `written`, how the last
+  // The tests' hold on the workers: their number (0: the page alone), the
+  // part whose worker fails, the run's least steps for them; told, as `written`, how the last
   // CSV was written (its workers, 0 for none, and why they failed).
   const testing = () => window.quindarvexCsvTest || {};
   const told = (written, workers) => {
@@ -52,12 +54,13 @@ import workerScript from "quindarvex:csv-worker";
     return scriptUrl;
   }
 
-  // The workers that write a CSV: 0 on a machine of one core.
+  // The workers that write a CSV: one a core but the page's own, which
+  // draws the run meanwhile; none on a machine of one core.
   function workerCount() {
     const asked = testing().workers;
     if (asked !== undefined) return asked;
     const cores = navigator.hardwareConcurrency || 1;
-    return cores <= 1 ? 0 : Math.min(cores, mostWorkers);
+    return Math.max(0, Math.min(cores - 1, mostWorkers));
   }
 
   /** @typedef {{ pieces: Array<Blob | Uint8Array>, complete: boolean, failed: string | null }} WrittenCsv */
@@ -86,7 +89,7 @@ import workerScript from "quindarvex:csv-worker";
       ...(spreadsheet === null ? core.csv(derived)
           : core.spreadsheetCsv(derived, spreadsheet.decimalComma, spreadsheet.labels)),
       failed: null }, 0));
-    if (count < 2 || steps < (testing().fromSteps ?? fromSteps)) return here();
+    if (count < 1 || steps < (testing().fromSteps ?? fromSteps)) return here();
     const parts = core.csvParts(derived, count * partsPerWorker);
     if (parts.length < 2) return here();
     progress(0);

@@ -22,7 +22,7 @@ const choices = '@1800:vthetao=5,@6000:keep-modified,@6000:vxo=6,@9000:speed=3,'
                 '@20000:keep-original,@20000:Y=2,@27000:speed=7';
 const link = `#steps=36000&events=${choices}`;
 
-// The workers of the next CSV (0 or 1: the page alone), from runs of any
+// The workers of the next CSV (0: the page alone), from runs of any
 // length, and the part whose worker fails.
 const hold = (page, settings) => page.tab.evaluate((s) => {
   window.quindarvexCsvTest = { fromSteps: 0, ...s };
@@ -36,7 +36,7 @@ async function expectTheToolsCsv(page, what) {
   assert.ok(bytes.equals(tool), `${what}: ${bytes.length} bytes, not the tool's ${tool.length}`);
 }
 
-test('the CSV written by 1, 2, 4 and 8 workers is the trace tool\'s', async () => {
+test('the CSV written by the page alone and by 1, 2, 4 and 8 workers is the trace tool\'s', async () => {
   const page = await openPage(browser, { suffix: link, timeout: loadWait });
   try {
     const runs = [
@@ -51,12 +51,11 @@ test('the CSV written by 1, 2, 4 and 8 workers is the trace tool\'s', async () =
       await move();
       for (const derived of [false, true]) {
         await panel.setCheck(page, 'panel-derived', derived);
-        for (const workers of [1, 2, 4, 8]) {
+        for (const workers of [0, 1, 2, 4, 8]) {
           const what = `${run}${derived ? ', derived' : ''}, ${workers} workers`;
           await hold(page, { workers });
           await expectTheToolsCsv(page, what);
-          assert.deepEqual(await written(page),
-                           { workers: workers === 1 ? 0 : workers, failed: null }, what);
+          assert.deepEqual(await written(page), { workers, failed: null }, what);
         }
       }
     }
@@ -74,9 +73,9 @@ test('the CSV for a spreadsheet written by workers is the one the page writes al
       await page.tab.select('#panel-language', tag);
       for (const derived of [false, true]) {
         await panel.setCheck(page, 'panel-derived', derived);
-        await hold(page, { workers: 1 });
+        await hold(page, { workers: 0 });
         const alone = await sheet();
-        for (const workers of [2, 8]) {
+        for (const workers of [1, 8]) {
           const what = `${tag}${derived ? ', derived' : ''}, ${workers} workers`;
           await hold(page, { workers });
           assert.ok((await sheet()).equals(alone), what);
