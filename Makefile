@@ -72,6 +72,12 @@ run:
 WEB_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 node bench/web_bench.mjs
 WEB_PANEL_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0,1 \
                   node bench/web_panel_bench.mjs --trace $(BENCH_BUILD)/quindarvex-trace
+# The CSV of a million steps on four cores too, where the machine has them:
+# the page's workers write it, one a core but one, and the tool runs on the
+# same.
+WEB_CSV_BENCH = QUINDARVEX_WEB_BUILD=$(WEB_BUILD) taskset -c 0-3 \
+                node bench/web_panel_bench.mjs --only csv --steps 1000000 \
+                --trace $(BENCH_BUILD)/quindarvex-trace
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUINDARVEX_BENCHMARKS=ON
@@ -80,6 +86,7 @@ bench:
 	$(MAKE) web
 	$(WEB_BENCH) --desktop $(BENCH_BUILD)/bench/desktop_frame_cpu
 	$(WEB_PANEL_BENCH)
+	if [ "$$(nproc)" -ge 4 ]; then $(WEB_CSV_BENCH); fi
 
 package:
 	tools/install-deps.sh package

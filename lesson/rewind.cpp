@@ -179,6 +179,13 @@ void RunTimeline::show(std::uint64_t step) {
   events_shown_ = recorded_.events().size();
 }
 
+std::vector<RunTimeline::CachedRun> RunTimeline::cached_runs() const {
+  std::vector<CachedRun> runs;
+  runs.reserve(cache_.size());
+  for (const Cached& c : cache_) runs.push_back({c.steps, c.events, &c.run});
+  return runs;
+}
+
 PinnedRun RunTimeline::pin() const {
   PinnedRun pinned;
   pinned.record = recorded_.record();

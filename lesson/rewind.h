@@ -76,6 +76,17 @@ class RunTimeline : private LessonRun::Observer {
 
   std::size_t cached_states() const { return cache_.size(); }
 
+  // A state cached on the way: the run as it stood after `steps` steps,
+  // with the first `events` choices of events() made. The run's CSV may be
+  // written in parts, each from one of them.
+  struct CachedRun {
+    std::uint64_t steps;
+    std::size_t events;
+    const LessonRun::Snapshot* run;  // valid until the next step or choice
+  };
+  // Every state cached, by step, then by choices, later ones included.
+  std::vector<CachedRun> cached_runs() const;
+
  private:
   enum class Kind { start, choice, take_off, interval };
   struct Cached {

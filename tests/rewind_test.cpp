@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "draw/follow.h"
 #include "draw/frame.h"
+#include "lesson/csv_parts.h"
 #include "lesson/ghost.h"
 #include "lesson/record.h"
 #include "lesson/rewind.h"
 #include "tests/trace_fixture.h"
 #include "trace/replay.h"
+#include "trace/spreadsheet.h"
 
 namespace {
 
@@ -224,6 +227,75 @@ TEST(RunTimeline, RunningOnDiscardsTheLaterStepsAndChoices) {
 
 // The states cached on the way: every launch and take-off, and every
 // checkpoint_interval-th step; a fresh start forgets them.
+// The run's CSV written in parts, each from a state that the timeline
+// cached and each part crossed as its bytes, is the CSV of the whole run:
+// with choices, keep modes and speed changes, at the last step, at an
+// earlier step shown, and after running on from there with a new choice.
+TEST(RunTimeline, TheCsvInPartsIsTheWholeRunsCsv) {
+  Program live;
+  live.run_to(14000, long_run_events);
+  struct Case {
+    const char* name;
+    void (*move)(Program&);
+  };
+  const Case cases[] = {
+      {"the whole run", [](Program&) {}},
+      {"an earlier step shown", [](Program& p) { p.timeline.show(6000); }},
+      {"run on from there",
+       [](Program& p) {
+         p.recorded.choose(event("speed=6"));
+         p.run_to(11500, {});
+       }},
+      {"a step just after a choice", [](Program& p) { p.timeline.show(6001); }},
+  };
+  for (const Case& c : cases) {
+    c.move(live);
+    for (bool derived : {false, true}) {
+      TraceOptions options = trace_options(live.recorded.record());
+      options.derived = derived;
+      const std::string whole = trace_csv(options);
+      for (std::size_t count : {1u, 2u, 4u, 8u, 64u}) {
+        SCOPED_TRACE(std::string(c.name) + (derived ? ", derived, " : ", ") +
+                     std::to_string(count) + " parts");
+        const std::vector<CsvPart> parts =
+            csv_parts(live.timeline, live.recorded.record(), derived, count);
+        // A part at least every checkpoint_interval steps.
+        EXPECT_LE(parts.size(), count);
+        if (options.steps / count >= RunTimeline::checkpoint_interval) {
+          EXPECT_EQ(parts.size(), count);
+        }
+        std::string joined;
+        StringTraceSink sink(joined);
+        for (const CsvPart& part : parts) {
+          const std::optional<CsvPart> crossed =
+              read_csv_part(csv_part_bytes(part));
+          ASSERT_TRUE(crossed.has_value());
+          EXPECT_TRUE(write_csv_part(*crossed, sink));
+        }
+        EXPECT_EQ(joined, whole);
+        // The same parts for a spreadsheet.
+        SpreadsheetOptions spreadsheet;
+        spreadsheet.marks = decimal_comma_marks;
+        spreadsheet.labels = trace_csv_columns(derived);
+        std::string sheet;
+        StringTraceSink sheet_sink(sheet);
+        for (const CsvPart& part : parts) {
+          const std::unique_ptr<TraceSink> rows = make_spreadsheet_sink(
+              spreadsheet, derived, part.header, sheet_sink);
+          ASSERT_NE(rows, nullptr);
+          EXPECT_TRUE(write_csv_part(part, *rows));
+        }
+        EXPECT_EQ(sheet, spreadsheet_csv(options, spreadsheet));
+      }
+    }
+  }
+  EXPECT_FALSE(read_csv_part("short").has_value());
+  std::string bytes = csv_part_bytes(
+      csv_parts(live.timeline, live.recorded.record(), false, 2).back());
+  bytes.pop_back();
+  EXPECT_FALSE(read_csv_part(bytes).has_value());
+}
+
 TEST(RunTimeline, CachesEveryLaunchAndTakeOff) {
   Program live;
   live.run_to(2 * 2347 + 10, {});

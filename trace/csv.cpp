@@ -218,21 +218,22 @@ RealBall real_trace_ball(const RealTraceOptions& options,
 
 namespace {
 
-// The run with the derived columns, the real ball's or both: the state
-// before each step is kept, so that the figures are those of the pose that
-// the step shows, and the bounces are counted from the last launch, which
-// relaunches both balls. The real ball's columns are empty while none runs.
-bool write_rich_csv(const TraceOptions& options, RowWriter& writer,
-                    RealOverlapNote* note) {
-  TraceSchedule schedule(options.events);
-  Animation animation;
+// The run with the derived columns, the real ball's or both, from `start`:
+// the state before each step is kept, so that the figures are those of the
+// pose that the step shows, and the bounces are counted from the last
+// launch, which relaunches both balls. The real ball's columns are empty
+// while none runs.
+bool write_rich_csv(const TraceOptions& options, const TraceStart& start,
+                    RowWriter& writer, RealOverlapNote* note) {
+  TraceSchedule schedule(options.events, start.steps);
+  Animation animation = start.animation;
   ModelState before = animation.model;
   const bool real = real_columns(options);
   RealBeside beside(options.real);
-  beside.launched(animation.model, 1);
-  int bounces = 0;
+  beside.launched(animation.model, start.steps + 1);
+  int bounces = start.bounces;
   const std::uint64_t every = options.every > 0 ? options.every : 1;
-  std::uint64_t until_row = every;
+  std::uint64_t until_row = every - start.steps % every;
   const bool done = schedule.run_to(
       options.steps,
       [&](const TraceEvent& event) {
@@ -276,6 +277,25 @@ bool write_rich_csv(const TraceOptions& options, RowWriter& writer,
   return done;
 }
 
+// The rows after `start`, to options.steps.
+void write_rows(const TraceOptions& options, const TraceStart& start,
+                RowWriter& writer, RealOverlapNote* note) {
+  if (options.derived || real_columns(options)) {
+    write_rich_csv(options, start, writer, note);
+    return;
+  }
+  TraceReplay replay(options.events, start.animation, start.steps);
+  const std::uint64_t every = options.every > 0 ? options.every : 1;
+  std::uint64_t until_row = every - start.steps % every;
+  replay.run_to(options.steps, [&](std::uint64_t step, const ModelState& m) {
+    if (--until_row == 0) {
+      until_row = every;
+      writer.row(step, m);
+    }
+    return step % poll_interval != 0 || writer.poll();
+  });
+}
+
 }  // namespace
 
 bool real_columns(const TraceOptions& options) {
@@ -289,23 +309,25 @@ bool real_columns(const TraceOptions& options) {
 bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
                      RealOverlapNote* note) {
   RowWriter writer(sink);
-  const bool real = real_columns(options);
-  writer.header(options.derived, real);
-  if (options.derived || real) {
-    write_rich_csv(options, writer, note);
-    writer.flush();
-    return !writer.failed() && !writer.stopped();
-  }
-  TraceReplay replay(options.events);
-  const std::uint64_t every = options.every > 0 ? options.every : 1;
-  std::uint64_t until_row = every;
-  replay.run_to(options.steps, [&](std::uint64_t step, const ModelState& m) {
-    if (--until_row == 0) {
-      until_row = every;
-      writer.row(step, m);
-    }
-    return step % poll_interval != 0 || writer.poll();
-  });
+  writer.header(options.derived, real_columns(options));
+  write_rows(options, TraceStart{}, writer, note);
+  writer.flush();
+  return !writer.failed() && !writer.stopped();
+}
+
+std::string trace_csv_header_line(const TraceOptions& options) {
+  std::string text;
+  StringTraceSink sink(text);
+  RowWriter writer(sink);
+  writer.header(options.derived, real_columns(options));
+  writer.flush();
+  return text;
+}
+
+bool write_trace_rows(const TraceOptions& options, const TraceStart& start,
+                      TraceSink& sink) {
+  RowWriter writer(sink);
+  write_rows(options, start, writer, nullptr);
   writer.flush();
   return !writer.failed() && !writer.stopped();
 }

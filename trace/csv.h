@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menu_logic.h"
 #include "model/real_contact.h"
 #include "trace/events.h"
 
@@ -99,6 +100,28 @@ struct RealOverlapNote {
 // for the first launch beyond Hertz's law.
 bool write_trace_csv(const TraceOptions& options, TraceSink& sink,
                      RealOverlapNote* note = nullptr);
+
+// Where a part of a run's CSV starts: the run's state after `steps` steps,
+// with the choices made by then, and the bounces since the last of them
+// (the derived columns count them).
+struct TraceStart {
+  Animation animation;
+  std::uint64_t steps = 0;
+  int bounces = 0;
+};
+
+// The header of the CSV of `options`, with its newline.
+std::string trace_csv_header_line(const TraceOptions& options);
+
+// The rows of steps start.steps + 1 to options.steps of the CSV of a run
+// that passes through `start`, without the header: byte for byte those of
+// write_trace_csv, so that the rows of the parts of a run, joined in order
+// under the header, are its CSV. options.events are the choices still to
+// come, those made after `start`. A run with the real ball's columns is
+// written from its start only: its real ball is not in `start`. Returns
+// false as write_trace_csv does.
+bool write_trace_rows(const TraceOptions& options, const TraceStart& start,
+                      TraceSink& sink);
 
 // The same CSV as one string: byte for byte what
 // `quindarvex-trace --steps N --every K EVENT...` prints.

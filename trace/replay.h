@@ -16,8 +16,10 @@
 
 class TraceSchedule {
  public:
-  explicit TraceSchedule(std::vector<TraceEvent> events)
-      : events_(std::move(events)) {
+  // The events still to come after `steps_taken` steps.
+  explicit TraceSchedule(std::vector<TraceEvent> events,
+                         std::uint64_t steps_taken = 0)
+      : events_(std::move(events)), steps_taken_(steps_taken) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const TraceEvent& a, const TraceEvent& b) {
                        return a.step < b.step;
@@ -57,8 +59,8 @@ class TraceSchedule {
   }
 
   std::vector<TraceEvent> events_;  // by step; one step's in the order given
+  std::uint64_t steps_taken_;
   std::size_t next_event_ = 0;
-  std::uint64_t steps_taken_ = 0;
 };
 
 // The model driven by a list of events, step by step, as the trace tool
@@ -67,6 +69,11 @@ class TraceReplay {
  public:
   explicit TraceReplay(std::vector<TraceEvent> events)
       : schedule_(std::move(events)) {}
+  // The same run gone on from `animation`, its state after `steps_taken`
+  // steps, with the events still to come.
+  TraceReplay(std::vector<TraceEvent> events, const Animation& animation,
+              std::uint64_t steps_taken)
+      : schedule_(std::move(events), steps_taken), animation_(animation) {}
 
   // Takes steps until `last` steps have been taken, calling
   // on_step(step, model) after each one; on_step returning false ends the

@@ -121,16 +121,25 @@ bool valid_spreadsheet_marks(SpreadsheetMarks marks) {
   return decimal && separator && marks.decimal != marks.separator;
 }
 
+std::unique_ptr<TraceSink> make_spreadsheet_sink(
+    const SpreadsheetOptions& spreadsheet, bool derived, bool header,
+    TraceSink& sink) {
+  if (!valid_spreadsheet_marks(spreadsheet.marks) ||
+      spreadsheet.labels.size() != trace_csv_columns(derived).size()) {
+    return nullptr;
+  }
+  return std::make_unique<SpreadsheetSink>(
+      header ? header_line(spreadsheet) : std::string(), spreadsheet.marks,
+      sink);
+}
+
 bool write_spreadsheet_csv(const TraceOptions& options,
                            const SpreadsheetOptions& spreadsheet,
                            TraceSink& sink) {
-  if (!valid_spreadsheet_marks(spreadsheet.marks) ||
-      spreadsheet.labels.size() != trace_csv_columns(options.derived).size()) {
-    return false;
-  }
-  SpreadsheetSink spreadsheet_sink(header_line(spreadsheet), spreadsheet.marks,
-                                   sink);
-  return write_trace_csv(options, spreadsheet_sink);
+  const std::unique_ptr<TraceSink> spreadsheet_sink =
+      make_spreadsheet_sink(spreadsheet, options.derived, true, sink);
+  return spreadsheet_sink != nullptr &&
+         write_trace_csv(options, *spreadsheet_sink);
 }
 
 std::string spreadsheet_csv(const TraceOptions& options,

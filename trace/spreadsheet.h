@@ -4,6 +4,7 @@
 // numbers keep the CSV's digits. Display-free and free of any I/O.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ bool valid_spreadsheet_marks(SpreadsheetMarks marks);
 bool write_spreadsheet_csv(const TraceOptions& options,
                            const SpreadsheetOptions& spreadsheet,
                            TraceSink& sink);
+
+// What turns the trace's CSV of `derived`'s columns into the spreadsheet's
+// as it goes to `sink`: with the labels' header for the trace's where
+// `header` (the rows then begin with the trace's header), otherwise rows
+// alone, as the parts of a CSV written apart come (lesson/csv_parts.h).
+// nullptr where write_spreadsheet_csv would write nothing.
+std::unique_ptr<TraceSink> make_spreadsheet_sink(
+    const SpreadsheetOptions& spreadsheet, bool derived, bool header,
+    TraceSink& sink);
 
 // The same as one string; empty where nothing would be written.
 std::string spreadsheet_csv(const TraceOptions& options,

@@ -59,7 +59,12 @@ if (languageFiles[0] !== "en.js") throw new Error("web/panel/lang/ has no en.js"
 //   tag, and a throw while it starts leaves it null rather than stopping
 //   the panel. Its script is run where the module is first needed, with
 //   the panel.
+// - "quindarvex:csv-worker", the script of the CSV's workers
+//   (csv_worker.js bundled), as a string: a worker runs the module's script
+//   and then this one (csv_workers.js).
+let csvWorkerScript = null;
 const madeModules = {
+  "quindarvex:csv-worker": () => `export default ${JSON.stringify(csvWorkerScript)};\n`,
   "quindarvex:languages": () =>
     languageFiles.map((name, i) => `import table${i} from "./panel/lang/${name}";\n`).join("") +
     `export default {${languageFiles.map((name, i) =>
@@ -72,7 +77,7 @@ const madeModules = {
 const madeHere = {
   name: "made here",
   setup(build) {
-    build.onResolve({ filter: /^(quindarvex:languages|uplot)$/ },
+    build.onResolve({ filter: /^(quindarvex:languages|quindarvex:csv-worker|uplot)$/ },
                     (args) => ({ path: args.path, namespace: "made" }));
     build.onLoad({ filter: /.*/, namespace: "made" },
                  (args) => ({ contents: madeModules[args.path](), resolveDir: here }));
@@ -103,17 +108,38 @@ async function main() {
   if (wasmUrls === null || wasmUrls.length !== 1) {
     throw new Error(`${moduleFile} has no single data: URL of its WebAssembly`);
   }
+  // The page compiles the bytes itself and keeps what it compiled, which it
+  // hands to its workers (csv_workers.js): each worker runs this same
+  // script, which there starts nothing, and starts the module from it,
+  // with the code that the page's module has made fast (quindarvex-
+  // CompiledModule).
   const boot = `
-const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule(
-    typeof Uint8Array.fromBase64 === "function"
-        ? { wasmBinary: Uint8Array.fromBase64(
-              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)) }
-        : {}));
+function quindarvexCompiledModule(compiled) {
+  return { instantiateWasm(imports, receive) {
+    const instance = new WebAssembly.Instance(compiled, imports);
+    receive(instance, compiled);
+    return instance.exports;
+  } };
+}
+const quindarvexWasmModule =
+    typeof document !== "undefined" && typeof Uint8Array.fromBase64 === "function"
+        ? new WebAssembly.Module(Uint8Array.fromBase64(
+              quindarvexWasmUrl().slice(quindarvexWasmUrl().indexOf(",") + 1)))
+        : null;
+const quindarvexModuleLoaded = typeof document === "undefined" ? null
+    : Promise.resolve(createQuindarvexModule(
+          quindarvexWasmModule ? quindarvexCompiledModule(quindarvexWasmModule) : {}));
 `;
   const moduleScript = inlineSafe((await esbuild.transform(
     [`function quindarvexWasmUrl() { return ${wasmUrls[0]}; }\n`,
      moduleText.replace(wasmUrls[0], () => "quindarvexWasmUrl()"), boot].join("\n"),
     minifyOptions)).code, "the module's script");
+  const workerBundle = await esbuild.build({
+    ...minifyOptions,
+    entryPoints: [path.join(here, "csv_worker.js")], bundle: true, format: "iife",
+    banner: { js: "\"use strict\";" }, write: false, logLevel: "warning",
+  });
+  csvWorkerScript = inlineSafe(workerBundle.outputFiles[0].text, "the CSV's worker script");
   const bundled = await esbuild.build({
     ...minifyOptions,
     entryPoints: [path.join(here, "main.js")], bundle: true, format: "iife",
@@ -132,6 +158,8 @@ const quindarvexModuleLoaded = Promise.resolve(createQuindarvexModule(
     "img-src 'none'",
     // The module reads its WebAssembly from a data: URL inside itself.
     "connect-src data:",
+    // The CSV's workers, whose script the page makes as a Blob.
+    "worker-src blob:",
     "base-uri 'none'",
     "form-action 'none'",
   ].join("; ");

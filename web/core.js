@@ -152,14 +152,15 @@
       };
     };
 
-    // The pieces of a CSV that `write()` hands to Module.csvPiece, each as
-    // a Blob, and whether it wrote all of it (it returns 1).
-    function csvPieces(write) {
+    // The pieces of a CSV that `write()` hands to Module.csvPiece, each
+    // made by `make` from its bytes in the module's memory (by default a
+    // Blob), and whether it wrote all of it (it returns 1).
+    function csvPieces(write, make = (bytes) => new Blob([bytes])) {
       const pieces = [];
       module.csvPiece = (pointer) => {
         const { data, size } = read("csv_piece", pointer);
         try {
-          pieces.push(new Blob([module.HEAPU8.subarray(data, data + size)]));
+          pieces.push(make(module.HEAPU8.subarray(data, data + size)));
           return 1;
         } catch (error) {
           return 0;
@@ -356,6 +357,31 @@
       // that cannot be made (no memory left) is 0 to the module, not a
       // throw, which would leave its frames without freeing what they hold.
       csv: (derived = false) => csvPieces(() => module._web_write_csv(engine, derived ? 1 : 0)),
+      // The same CSV in at most `count` parts, each as its bytes: for
+      // csvPart, in another instance of the module (a worker), in order.
+      csvParts(derived, count) {
+        const { pieces, complete } = csvPieces(
+            () => (module._web_csv_parts(engine, derived ? 1 : 0, count) > 0 ? 1 : 0),
+            (bytes) => bytes.slice());
+        return complete ? pieces : [];
+      },
+      // A part's rows, in pieces as csv() gives them, or each made by
+      // `make(bytes)`; for a spreadsheet, as spreadsheetCsv() writes them,
+      // where `spreadsheet` is given as { decimalComma, labels }.
+      csvPart(part, spreadsheet = null, make = undefined) {
+        const pointer = module._malloc(part.length);
+        try {
+          module.HEAPU8.set(part, pointer);
+          if (spreadsheet === null) {
+            return csvPieces(() => module._web_write_csv_part(pointer, part.length), make);
+          }
+          return withText(spreadsheet.labels.join("\n"), (p) => csvPieces(
+            () => module._web_write_spreadsheet_csv_part(
+              pointer, part.length, spreadsheet.decimalComma ? 1 : 0, p), make));
+        } finally {
+          module._free(pointer);
+        }
+      },
       // The names of the CSV's columns, with the derived ones when asked for.
       csvColumns: (derived = false) => text(module._web_csv_columns(derived ? 1 : 0)).split("\n"),
       // The same CSV for a spreadsheet, in the same pieces: with a decimal

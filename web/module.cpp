@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/keyboard.h"
@@ -22,6 +24,7 @@
 #include "draw/overlay.h"
 #include "draw/scene_transform.h"
 #include "draw/sphere_mesh.h"
+#include "lesson/csv_parts.h"
 #include "lesson/engine.h"
 #include "lesson/measures.h"
 #include "lesson/record.h"
@@ -827,6 +830,21 @@ class ScriptSink : public TraceSink {
   std::vector<char> piece_;
 };
 
+// The spreadsheet's marks, with a decimal comma if `decimal_comma` is
+// nonzero, and its labels, one a line of `labels`.
+SpreadsheetOptions spreadsheet_options(int decimal_comma, const char* labels) {
+  SpreadsheetOptions spreadsheet;
+  spreadsheet.marks =
+      decimal_comma != 0 ? decimal_comma_marks : decimal_point_marks;
+  for (const char* at = labels; *at != '\0';) {
+    const char* end = std::strchr(at, '\n');
+    if (end == nullptr) end = at + std::strlen(at);
+    spreadsheet.labels.emplace_back(at, end);
+    at = *end == '\n' ? end + 1 : end;
+  }
+  return spreadsheet;
+}
+
 }  // namespace
 
 extern "C" {
@@ -845,6 +863,36 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv(std::uint32_t handle, int derived) {
   options.derived = derived != 0;
   ScriptSink sink;
   const bool written = write_trace_csv(options, sink);
+  return sink.finish() && written ? 1 : 0;
+}
+
+// The same CSV in at most `count` parts (lesson/csv_parts.h), written
+// apart by other instances of this module: each part's bytes handed to
+// Module.csvPiece, in order. The number of parts; 0 if one was not taken.
+EMSCRIPTEN_KEEPALIVE int web_csv_parts(std::uint32_t handle, int derived,
+                                       int count) {
+  const LessonEngine& e = engine(handle);
+  const std::vector<CsvPart> parts =
+      csv_parts(e.timeline(), e.record(), derived != 0,
+                static_cast<std::size_t>(std::max(count, 1)));
+  for (const CsvPart& part : parts) {
+    const std::string bytes = csv_part_bytes(part);
+    const CsvPieceRecord piece{bytes.data(),
+                               static_cast<std::int32_t>(bytes.size())};
+    if (csv_piece(&piece) != 1) return 0;
+  }
+  return static_cast<int>(parts.size());
+}
+
+// A part's rows (the header first in the first part), from the `size`
+// bytes of one of web_csv_parts's parts, handed to Module.csvPiece; 1 if
+// all of them were written, 0 otherwise (and for bytes that are no part).
+EMSCRIPTEN_KEEPALIVE int web_write_csv_part(const char* bytes, int size) {
+  const std::optional<CsvPart> part = read_csv_part(
+      std::string_view(bytes, static_cast<std::size_t>(std::max(size, 0))));
+  if (!part) return 0;
+  ScriptSink sink;
+  const bool written = write_csv_part(*part, sink);
   return sink.finish() && written ? 1 : 0;
 }
 
@@ -871,17 +919,29 @@ EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv(std::uint32_t handle,
                                                    const char* labels) {
   TraceOptions options = trace_options(engine(handle).record());
   options.derived = derived != 0;
-  SpreadsheetOptions spreadsheet;
-  spreadsheet.marks =
-      decimal_comma != 0 ? decimal_comma_marks : decimal_point_marks;
-  for (const char* at = labels; *at != '\0';) {
-    const char* end = std::strchr(at, '\n');
-    if (end == nullptr) end = at + std::strlen(at);
-    spreadsheet.labels.emplace_back(at, end);
-    at = *end == '\n' ? end + 1 : end;
-  }
   ScriptSink sink;
-  const bool written = write_spreadsheet_csv(options, spreadsheet, sink);
+  const bool written = write_spreadsheet_csv(
+      options, spreadsheet_options(decimal_comma, labels), sink);
+  return sink.finish() && written ? 1 : 0;
+}
+
+// The same for a part of the CSV, from the `size` bytes of one of
+// web_csv_parts's parts: its rows for a spreadsheet (the header first in
+// the first part), handed to Module.csvPiece; 1 if all of them were
+// written, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv_part(const char* bytes,
+                                                        int size,
+                                                        int decimal_comma,
+                                                        const char* labels) {
+  const std::optional<CsvPart> part = read_csv_part(
+      std::string_view(bytes, static_cast<std::size_t>(std::max(size, 0))));
+  if (!part) return 0;
+  ScriptSink sink;
+  const std::unique_ptr<TraceSink> spreadsheet =
+      make_spreadsheet_sink(spreadsheet_options(decimal_comma, labels),
+                            part->options.derived, part->header, sink);
+  if (spreadsheet == nullptr) return 0;
+  const bool written = write_csv_part(*part, *spreadsheet);
   return sink.finish() && written ? 1 : 0;
 }
 

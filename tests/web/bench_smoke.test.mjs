@@ -43,8 +43,10 @@ test('the panel\'s benchmark runs and prints every figure', async () => {
   for (const line of [/^ {2}with the panel +[\d.]+ ms/m,
                       /^ {2}with \?panel=off +[\d.]+ ms/m,
                       /^ {2}panel \/ off: [\d.]+ .*target at most 1\.5/m,
+                      /^CSV .* on \d+ cores, median of 1 pairs/m,
                       /^ +100 steps: page +[\d.]+ ms, tool +[\d.]+ ms, page \/ tool [\d.]+/m,
-                      /^ +1000 steps: page +[\d.]+ ms, tool +[\d.]+ ms/m]) {
+                      /^ +1000 steps: page +[\d.]+ ms, tool +[\d.]+ ms/m,
+                      /^ +1000 steps, derived: page +[\d.]+ ms, tool +[\d.]+ ms, page \/ tool [\d.]+ \(pairs [\d.]+ to [\d.]+\)/m]) {
     assert.match(stdout, line);
   }
 });

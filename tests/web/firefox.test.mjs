@@ -3,7 +3,7 @@
 // no WebGL here; under Xvfb it draws with Mesa's software renderer). The
 // page loads and draws, the keys start and stop the ball and Tab leaves
 // it, a menu choice made by its labels takes effect, and the CSV that the
-// browser saves is the trace tool's.
+// browser saves is the trace tool's, also when the page's workers write it.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { openPage, shortWait } from './browser.mjs';
+import { loadWait, openPage, shortWait } from './browser.mjs';
 import { panel, traceOutput } from './panel_fixture.mjs';
 
 const firefoxPath = '/usr/bin/firefox-esr';
@@ -150,6 +150,35 @@ test('Firefox: a menu choice by its labels, and the CSV the browser saves', asyn
     assert.ok(csv.equals(traceOutput(await panel.command(page))),
               'the CSV is not the trace tool\'s');
   } finally {
+    await page.close();
+  }
+});
+
+// The page from its file starts its workers from a Blob of its own module.
+test('Firefox: the CSV written by four workers is the trace tool\'s', async () => {
+  const page = await openPage(browser, {
+    suffix: '#steps=30000&events=@1800:vthetao=5,@6000:keep-modified,@9000:speed=3',
+    timeout: loadWait });
+  const file = path.join(downloads, 'quindarvex-run.csv');
+  try {
+    fs.rmSync(file, { force: true });
+    await page.tab.evaluate(() => { window.quindarvexCsvTest = { workers: 4, fromSteps: 0 }; });
+    await page.tab.click('#panel-csv');
+    // The browser makes the file empty at once, and writes it under
+    // another name, which it renames when it is whole.
+    const deadline = Date.now() + shortWait * 3;
+    const whole = () => fs.readdirSync(downloads).join() === 'quindarvex-run.csv' &&
+                        fs.statSync(file).size > 0;
+    while (!whole()) {
+      assert.ok(Date.now() < deadline, `no download in ${fs.readdirSync(downloads)}`);
+      await page.animationFrames(1);
+    }
+    assert.deepEqual(await page.tab.evaluate(() => window.quindarvexCsvTest.written),
+                     { workers: 4, failed: null });
+    assert.ok(fs.readFileSync(file).equals(traceOutput(await panel.command(page))),
+              'the CSV is not the trace tool\'s');
+  } finally {
+    fs.rmSync(file, { force: true });
     await page.close();
   }
 });

@@ -34,6 +34,7 @@
 
 import { createChartSection } from "./charts.js";
 import { createControls, paceFor, paceOf, paces, readKey } from "./controls.js";
+import { writeCsv } from "../csv_workers.js";
 import { createMarkup, element, write } from "./dom.js";
 import { createEnded } from "./ended.js";
 import { createLessons, createWelcome, lessonOf, lessons } from "./lessons.js";
@@ -127,8 +128,8 @@ import { createViews } from "./views.js";
     let mounted = false;
     let framing = false;
     const store = createStore({
-      language: quindarvexText.language(), derived: false, announce: false, said: null,
-      told: null,
+      language: quindarvexText.language(), derived: false, csv: null, announce: false,
+      said: null, told: null,
       notice: null, typed: Object.freeze({}), refused: Object.freeze({}), missing: [],
       welcome: fragment === "", lesson: lessonOf(fragment),
       answer: false, glossary: false, chartTables: Object.freeze({}), link: "",
@@ -311,6 +312,22 @@ import { createViews } from "./views.js";
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     }
 
+    // A CSV (csv_workers.js's writeCsv), written by the page's workers
+    // while the run goes on, with their progress, and saved as file `name`:
+    // one at a time, a click while they write is let go.
+    let writing = false;
+    function written(kind, name) {
+      if (writing) return;
+      writing = true;
+      writeCsv(core, kind, (fraction) => store.update({ csv: Math.floor(100 * fraction) }))
+        .then(({ pieces, complete, failed }) => {
+          writing = false;
+          store.update({ csv: null });
+          if (failed !== null) notice(tx("share.csv.fallback"));
+          save({ pieces, complete }, name);
+        });
+    }
+
     // The controls. Once the program has ended, only the run's CSVs and
     // link are left to take (the ended section disables the rest).
     const actions = {
@@ -366,15 +383,15 @@ import { createViews } from "./views.js";
         refresh();
       },
       csv() {
-        save(core.csv(store.get().derived), "quindarvex-run.csv");
+        written({ derived: store.get().derived }, "quindarvex-run.csv");
       },
       // The same CSV for a spreadsheet in the panel's language: its decimal
       // mark, and its words in the header.
       spreadsheet() {
         const { derived, language } = store.get();
         const labels = spreadsheetLabels(core.csvColumns(derived));
-        save(core.spreadsheetCsv(derived, decimalComma(language), labels),
-             "quindarvex-run-spreadsheet.csv");
+        written({ derived, spreadsheet: { decimalComma: decimalComma(language), labels } },
+                "quindarvex-run-spreadsheet.csv");
       },
       copy() {
         const steps = core.readouts().steps;

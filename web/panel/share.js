@@ -1,14 +1,15 @@
 // The panel's share section: the run saved as the trace tool's CSV (with
 // the derived columns if asked for) or as the same CSV for a spreadsheet in
 // the panel's language, the trace command that makes the same CSV, and the
-// run's link, copied.
+// run's link, copied; while the CSV's workers write it, how far they have
+// come.
 
 import { createMarkup, forget, write } from "./dom.js";
 import * as quindarvexLocale from "../locale.js";
 import { toolbar } from "./roving.js";
 import * as quindarvexText from "./text.js";
 
-  const { t, tx } = quindarvexText;
+  const { t, tx, nx } = quindarvexText;
 
   // Whether `language` writes its decimals with a comma, as its spreadsheets
   // then read them (with ';' between fields).
@@ -42,8 +43,15 @@ import * as quindarvexText from "./text.js";
     const buttons = element("div", { class: "tools", role: "toolbar",
                                      "aria-label": tx("share.label") }, [csv, spreadsheet, copy]);
     toolbar(buttons);
+    // How far the CSV's workers have come, while they write it.
+    const bar = element("span", { class: "bar" });
+    const progress = element("div", { id: "panel-csv-progress", class: "progress",
+                                      role: "progressbar", "aria-valuemin": "0",
+                                      "aria-valuemax": "100", "aria-valuenow": "0",
+                                      "aria-label": tx("share.csv.writing"), hidden: "" },
+                             [bar]);
     const root = element("section", { class: "share", "aria-label": tx("share.label") }, [
-      buttons,
+      buttons, progress,
       element("label", { class: "check" }, [derived, " ", tx("csv.derived")]),
       element("p", { class: "label", text: tx("share.command") }),
       command, link]);
@@ -60,6 +68,12 @@ import * as quindarvexText from "./text.js";
       markup.render(ui.language);
       write(derived, "checked", ui.derived);
       write(link, "value", ui.link);
+      write(progress, "hidden", ui.csv === null);
+      if (ui.csv !== null) {
+        write(progress, "aria-valuenow", String(ui.csv));
+        write(progress, "aria-valuetext", t("share.csv.done", { percent: nx(ui.csv) }));
+        write(bar, "style.width", `${ui.csv}%`);
+      }
       if (figures) write(command, "text", core.commandWith(ui.derived));
     }
 

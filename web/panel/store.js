@@ -7,6 +7,7 @@
   /** @typedef {{
    *   language: string,            // the panel's language tag
    *   derived: boolean,            // the CSV and its command with the derived columns
+   *   csv: null | number,          // while its workers write the CSV, the percent written
    *   announce: boolean,           // each bounce said through the live region
    *   said: null | { bounce: number, vx: number, r_omega: number },  // the bounce said last
    *   told: null | { readouts: object, count: number },  // the live values said last, and how often
