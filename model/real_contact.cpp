@@ -13,8 +13,9 @@ constexpr double pi = 3.141592653589793;
 // the coefficient of the ball on a hard, dry floor.
 const RealMaterial real_materials[] = {
     // The ideal ball's own Y, nu and mass with the real laws; mu large
-    // enough that the reference launch never slides (|vx + R omega| =
-    // 3.5 m/s against 7 mu vy = 280 m/s).
+    // enough that the reference launch does not slide through its contact
+    // (|vx + R omega| = 3.5 m/s against 7 mu vy = 280 m/s): it slides only
+    // as the contact ends, where the normal force and its limit vanish.
     {"reference", 0, 0, 0, 1.0, true},
     // A rubber superball (polybutadiene): E 1 to 10 MPa, nu 0.49 (rubber is
     // nearly incompressible), rho 1100 to 1200 kg/m^3, mu 0.6 to 1.0 on dry
