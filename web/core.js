@@ -37,6 +37,22 @@
       return Array.from({ length: shape[0] }, (_, i) =>
         shaped(values.subarray(i * inner, (i + 1) * inner), shape.slice(1)));
     }
+    // A field's reader, (record's pointer) => value: a number read where it
+    // lies, an array copied out, a nested record read by its own readers.
+    function fieldReader({ type, offset, count, shape }) {
+      if (type in heaps) {
+        const [heap, size] = heaps[type];
+        if (shape.length === 0) return (pointer) => module[heap][(pointer + offset) / size];
+        return (pointer) => shaped(array(type, pointer + offset, count), shape);
+      }
+      if (shape.length === 0) return (pointer) => read(type, pointer + offset);
+      const size = layout.records[type].size;
+      return (pointer) =>
+        Array.from({ length: count }, (_, i) => read(type, pointer + offset + i * size));
+    }
+    // Each record's fields with their readers, made at its first read.
+    /** @type {Map<string, [string, (pointer: number) => any][]>} */
+    const readers = new Map();
     /**
      * @template {string} N
      * @param {N} name
@@ -44,21 +60,15 @@
      * @returns {N extends keyof Records ? Records[N] : any}
      */
     function read(name, pointer) {
-      const record = layout.records[name];
+      let fields = readers.get(name);
+      if (fields === undefined) {
+        fields = Object.entries(layout.records[name].fields).map(
+          ([field, f]) => [field, fieldReader(f)]);
+        readers.set(name, fields);
+      }
       /** @type {any} */
       const out = {};
-      for (const [field, f] of Object.entries(record.fields)) {
-        const at = pointer + f.offset;
-        if (f.type in heaps) {
-          const values = array(f.type, at, f.count);
-          out[field] = f.shape.length === 0 ? values[0] : shaped(values, f.shape);
-        } else {
-          const size = layout.records[f.type].size;
-          out[field] = f.shape.length === 0
-            ? read(f.type, at)
-            : Array.from({ length: f.count }, (_, i) => read(f.type, at + i * size));
-        }
-      }
+      for (const [field, reader] of fields) out[field] = reader(pointer);
       return out;
     }
     return { read, array };
