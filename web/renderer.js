@@ -183,6 +183,44 @@ void main() { fragment = colour; }`;
     premultipliedAlpha: false, preserveDrawingBuffer: true,
   };
 
+  // The overlay's vertices, six floats each (window pixels, colour and
+  // opacity), written into `d` from `n`; each returns where it ended. The
+  // trail alone may hold thousands of segments: no array or closure is
+  // made per vertex.
+  function putVertex(d, n, x, y, c, a) {
+    d[n] = x;
+    d[n + 1] = y;
+    d[n + 2] = c[0];
+    d[n + 3] = c[1];
+    d[n + 4] = c[2];
+    d[n + 5] = a;
+    return n + 6;
+  }
+  // The rectangle from (x0, y0) to (x1, y1) as the triangles of its
+  // corners (0, 1, 2) and (0, 2, 3), counterclockwise from (x0, y0).
+  function putQuad(d, n, x0, y0, x1, y1, c) {
+    const a = c[3];
+    n = putVertex(d, n, x0, y0, c, a);
+    n = putVertex(d, n, x1, y0, c, a);
+    n = putVertex(d, n, x1, y1, c, a);
+    n = putVertex(d, n, x0, y0, c, a);
+    n = putVertex(d, n, x1, y1, c, a);
+    return putVertex(d, n, x0, y1, c, a);
+  }
+  // A segment `w` wide as two triangles, opaque; none if it has no length.
+  function putSegment(d, n, x0, y0, x1, y1, w, c) {
+    const length = Math.hypot(x1 - x0, y1 - y0);
+    if (length === 0) return n;
+    const nx = -(y1 - y0) / length * w / 2;
+    const ny = (x1 - x0) / length * w / 2;
+    n = putVertex(d, n, x0 + nx, y0 + ny, c, 1);
+    n = putVertex(d, n, x1 + nx, y1 + ny, c, 1);
+    n = putVertex(d, n, x1 - nx, y1 - ny, c, 1);
+    n = putVertex(d, n, x0 + nx, y0 + ny, c, 1);
+    n = putVertex(d, n, x1 - nx, y1 - ny, c, 1);
+    return putVertex(d, n, x0 - nx, y0 - ny, c, 1);
+  }
+
   class Renderer {
     // `started`: what startContext(canvas) gave, or nothing to start now.
     constructor(canvas, core, glyphFonts, started = startContext(canvas)) {
@@ -420,33 +458,18 @@ void main() { fragment = colour; }`;
       }
       const data = this.overlayData;
       let n = 0;
-      const vertex = (x, y, c, a) => {
-        data[n++] = x; data[n++] = y;
-        data[n++] = c[0]; data[n++] = c[1]; data[n++] = c[2]; data[n++] = a;
-      };
-      const quad = (p, c, a) => {
-        for (const k of [0, 1, 2, 0, 2, 3]) vertex(p[k][0], p[k][1], c, a);
-      };
-      const segment = (x0, y0, x1, y1, w, c) => {
-        const length = Math.hypot(x1 - x0, y1 - y0);
-        if (length === 0) return;
-        const nx = -(y1 - y0) / length * w / 2;
-        const ny = (x1 - x0) / length * w / 2;
-        vertex(x0 + nx, y0 + ny, c, 1); vertex(x1 + nx, y1 + ny, c, 1);
-        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 + nx, y0 + ny, c, 1);
-        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 - nx, y0 - ny, c, 1);
-      };
       for (const r of overlay.rects) {
         const [x, y] = r.corner;
         const [w, h] = r.size;
-        quad([[x, y], [x + w, y], [x + w, y + h], [x, y + h]], r.colour, r.colour[3]);
+        n = putQuad(data, n, x, y, x + w, y + h, r.colour);
       }
       const t = overlay.trail;
       for (let i = 2; i + 1 < t.length; i += 2) {
-        segment(t[i - 2], t[i - 1], t[i], t[i + 1], overlay.trail_width, overlay.trail_colour);
+        n = putSegment(data, n, t[i - 2], t[i - 1], t[i], t[i + 1], overlay.trail_width,
+                       overlay.trail_colour);
       }
       for (const l of overlay.lines) {
-        segment(l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
+        n = putSegment(data, n, l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
       }
       gl.viewport(0, 0, width, height);
       gl.disable(gl.DEPTH_TEST);
