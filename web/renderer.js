@@ -105,15 +105,9 @@ void main() { fragment = colour; }`;
     return { gl, program: p, shaders };
   }
 
-  function finishProgram({ gl, program: p, shaders }) {
-    if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
-      for (const shader of shaders) {
-        if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
-          throw new Error("shader: " + gl.getShaderInfoLog(shader));
-        }
-      }
-      throw new Error("program: " + gl.getProgramInfoLog(p));
-    }
+  // A begun program's uniforms, by name: the first question put to it,
+  // which waits for its link.
+  function finishProgram({ gl, program: p }) {
     const uniforms = {};
     const count = gl.getProgramParameter(p, gl.ACTIVE_UNIFORMS);
     for (let i = 0; i < count; ++i) {
@@ -121,6 +115,17 @@ void main() { fragment = colour; }`;
       uniforms[name] = gl.getUniformLocation(p, name);
     }
     return { program: p, uniforms };
+  }
+
+  // Why a begun program failed to compile or link, or "" if it did not.
+  function programProblem({ gl, program: p, shaders }) {
+    if (gl.getProgramParameter(p, gl.LINK_STATUS)) return "";
+    for (const shader of shaders) {
+      if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+        return "shader: " + gl.getShaderInfoLog(shader);
+      }
+    }
+    return "program: " + gl.getProgramInfoLog(p);
   }
 
   // The renderer's WebGL 2 context on `canvas`, with its programs begun;
@@ -134,6 +139,8 @@ void main() { fragment = colour; }`;
                           ["position", "normal"]),
       text: startProgram(gl, textVertexShader, textFragmentShader,
                          ["corner", "atlas_offset"]),
+      overlay: startProgram(gl, overlayVertexShader, overlayFragmentShader,
+                            ["corner", "tint"]),
     };
   }
 
@@ -229,13 +236,31 @@ void main() { fragment = colour; }`;
       this.gl = gl;
       this.canvas = canvas;
       this.core = core;
-      // The floor and the glyph atlas first: the driver links the programs
-      // meanwhile, and is asked for them last.
+      // The driver compiles and links the programs while the page goes on:
+      // nothing asks for them until the first frame draws with them (their
+      // uniforms), and their link status waits until that frame is shown
+      // (problem()).
+      this.started = started;
+      this.programs = null;
       this.setUpFloor();
       this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
-      this.scene = finishProgram(started.scene);
-      this.text = finishProgram(started.text);
+    }
+
+    // The programs' uniforms, asked for once, at the first frame.
+    ready() {
+      if (this.programs === null) {
+        const { scene, text } = this.started;
+        this.programs = { scene: finishProgram(scene), text: finishProgram(text) };
+      }
+      return this.programs;
+    }
+
+    // Why the programs could not be built, "" if they were: asked once the
+    // first frame is on the screen, when the answer no longer waits.
+    problem() {
+      const { scene, text } = this.started;
+      return programProblem(scene) || programProblem(text);
     }
 
     setUpFloor() {
@@ -387,7 +412,7 @@ void main() { fragment = colour; }`;
       gl.disable(gl.CULL_FACE);
       gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
 
-      const scene = this.scene;
+      const scene = this.ready().scene;
       gl.useProgram(scene.program);
       const view = frame.view;
       gl.uniformMatrix4fv(scene.uniforms.projection, false, view.projection);
@@ -437,9 +462,11 @@ void main() { fragment = colour; }`;
       const gl = this.gl;
       const width = gl.drawingBufferWidth;
       const height = gl.drawingBufferHeight;
-      if (!this.overlay) {
-        this.overlay = finishProgram(startProgram(
-            gl, overlayVertexShader, overlayFragmentShader, ["corner", "tint"]));
+      if (!this.overlayVao) {
+        // Begun with the others, asked for at its first use.
+        const problem = programProblem(this.started.overlay);
+        if (problem !== "") throw new Error(problem);
+        this.overlay = finishProgram(this.started.overlay);
         this.overlayVao = gl.createVertexArray();
         this.overlayBuffer = gl.createBuffer();
         gl.bindVertexArray(this.overlayVao);
@@ -496,7 +523,7 @@ void main() { fragment = colour; }`;
     // and of another colour, over the scene (the ball included); no wire.
     drawGhost(pose, material) {
       const gl = this.gl;
-      const scene = this.scene;
+      const scene = this.ready().scene;
       gl.disable(gl.DEPTH_TEST);
       gl.enable(gl.BLEND);
       gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
@@ -533,12 +560,13 @@ void main() { fragment = colour; }`;
         }
       }
       gl.disable(gl.DEPTH_TEST);
-      gl.useProgram(this.text.program);
-      gl.uniform2f(this.text.uniforms.window_size, width, height);
-      gl.uniform3fv(this.text.uniforms.text_colour, colour);
+      const text = this.ready().text;
+      gl.useProgram(text.program);
+      gl.uniform2f(text.uniforms.window_size, width, height);
+      gl.uniform3fv(text.uniforms.text_colour, colour);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, this.atlas);
-      gl.uniform1i(this.text.uniforms.atlas, 0);
+      gl.uniform1i(text.uniforms.atlas, 0);
       gl.bindVertexArray(this.textVao);
       gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
       gl.bufferData(gl.ARRAY_BUFFER, d.subarray(0, i), gl.DYNAMIC_DRAW);
