@@ -254,18 +254,50 @@ async function longRun(steps) {
     inUse: window.quindarvexCore.createCore(window.quindarvex.module).heapInUse(),
   }));
   const script = (await metrics()).JSHeapUsedSize;
+  const resident = { renderer: residentOf('renderer'), gpu: residentOf('gpu-process') };
   await tab.close();
   return { frame: 1000 * (after.m.TaskDuration - before.m.TaskDuration) /
                   (after.frames - before.frames),
-           script, ...heaps };
+           script, ...heaps, ...resident };
+}
+// The resident memory of the browser's processes of `type` (renderer,
+// gpu-process), in bytes, read from /proc.
+function residentOf(type) {
+  const root = browser.process().pid;
+  const parent = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const pid of parent.keys()) {
+    let p = pid;
+    while (p > 1 && p !== root) p = parent.get(p) ?? 0;
+    if (p !== root) continue;
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes(`--type=${type}`)) continue;
+      const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'latin1'));
+      if (rss) total += 1024 * Number(rss[1]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
 }
 const mb = (bytes) => `${fixed(bytes / 1e6, 1).padStart(7)} MB`;
 console.log('a long run, every option on, pinned, the fastest speed: main thread per frame, ' +
-            'the script\'s heap, the module\'s memory and what it has in use:');
+            'the script\'s heap, the module\'s memory and what it has in use, and the ' +
+            'browser\'s processes\' resident memory:');
 for (const steps of options.memory.split(',').map(Number)) {
   const r = await longRun(steps);
   console.log(`  ${String(steps).padStart(9)} steps: ${ms(r.frame)}, script ${mb(r.script)}, ` +
-              `module ${mb(r.module)}, in use ${mb(r.inUse)}`);
+              `module ${mb(r.module)}, in use ${mb(r.inUse)}; resident: renderer ` +
+              `${mb(r.renderer)}, GPU process ${mb(r.gpu)}`);
 }
 
 // ---- CSV ---------------------------------------------------------------------
