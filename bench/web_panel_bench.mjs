@@ -77,8 +77,7 @@ async function frameCost({ panel = true, suffix = '', start = runByPage, throttl
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   const frames = () => tab.evaluate(() => window.quindarvex.state().frames);
-  const untilFrames = (n) => tab.waitForFunction(
-      (k) => window.quindarvex.state().frames >= k, { timeout: 300_000 }, n);
+  const untilFrames = (n) => untilFramesOf(tab, n);
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics'))
       .metrics.find((m) => m.name === 'TaskDuration').value;
   await start(tab);
@@ -88,6 +87,15 @@ async function frameCost({ panel = true, suffix = '', start = runByPage, throttl
   const after = { frames: await frames(), task: await taskSeconds() };
   await tab.close();
   return 1000 * (after.task - before.task) / (after.frames - before.frames);
+}
+// Until the page in `tab` has drawn `n` frames, polled from here: a slowed
+// page's frames may take longer than one call to the browser may wait.
+async function untilFramesOf(tab, n) {
+  const deadline = Date.now() + 600_000;
+  while (await tab.evaluate(() => window.quindarvex.state().frames) < n) {
+    if (Date.now() > deadline) throw new Error(`no frame ${n} within 10 minutes`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 async function openBare(url) {
   const tab = await browser.newPage();
@@ -241,8 +249,7 @@ async function longRun(steps) {
   const metrics = async () => Object.fromEntries(
       (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   const frames = () => tab.evaluate(() => window.quindarvex.state().frames);
-  const untilFrames = (n) => tab.waitForFunction(
-      (k) => window.quindarvex.state().frames >= k, { timeout: 300_000 }, n);
+  const untilFrames = (n) => untilFramesOf(tab, n);
   await tab.evaluate(() => window.quindarvex.setRunning(true));
   await untilFrames((await frames()) + 30);
   const before = { frames: await frames(), m: await metrics() };
