@@ -1,6 +1,7 @@
 #include "lesson/rewind.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "draw/follow.h"
 #include "draw/frame.h"
@@ -66,7 +67,8 @@ void RunTimeline::note_take_offs() {
 
 void RunTimeline::stepped() {
   const ModelState& before = run_.state_before_last_step();
-  const ModelState& after = run_.animation().model;
+  // Read, not changed: the step's figures are left to be made when asked.
+  const ModelState& after = std::as_const(run_).animation().model;
   ghost_.live_step(before, after);
   if (replaying_) return;
   run_on(steps_shown_, events_shown_);

@@ -6,18 +6,25 @@ LessonRun::LessonRun(Animation& animation)
   note_launch();
 }
 
+const Readouts& LessonRun::readouts() const {
+  if (readouts_due_) {
+    readouts_ = read_step(before_last_step_, animation_);
+    readouts_due_ = false;
+  }
+  return readouts_;
+}
+
 void LessonRun::note_launch() {
-  take_offs_.push_back({bounces_, readouts_.sim_clock, readouts_.vx,
-                        readouts_.r_omega, readouts_.energy});
+  const Readouts& r = readouts();
+  take_offs_.push_back({bounces_, r.sim_clock, r.vx, r.r_omega, r.energy});
 }
 
 void LessonRun::step() {
   ModelState& m = animation_.model;
   before_last_step_ = m;
-  const ModelState& before = before_last_step_;
   const int phase_before = m.ball_phase;
   advance_ball(m);
-  readouts_ = read_step(before, animation_);
+  readouts_due_ = true;
   ++steps_;
   last_step_was_impact_ =
       phase_before == flight_phase && m.ball_phase == contact_phase;
@@ -32,6 +39,7 @@ void LessonRun::relaunched() {
   bounces_ = 0;
   last_step_was_impact_ = false;
   readouts_ = read_launch(animation_);
+  readouts_due_ = false;
   note_launch();
   if (observer_ != nullptr) observer_->relaunched();
 }
@@ -44,13 +52,14 @@ void LessonRun::restart() {
   last_step_was_impact_ = false;
   take_offs_.clear();
   readouts_ = read_launch(animation_);
+  readouts_due_ = false;
   note_launch();
   if (observer_ != nullptr) observer_->restarted();
 }
 
 LessonRun::Snapshot LessonRun::snapshot() const {
   return {animation_,        steps_,           bounces_,
-          last_step_was_impact_, readouts_,    before_last_step_,
+          last_step_was_impact_, readouts(),   before_last_step_,
           take_offs_.size()};
 }
 
@@ -61,6 +70,7 @@ void LessonRun::restore(const Snapshot& snapshot,
   bounces_ = snapshot.bounces;
   last_step_was_impact_ = snapshot.last_step_was_impact;
   readouts_ = snapshot.readouts;
+  readouts_due_ = false;
   before_last_step_ = snapshot.before_last_step;
   take_offs_.assign(take_offs.begin(),
                     take_offs.begin() + static_cast<std::ptrdiff_t>(

@@ -27,15 +27,22 @@ class LessonRun {
   // taken no step yet.
   explicit LessonRun(Animation& animation);
 
-  Animation& animation() { return animation_; }
+  // Changed only through here: the last step's figures are made first.
+  Animation& animation() {
+    readouts();
+    return animation_;
+  }
   const Animation& animation() const { return animation_; }
   std::uint64_t steps() const { return steps_; }
   int bounces() const { return bounces_; }
   bool last_step_was_impact() const { return last_step_was_impact_; }
   const std::vector<TakeOff>& take_offs() const { return take_offs_; }
   // The figures of the last step, or of the launch that the next step
-  // starts when no step has been taken since.
-  const Readouts& readouts() const { return readouts_; }
+  // starts when no step has been taken since. A step's are made when first
+  // asked for, from the state before it and the animation after it, which
+  // stay as they were until then: a replay of many steps makes only those
+  // that it reads.
+  const Readouts& readouts() const;
   // The model as it was before the last step (as it is now while no step
   // has been taken): it holds the pose that the step before showed.
   const ModelState& state_before_last_step() const { return before_last_step_; }
@@ -86,7 +93,8 @@ class LessonRun {
   std::uint64_t steps_ = 0;
   int bounces_ = 0;
   bool last_step_was_impact_ = false;
-  Readouts readouts_{};
+  mutable Readouts readouts_{};
+  mutable bool readouts_due_ = false;  // readouts_ still those of the step before
   ModelState before_last_step_;
   std::vector<TakeOff> take_offs_;
   Observer* observer_ = nullptr;
