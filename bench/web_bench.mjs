@@ -4,7 +4,8 @@
 // - the time from the start of navigation to the first drawn frame (the
 //   page's `ready`), beside a bare WebGL 2 page's that draws one triangle
 //   (bench/bare_webgl2.html), medians of alternating runs, each in a fresh
-//   tab; target: at most 1.5 times the bare page's;
+//   tab; target: at most 1.25 times the bare page's, the median of the
+//   runs' ratios, with their range;
 // - the CPU time per frame of the running animation: the renderer's main
 //   thread (the page's JavaScript and WebAssembly, and its WebGL calls) and
 //   every process of the browser together (its GPU process rasterizes),
@@ -46,7 +47,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) {
 const bareUrl = pathToFileURL(path.join(repoRoot, 'bench',
                                         'bare_webgl2.html')).href;
 const sizeTarget = 500_000;  // bytes
-const startTarget = 1.5;     // times the bare page's
+const startTarget = 1.25;    // times the bare page's
 
 const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
@@ -113,9 +114,12 @@ for (const [name, values] of Object.entries(startTimes)) {
               `  (min ${fixed(Math.min(...values), 1)}, max ` +
               `${fixed(Math.max(...values), 1)})`);
 }
-console.log(`  page / bare: ${fixed(pageStart / bareStart)}; target at most ` +
-            `${startTarget}: ${pageStart <= startTarget * bareStart ? 'met'
-                                                                    : 'MISSED'}`);
+// Each run's page beside the bare page run after it.
+const startRatios = startTimes.page.map((t, i) => t / startTimes.bare[i]);
+const startRatio = median(startRatios);
+console.log(`  page / bare: ${fixed(startRatio)} (pairs ${fixed(Math.min(...startRatios))} to ` +
+            `${fixed(Math.max(...startRatios))}; medians ${fixed(pageStart / bareStart)}); ` +
+            `target at most ${startTarget}: ${startRatio <= startTarget ? 'met' : 'MISSED'}`);
 console.log(`  ${phoneName} / page: ` +
             `${fixed(median(startTimes[`page, ${phoneName}`]) / pageStart)}`);
 

@@ -54,7 +54,11 @@ EngineSettings LessonEngine::settings() const {
   return {p.pacer, p.overlay, p.timeline.follow(), p.ghost_shown};
 }
 
-void LessonEngine::step() {
+void LessonEngine::step(bool traced) {
+  if (!traced) {
+    parts_->recorded.step();
+    return;
+  }
   Trail& trail = trail_now();
   parts_->recorded.step();
   trail.add(ball_pose(parts_->animation.model));
@@ -365,8 +369,10 @@ LinkReplay LessonEngine::open_link(RunRecord record) {
     take_offs = run.take_offs().size();
   };
   TraceSchedule schedule(std::move(record.events));
+  // The trail of the steps before the last choice, which clears it, is
+  // never drawn: those steps leave it alone.
   schedule.run_to(up_to, choose_event, [&](std::uint64_t n) {
-    step();
+    step(n >= last_choice);
     if (n % stride == 0) sample();
     return true;
   });

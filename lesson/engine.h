@@ -230,7 +230,9 @@ class LessonEngine {
   Frame counted(Frame frame);
   Frame paced_frame_at(double clock_ms);
   void follow();
-  void step();
+  // One step of the run, and of the trail unless `traced` is false (a step
+  // before a relaunch that clears it).
+  void step(bool traced = true);
   void relaunched();
   Trail& trail_now() const;
 

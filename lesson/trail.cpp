@@ -10,7 +10,13 @@ void Trail::add(const BallPose& pose) {
   if (!points_.empty()) {
     const double dx = x - points_[points_.size() - 2];
     const double dy = y - points_[points_.size() - 1];
-    if (std::hypot(dx, dy) < min_spacing) return;
+    // The square of the distance, good to a few parts in 1e16, decides
+    // alone where it is clearly nearer or farther than min_spacing; only
+    // the rare rest asks hypot, whose answer it must give.
+    const double squared = dx * dx + dy * dy;
+    constexpr double spacing_squared = min_spacing * min_spacing;
+    if (squared < spacing_squared * (1 - 1e-9)) return;
+    if (squared <= spacing_squared * (1 + 1e-9) && std::hypot(dx, dy) < min_spacing) return;
   }
   if (size() >= max_points) {
     // Every other point, the first and the last kept.

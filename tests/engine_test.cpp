@@ -338,6 +338,38 @@ TEST(EngineTrail, AtAStepShownAgainIsTheStepsLinks) {
   }
 }
 
+// A link's run leaves the trail that the same run taken step by step
+// leaves, point for point: with no choice, with choices before its last
+// steps and one after them, and past the points that the trail thins.
+TEST(EngineTrail, ALinksRunLeavesTheTrailOfTheSameRunByHand) {
+  struct Case {
+    std::uint64_t steps;
+    std::vector<const char*> events;
+  };
+  const Case cases[] = {
+      {3000, {}},
+      {3000, {"@1:speed=7", "@1200:vyo=5", "@2999:vthetao=1"}},
+      {2500, {"@700:vxo=6", "@2501:radius=6"}},
+      {60000, {"@1:speed=7", "@5000:vthetao=1"}},
+  };
+  for (const Case& c : cases) {
+    const RunRecord link = link_of(c.steps, c.events);
+    SCOPED_TRACE(link_fragment(link));
+    LessonEngine replayed;
+    replayed.open_link(link);
+    LessonEngine by_hand;
+    TraceSchedule schedule(link.events);
+    schedule.run_to(c.steps, [&](const TraceEvent& e) { by_hand.choose(e); },
+                    [&](std::uint64_t) {
+                      by_hand.steps(1);
+                      return true;
+                    });
+    schedule.apply_after_last_step([&](const TraceEvent& e) { by_hand.choose(e); });
+    ASSERT_EQ(by_hand.run().steps(), replayed.run().steps());
+    EXPECT_EQ(replayed.trail().points(), by_hand.trail().points());
+  }
+}
+
 // A pinned link's run: after each relaunch the ghost starts again at the
 // pinned run's last launch and goes on as the tool's rows of that run.
 TEST(EngineGhost, StartsAgainAtEachRelaunchAsThePinnedRunsRows) {

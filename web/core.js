@@ -37,6 +37,38 @@
       return Array.from({ length: shape[0] }, (_, i) =>
         shaped(values.subarray(i * inner, (i + 1) * inner), shape.slice(1)));
     }
+    // A field's reader, (record's pointer) => value: a number read where it
+    // lies, an array copied out, a nested record read by its own readers.
+    function fieldReader({ type, offset, count, shape }) {
+      if (type in heaps) {
+        const [heap, size] = heaps[type];
+        if (shape.length === 0) return (pointer) => module[heap][(pointer + offset) / size];
+        return (pointer) => shaped(array(type, pointer + offset, count), shape);
+      }
+      if (shape.length === 0) return (pointer) => read(type, pointer + offset);
+      const size = layout.records[type].size;
+      return (pointer) =>
+        Array.from({ length: count }, (_, i) => read(type, pointer + offset + i * size));
+    }
+    // Each record's fields with their readers, and an object of its shape
+    // that each read copies: its fields in order, a number's NaN and any
+    // other's null, so that what is stored into them keeps the shape that
+    // was made once. Made at the record's first read.
+    /** @type {Map<string, { fields: [string, (pointer: number) => any][], shape: any }>} */
+    const readers = new Map();
+    function readerOf(name) {
+      let r = readers.get(name);
+      if (r === undefined) {
+        const entries = Object.entries(layout.records[name].fields);
+        r = {
+          fields: entries.map(([field, f]) => [field, fieldReader(f)]),
+          shape: Object.fromEntries(entries.map(([field, f]) =>
+            [field, f.shape.length === 0 && f.type in heaps ? NaN : null])),
+        };
+        readers.set(name, r);
+      }
+      return r;
+    }
     /**
      * @template {string} N
      * @param {N} name
@@ -44,24 +76,35 @@
      * @returns {N extends keyof Records ? Records[N] : any}
      */
     function read(name, pointer) {
-      const record = layout.records[name];
+      const { fields, shape } = readerOf(name);
       /** @type {any} */
-      const out = {};
-      for (const [field, f] of Object.entries(record.fields)) {
-        const at = pointer + f.offset;
-        if (f.type in heaps) {
-          const values = array(f.type, at, f.count);
-          out[field] = f.shape.length === 0 ? values[0] : shaped(values, f.shape);
+      const out = { ...shape };
+      for (const [field, reader] of fields) out[field] = reader(pointer);
+      return out;
+    }
+    // `count` records `name` one after another from `pointer`, `stride`
+    // bytes apart, as `read` reads each, but a field at a time across all
+    // of them (a link's thousand chart samples are read at its opening).
+    /** @returns {any[]} */
+    function readAll(name, pointer, count, stride = layout.records[name].size) {
+      const { shape } = readerOf(name);
+      const out = Array.from({ length: count }, () => ({ ...shape }));
+      for (const [field, f] of Object.entries(layout.records[name].fields)) {
+        if (f.shape.length === 0 && f.type in heaps) {
+          const [heap, size] = heaps[f.type];
+          const view = module[heap];
+          for (let i = 0; i < count; ++i) out[i][field] = view[(pointer + i * stride + f.offset) / size];
+        } else if (f.shape.length === 0) {
+          const inner = readAll(f.type, pointer + f.offset, count, stride);
+          for (let i = 0; i < count; ++i) out[i][field] = inner[i];
         } else {
-          const size = layout.records[f.type].size;
-          out[field] = f.shape.length === 0
-            ? read(f.type, at)
-            : Array.from({ length: f.count }, (_, i) => read(f.type, at + i * size));
+          const reader = fieldReader(f);
+          for (let i = 0; i < count; ++i) out[i][field] = reader(pointer + i * stride);
         }
       }
       return out;
     }
-    return { read, array };
+    return { read, readAll, array };
   }
 
   // The name of a value of one of the table's enumerations.
@@ -86,7 +129,7 @@
     const text = (pointer) => module.UTF8ToString(pointer);
     /** @type {import("./records").Layout} */
     const layout = JSON.parse(text(module._web_layout()));
-    const { read, array } = recordReader(module, layout);
+    const { read, readAll, array } = recordReader(module, layout);
     const { enums, constants } = layout;
     if (module.quindarvexEngine === undefined) module.quindarvexEngine = module._web_create();
     /** @type {number} */
@@ -308,14 +351,11 @@
       openLink(fragment, width, height) {
         const l = read("link", withText(
             fragment, (p) => module._web_open_link(engine, p, width, height)));
-        const size = layout.records.chart_sample.size;
         return {
           notice: text(l.notice),
           language: text(l.language),
-          samples: list(l.sample_count, (i) => {
-            const s = read("chart_sample", l.samples + i * size);
-            return { readouts: s.readouts, takeOffs: s.take_offs };
-          }),
+          samples: readAll("chart_sample", l.samples, l.sample_count).map(
+            (s) => ({ readouts: s.readouts, takeOffs: s.take_offs })),
           frame: l.frame === 0 ? null : frame(l.frame),
           choicesAfter: l.choices_after === 1,
         };

@@ -243,6 +243,9 @@ import * as quindarvexTouch from "./page/touch.js";
 
     const resize = quindarvexResize.createResize({ canvas, sceneText, frames, isEnded: hasEnded });
     resize.start();
+    // The first frame is drawn: its programs' link status is asked for once
+    // it has been shown.
+    requestAnimationFrame(() => setTimeout(() => display.checkPrograms(), 0));
 
     const surface = quindarvexSurface.createSurface({
       core, tree, viewport, display, frames, resized: resize.resized, state, setRunning,

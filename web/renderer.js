@@ -117,15 +117,9 @@ void main() { fragment = colour; }`;
     return { gl, program: p, shaders };
   }
 
-  function finishProgram({ gl, program: p, shaders }) {
-    if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
-      for (const shader of shaders) {
-        if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
-          throw new Error("shader: " + gl.getShaderInfoLog(shader));
-        }
-      }
-      throw new Error("program: " + gl.getProgramInfoLog(p));
-    }
+  // A begun program's uniforms, by name: the first question put to it,
+  // which waits for its link.
+  function finishProgram({ gl, program: p }) {
     const uniforms = {};
     const count = gl.getProgramParameter(p, gl.ACTIVE_UNIFORMS);
     for (let i = 0; i < count; ++i) {
@@ -133,6 +127,17 @@ void main() { fragment = colour; }`;
       uniforms[name] = gl.getUniformLocation(p, name);
     }
     return { program: p, uniforms };
+  }
+
+  // Why a begun program failed to compile or link, or "" if it did not.
+  function programProblem({ gl, program: p, shaders }) {
+    if (gl.getProgramParameter(p, gl.LINK_STATUS)) return "";
+    for (const shader of shaders) {
+      if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+        return "shader: " + gl.getShaderInfoLog(shader);
+      }
+    }
+    return "program: " + gl.getProgramInfoLog(p);
   }
 
   // The renderer's WebGL 2 context on `canvas`, with its programs begun;
@@ -146,6 +151,8 @@ void main() { fragment = colour; }`;
                           ["position", "normal"]),
       text: startProgram(gl, textVertexShader, textFragmentShader,
                          ["corner", "glyph", "atlas_origin"]),
+      overlay: startProgram(gl, overlayVertexShader, overlayFragmentShader,
+                            ["corner", "tint"]),
     };
   }
 
@@ -215,6 +222,44 @@ void main() { fragment = colour; }`;
     premultipliedAlpha: false, preserveDrawingBuffer: true,
   };
 
+  // The overlay's vertices, six floats each (window pixels, colour and
+  // opacity), written into `d` from `n`; each returns where it ended. The
+  // trail alone may hold thousands of segments: no array or closure is
+  // made per vertex.
+  function putVertex(d, n, x, y, c, a) {
+    d[n] = x;
+    d[n + 1] = y;
+    d[n + 2] = c[0];
+    d[n + 3] = c[1];
+    d[n + 4] = c[2];
+    d[n + 5] = a;
+    return n + 6;
+  }
+  // The rectangle from (x0, y0) to (x1, y1) as the triangles of its
+  // corners (0, 1, 2) and (0, 2, 3), counterclockwise from (x0, y0).
+  function putQuad(d, n, x0, y0, x1, y1, c) {
+    const a = c[3];
+    n = putVertex(d, n, x0, y0, c, a);
+    n = putVertex(d, n, x1, y0, c, a);
+    n = putVertex(d, n, x1, y1, c, a);
+    n = putVertex(d, n, x0, y0, c, a);
+    n = putVertex(d, n, x1, y1, c, a);
+    return putVertex(d, n, x0, y1, c, a);
+  }
+  // A segment `w` wide as two triangles, opaque; none if it has no length.
+  function putSegment(d, n, x0, y0, x1, y1, w, c) {
+    const length = Math.hypot(x1 - x0, y1 - y0);
+    if (length === 0) return n;
+    const nx = -(y1 - y0) / length * w / 2;
+    const ny = (x1 - x0) / length * w / 2;
+    n = putVertex(d, n, x0 + nx, y0 + ny, c, 1);
+    n = putVertex(d, n, x1 + nx, y1 + ny, c, 1);
+    n = putVertex(d, n, x1 - nx, y1 - ny, c, 1);
+    n = putVertex(d, n, x0 + nx, y0 + ny, c, 1);
+    n = putVertex(d, n, x1 - nx, y1 - ny, c, 1);
+    return putVertex(d, n, x0 - nx, y0 - ny, c, 1);
+  }
+
   class Renderer {
     // `started`: what startContext(canvas) gave, or nothing to start now.
     constructor(canvas, core, glyphFonts, started = startContext(canvas)) {
@@ -223,13 +268,31 @@ void main() { fragment = colour; }`;
       this.gl = gl;
       this.canvas = canvas;
       this.core = core;
-      // The floor and the glyph atlas first: the driver links the programs
-      // meanwhile, and is asked for them last.
+      // The driver compiles and links the programs while the page goes on:
+      // nothing asks for them until the first frame draws with them (their
+      // uniforms), and their link status waits until that frame is shown
+      // (problem()).
+      this.started = started;
+      this.programs = null;
       this.setUpFloor();
       this.meshes = { solid: null, wire: null };  // with their radius
       this.setUpText(glyphFonts);
-      this.scene = finishProgram(started.scene);
-      this.text = finishProgram(started.text);
+    }
+
+    // The programs' uniforms, asked for once, at the first frame.
+    ready() {
+      if (this.programs === null) {
+        const { scene, text } = this.started;
+        this.programs = { scene: finishProgram(scene), text: finishProgram(text) };
+      }
+      return this.programs;
+    }
+
+    // Why the programs could not be built, "" if they were: asked once the
+    // first frame is on the screen, when the answer no longer waits.
+    problem() {
+      const { scene, text } = this.started;
+      return programProblem(scene) || programProblem(text);
     }
 
     setUpFloor() {
@@ -385,7 +448,7 @@ void main() { fragment = colour; }`;
       gl.disable(gl.CULL_FACE);
       gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
 
-      const scene = this.scene;
+      const scene = this.ready().scene;
       gl.useProgram(scene.program);
       const view = frame.view;
       gl.uniformMatrix4fv(scene.uniforms.projection, false, view.projection);
@@ -437,9 +500,11 @@ void main() { fragment = colour; }`;
       const gl = this.gl;
       const width = gl.drawingBufferWidth / scale;
       const height = gl.drawingBufferHeight / scale;
-      if (!this.overlay) {
-        this.overlay = finishProgram(startProgram(
-            gl, overlayVertexShader, overlayFragmentShader, ["corner", "tint"]));
+      if (!this.overlayVao) {
+        // Begun with the others, asked for at its first use.
+        const problem = programProblem(this.started.overlay);
+        if (problem !== "") throw new Error(problem);
+        this.overlay = finishProgram(this.started.overlay);
         this.overlayVao = gl.createVertexArray();
         this.overlayBuffer = gl.createBuffer();
         gl.bindVertexArray(this.overlayVao);
@@ -458,33 +523,18 @@ void main() { fragment = colour; }`;
       }
       const data = this.overlayData;
       let n = 0;
-      const vertex = (x, y, c, a) => {
-        data[n++] = x; data[n++] = y;
-        data[n++] = c[0]; data[n++] = c[1]; data[n++] = c[2]; data[n++] = a;
-      };
-      const quad = (p, c, a) => {
-        for (const k of [0, 1, 2, 0, 2, 3]) vertex(p[k][0], p[k][1], c, a);
-      };
-      const segment = (x0, y0, x1, y1, w, c) => {
-        const length = Math.hypot(x1 - x0, y1 - y0);
-        if (length === 0) return;
-        const nx = -(y1 - y0) / length * w / 2;
-        const ny = (x1 - x0) / length * w / 2;
-        vertex(x0 + nx, y0 + ny, c, 1); vertex(x1 + nx, y1 + ny, c, 1);
-        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 + nx, y0 + ny, c, 1);
-        vertex(x1 - nx, y1 - ny, c, 1); vertex(x0 - nx, y0 - ny, c, 1);
-      };
       for (const r of overlay.rects) {
         const [x, y] = r.corner;
         const [w, h] = r.size;
-        quad([[x, y], [x + w, y], [x + w, y + h], [x, y + h]], r.colour, r.colour[3]);
+        n = putQuad(data, n, x, y, x + w, y + h, r.colour);
       }
       const t = overlay.trail;
       for (let i = 2; i + 1 < t.length; i += 2) {
-        segment(t[i - 2], t[i - 1], t[i], t[i + 1], overlay.trail_width, overlay.trail_colour);
+        n = putSegment(data, n, t[i - 2], t[i - 1], t[i], t[i + 1], overlay.trail_width,
+                       overlay.trail_colour);
       }
       for (const l of overlay.lines) {
-        segment(l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
+        n = putSegment(data, n, l.from[0], l.from[1], l.to[0], l.to[1], l.width, l.colour);
       }
       gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
       gl.disable(gl.DEPTH_TEST);
@@ -512,7 +562,7 @@ void main() { fragment = colour; }`;
     // The real ball beside is drawn the same way, its mesh in its own slot.
     drawGhost(pose, material, slot = "ghost") {
       const gl = this.gl;
-      const scene = this.scene;
+      const scene = this.ready().scene;
       gl.disable(gl.DEPTH_TEST);
       gl.enable(gl.BLEND);
       gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
@@ -552,13 +602,14 @@ void main() { fragment = colour; }`;
         }
       }
       gl.disable(gl.DEPTH_TEST);
-      gl.useProgram(this.text.program);
-      gl.uniform2f(this.text.uniforms.buffer_size, gl.drawingBufferWidth, gl.drawingBufferHeight);
-      gl.uniform3fv(this.text.uniforms.text_colour, colour);
-      gl.uniform2i(this.text.uniforms.scale, scale * scaleParts, scaleParts);
+      const text = this.ready().text;
+      gl.useProgram(text.program);
+      gl.uniform2f(text.uniforms.buffer_size, gl.drawingBufferWidth, gl.drawingBufferHeight);
+      gl.uniform3fv(text.uniforms.text_colour, colour);
+      gl.uniform2i(text.uniforms.scale, scale * scaleParts, scaleParts);
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, this.atlas);
-      gl.uniform1i(this.text.uniforms.atlas, 0);
+      gl.uniform1i(text.uniforms.atlas, 0);
       gl.bindVertexArray(this.textVao);
       gl.bindBuffer(gl.ARRAY_BUFFER, this.textBuffer);
       gl.bufferData(gl.ARRAY_BUFFER, d.subarray(0, i), gl.DYNAMIC_DRAW);

@@ -37,11 +37,22 @@ import * as quindarvexText from "../panel/text.js";
     });
     canvas.addEventListener("webglcontextrestored", () => {
       renderer = new quindarvexRenderer.Renderer(canvas, core, glyphs);
+      const problem = renderer.problem();
+      if (problem !== "") throw new Error(problem);
       lost = false;
       restored();
     });
     return {
       picture: renderer !== null,  // false without WebGL 2
+      // Once the first frame is on the screen, when the answer no longer
+      // waits for the driver: programs that could not be built leave the
+      // picture out, as without WebGL 2.
+      checkPrograms() {
+        const problem = renderer === null ? "" : renderer.problem();
+        if (problem === "") return;
+        renderer = null;
+        noPicture(viewport, canvas, new Error(problem));
+      },
       // The renderer, null without WebGL 2.
       renderer: () => renderer,
       // Whether the context is lost: nothing can be drawn.

@@ -203,8 +203,9 @@ import { createViews } from "./views.js";
     function render(engine, figures) {
       const now = performance.now();
       if (figures) pacer.shown(now);
+      // The readouts only where the figures are written.
       const view = { engine, ui: store.get(), figures, now,
-                     readouts: core.readouts() };
+                     readouts: figures ? core.readouts() : null };
       shell.render(view);
       skipLinks.render(view);
       for (const section of Object.values(sections)) section.render(view);
