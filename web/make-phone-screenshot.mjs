@@ -5,7 +5,7 @@
 // Usage: node web/make-phone-screenshot.mjs [PAGE.html] [OUTPUT.png]
 //        (default: build-web/quindarvex.html and docs/phone.png)
 // Needs Debian's Chromium and the npm packages (npm ci).
-import { photograph } from './photograph.mjs';
+import { firstFlight, photograph, twoFrames } from './photograph.mjs';
 
 await photograph({
   picture: 'docs/phone.png',
@@ -13,14 +13,7 @@ await photograph({
   args: ['--hide-scrollbars'],
   pointer: null,
   async prepare(tab) {
-    // Frame 300: all the steps but the last two in one frame, then one of two.
-    await tab.evaluate(() => {
-      window.quindarvex.setStepsPerFrame(598);
-      window.quindarvex.debug.frame();
-      window.quindarvex.setStepsPerFrame(2);
-      window.quindarvex.debug.frame();
-    });
-    await tab.evaluate(() => new Promise((resolve) =>
-      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await firstFlight(tab);
+    await twoFrames(tab);
   },
 });

@@ -8,7 +8,7 @@
 //          [PAGE.html] [OUTPUT.png]
 //        (default: build-web/quindarvex.html and docs/page-WIDTHxHEIGHT.png)
 // Needs Debian's Chromium and the npm packages (npm ci).
-import { photograph } from './photograph.mjs';
+import { firstFlight, photograph, twoFrames } from './photograph.mjs';
 
 const size = process.argv.splice(2, 1)[0] ?? '';
 const [width, height] = size.split('x').map(Number);
@@ -24,19 +24,12 @@ await photograph({
   viewport: { width, height },
   args: ['--hide-scrollbars'],
   async prepare(tab) {
-    // Frame 300: all the steps but the last two in one frame, then one of two.
-    await tab.evaluate(() => {
-      window.quindarvex.setStepsPerFrame(598);
-      window.quindarvex.debug.frame();
-      window.quindarvex.setStepsPerFrame(2);
-      window.quindarvex.debug.frame();
-      window.quindarvexPanel.refresh();
-    });
+    await firstFlight(tab);
+    await tab.evaluate(() => window.quindarvexPanel.refresh());
     if (parameters) {
       await tab.evaluate(() => document.getElementById('panel-params')
                                    .scrollIntoView({ block: 'start' }));
     }
-    await tab.evaluate(() => new Promise((resolve) =>
-      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await twoFrames(tab);
   },
 });

@@ -55,3 +55,20 @@ export async function expectStep(tab, step) {
   const steps = await tab.evaluate(() => window.quindarvex.state().steps);
   if (steps !== step) throw new Error(`the page went on to step ${steps}`);
 }
+
+// The ball high in its first flight with the HUD: frame 300, all the steps
+// but the last two in one frame, then one of two.
+export async function firstFlight(tab) {
+  await tab.evaluate(() => {
+    window.quindarvex.setStepsPerFrame(598);
+    window.quindarvex.debug.frame();
+    window.quindarvex.setStepsPerFrame(2);
+    window.quindarvex.debug.frame();
+  });
+}
+
+// Two animation frames, so that what changed last is on the screen.
+export async function twoFrames(tab) {
+  await tab.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
