@@ -382,8 +382,10 @@
           module._free(pointer);
         }
       },
-      // The names of the CSV's columns, with the derived ones when asked for.
-      csvColumns: (derived = false) => text(module._web_csv_columns(derived ? 1 : 0)).split("\n"),
+      // The names of the run's CSV's columns, with the derived ones when
+      // asked for, and the real ball's when the run has them.
+      csvColumns: (derived = false) =>
+        text(module._web_csv_columns(engine, derived ? 1 : 0)).split("\n"),
       // The same CSV for a spreadsheet, in the same pieces: with a decimal
       // comma and ';' between fields when asked for, under `labels`, one
       // for each of csvColumns(derived); not complete, and empty, unless

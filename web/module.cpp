@@ -896,11 +896,15 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv_part(const char* bytes, int size) {
   return sink.finish() && written ? 1 : 0;
 }
 
-// The names of the CSV's columns, with the derived ones if `derived` is
-// nonzero, joined by line breaks.
-EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(int derived) {
+// The names of the columns of the run's CSV, with the derived ones if
+// `derived` is nonzero and the real ball's if it has them, joined by line
+// breaks.
+EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(std::uint32_t handle,
+                                                 int derived) {
+  TraceOptions options = trace_options(engine(handle).record());
+  options.derived = derived != 0;
   std::string names;
-  for (const std::string& name : trace_csv_columns(derived != 0)) {
+  for (const std::string& name : trace_csv_columns(options)) {
     if (!names.empty()) names += '\n';
     names += name;
   }
@@ -910,7 +914,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(int derived) {
 // The same CSV for a spreadsheet (trace/spreadsheet.h), handed to
 // Module.csvPiece: with a decimal comma and ';' between fields if
 // `decimal_comma` is nonzero, under the header `labels`: one label for
-// each of web_csv_columns(derived), in order, joined by line breaks. 1 if
+// each of web_csv_columns(handle, derived), in order, joined by line breaks. 1 if
 // all of it was written; 0, and nothing written, for labels that are not
 // one a column.
 EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv(std::uint32_t handle,
@@ -939,7 +943,7 @@ EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv_part(const char* bytes,
   ScriptSink sink;
   const std::unique_ptr<TraceSink> spreadsheet =
       make_spreadsheet_sink(spreadsheet_options(decimal_comma, labels),
-                            part->options.derived, part->header, sink);
+                            part->options, part->header, sink);
   if (spreadsheet == nullptr) return 0;
   const bool written = write_csv_part(*part, *spreadsheet);
   return sink.finish() && written ? 1 : 0;

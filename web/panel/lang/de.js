@@ -162,6 +162,17 @@ export default {
   "csv.column.E_squeeze": "E Stauchung (J/kg)",
   "csv.column.E_sum": "E Summe (J/kg)",
   "csv.column.bounces": "Stöße (Anzahl)",
+  "csv.column.real_phase": "Phase des echten Balls (1 Flug, 2 Kontakt)",
+  "csv.column.real_clock": "Uhr des echten Balls (s)",
+  "csv.column.real_x": "Position des echten Balls x (m)",
+  "csv.column.real_y": "Position des echten Balls y (m)",
+  "csv.column.real_angle": "Drehwinkel des echten Balls (rad)",
+  "csv.column.real_vx": "vx des echten Balls (m/s)",
+  "csv.column.real_vy": "vy des echten Balls (m/s)",
+  "csv.column.real_omega": "ω des echten Balls (rad/s)",
+  "csv.column.real_F_n": "Stauchkraft F_n des echten Balls (N)",
+  "csv.column.real_F_t": "Scherkraft F_t des echten Balls (N)",
+  "csv.column.real_sliding": "echter Ball gleitet (1 ja, 0 nein)",
 
   // ---- parameters and free values
   "params.label": "Parameter",

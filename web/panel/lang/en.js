@@ -165,6 +165,17 @@ export default {
   "csv.column.E_squeeze": "E squeeze (J/kg)",
   "csv.column.E_sum": "E sum (J/kg)",
   "csv.column.bounces": "bounces (count)",
+  "csv.column.real_phase": "real phase (1 flight, 2 contact)",
+  "csv.column.real_clock": "real clock (s)",
+  "csv.column.real_x": "real x (m)",
+  "csv.column.real_y": "real y (m)",
+  "csv.column.real_angle": "real angle (rad)",
+  "csv.column.real_vx": "real vx (m/s)",
+  "csv.column.real_vy": "real vy (m/s)",
+  "csv.column.real_omega": "real omega (rad/s)",
+  "csv.column.real_F_n": "real F_n (N)",
+  "csv.column.real_F_t": "real F_t (N)",
+  "csv.column.real_sliding": "real sliding (1 sliding, 0 not)",
 
   // ---- parameters and free values
   "params.label": "Parameters",

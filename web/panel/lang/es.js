@@ -162,6 +162,17 @@ export default {
   "csv.column.E_squeeze": "E compresión (J/kg)",
   "csv.column.E_sum": "E suma (J/kg)",
   "csv.column.bounces": "rebotes (número)",
+  "csv.column.real_phase": "fase de la pelota real (1 vuelo, 2 contacto)",
+  "csv.column.real_clock": "reloj de la pelota real (s)",
+  "csv.column.real_x": "posición de la pelota real x (m)",
+  "csv.column.real_y": "posición de la pelota real y (m)",
+  "csv.column.real_angle": "ángulo de giro de la pelota real (rad)",
+  "csv.column.real_vx": "vx de la pelota real (m/s)",
+  "csv.column.real_vy": "vy de la pelota real (m/s)",
+  "csv.column.real_omega": "ω de la pelota real (rad/s)",
+  "csv.column.real_F_n": "fuerza de compresión F_n de la pelota real (N)",
+  "csv.column.real_F_t": "fuerza de agarre F_t de la pelota real (N)",
+  "csv.column.real_sliding": "la pelota real desliza (1 sí, 0 no)",
 
   // ---- parameters and free values
   "params.label": "Parámetros",

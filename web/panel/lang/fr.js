@@ -162,6 +162,17 @@ export default {
   "csv.column.E_squeeze": "E compression (J/kg)",
   "csv.column.E_sum": "E somme (J/kg)",
   "csv.column.bounces": "rebonds (nombre)",
+  "csv.column.real_phase": "phase de la vraie balle (1 vol, 2 contact)",
+  "csv.column.real_clock": "horloge de la vraie balle (s)",
+  "csv.column.real_x": "position de la vraie balle x (m)",
+  "csv.column.real_y": "position de la vraie balle y (m)",
+  "csv.column.real_angle": "angle de rotation de la vraie balle (rad)",
+  "csv.column.real_vx": "vx de la vraie balle (m/s)",
+  "csv.column.real_vy": "vy de la vraie balle (m/s)",
+  "csv.column.real_omega": "ω de la vraie balle (rad/s)",
+  "csv.column.real_F_n": "force de compression F_n de la vraie balle (N)",
+  "csv.column.real_F_t": "force d'adhérence F_t de la vraie balle (N)",
+  "csv.column.real_sliding": "la vraie balle glisse (1 oui, 0 non)",
 
   // ---- parameters and free values
   "params.label": "Paramètres",
