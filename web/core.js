@@ -303,7 +303,8 @@
       },
       // A link's fragment read and, if good, its run replayed from a fresh
       // start (web_open_link): its notice, language and the charts'
-      // samples, and the frame to draw then (null for a bad link) for a
+      // samples (each with the real ball's x and height where it runs, or
+      // null), and the frame to draw then (null for a bad link) for a
       // canvas of `width` by `height` pixels.
       openLink(fragment, width, height) {
         const l = read("link", withText(
@@ -314,7 +315,9 @@
           language: text(l.language),
           samples: list(l.sample_count, (i) => {
             const s = read("chart_sample", l.samples + i * size);
-            return { readouts: s.readouts, takeOffs: s.take_offs };
+            return { readouts: s.readouts, takeOffs: s.take_offs,
+                     real: s.real_running === 1 ? { running: 1, x: s.real_x, height: s.real_height }
+                                                : null };
           }),
           frame: l.frame === 0 ? null : frame(l.frame),
           choicesAfter: l.choices_after === 1,

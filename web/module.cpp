@@ -770,7 +770,8 @@ EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
                             static_cast<float>(c.ball_x),
                             static_cast<float>(c.ball_y),
                             static_cast<float>(c.ball_angle),
-                            e.run().take_offs(), c.take_offs)});
+                            e.run().take_offs(), c.take_offs),
+         c.real ? 1 : 0, c.real ? c.real->x : 0, c.real ? c.real->height : 0});
   }
   out.language = link_language.c_str();
   out.sample_count = static_cast<std::int32_t>(chart_samples.size());
@@ -914,9 +915,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(std::uint32_t handle,
 // The same CSV for a spreadsheet (trace/spreadsheet.h), handed to
 // Module.csvPiece: with a decimal comma and ';' between fields if
 // `decimal_comma` is nonzero, under the header `labels`: one label for
-// each of web_csv_columns(handle, derived), in order, joined by line breaks. 1 if
-// all of it was written; 0, and nothing written, for labels that are not
-// one a column.
+// each of web_csv_columns(handle, derived), in order, joined by line
+// breaks. 1 if all of it was written; 0, and nothing written, for labels
+// that are not one a column.
 EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv(std::uint32_t handle,
                                                    int derived,
                                                    int decimal_comma,

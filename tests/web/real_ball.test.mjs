@@ -120,6 +120,58 @@ test('a friction out of range is refused where typed; a launch beyond Hertz\'s l
   }
 });
 
+// The path chart's samples of the real ball by step, drawn.
+const realCharted = async (page) => {
+  const { steps, real } = await page.tab.evaluate(() => {
+    window.quindarvexPanel.drawCharts();
+    return window.quindarvexPanel.chartContents();
+  });
+  return new Map(steps.map((step, i) => [step, real[i]]));
+};
+
+test('its lesson opened from its link charts the real ball\'s path as the run by hand does',
+     async () => {
+  const opened = await openPage(browser);
+  let replayed;
+  try {
+    await opened.tab.click('[data-lesson="real"]');
+    await waitHeld(opened, 'the lesson');
+    replayed = await realCharted(opened);
+  } finally {
+    await opened.close();
+  }
+  const byHand = await openPage(browser);
+  try {
+    // Back to the start on the timeline, where the lesson's choices come.
+    await byHand.tab.evaluate(() => window.quindarvex.module._web_show_step(
+        window.quindarvex.engine, 0));
+    await byHand.tab.click('#panel-real-toggle');
+    await byHand.tab.select('#panel-real-material', '2');
+    await byHand.tab.click('#panel-real');
+    await panel.click(byHand, 'panel-relaunch');
+    assert.deepEqual(await byHand.tab.evaluate(() => window.quindarvexPanel.events()),
+                     ['@1:real=steel/0.40', '@1:keep-original']);
+    if (!(await byHand.state()).options.running) await panel.click(byHand, 'panel-run');
+    for (let steps = 0; steps < 2400;) {
+      await byHand.frames(100);
+      const now = (await byHand.state()).steps;
+      assert.ok(now > steps, 'the run goes on');
+      steps = now;
+    }
+    const live = await realCharted(byHand);
+
+    // The same samples where both took one: the green path throughout.
+    const both = [...replayed.keys()].filter((step) => step <= 2400 && live.has(step));
+    assert.ok(both.length > 100, `${both.length} steps in both`);
+    for (const step of both) {
+      assert.deepEqual(replayed.get(step), live.get(step), `step ${step}`);
+    }
+    assert.ok(both.every((step) => replayed.get(step) !== null), 'the real ball charted');
+  } finally {
+    await byHand.close();
+  }
+});
+
 test('its lesson opens on the two balls after the first bounce, its figures shown', async () => {
   const page = await openPage(browser);
   try {

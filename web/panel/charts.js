@@ -701,6 +701,7 @@ import * as quindarvexText from "./text.js";
         lastClock: s.clock.length > 0 ? s.clock[s.clock.length - 1] : null,
         samples: s.t.length,
         steps: s.steps.slice(),
+        real: s.realX.map((x, i) => (x === null ? null : { x, height: s.realY[i] })),
         pinned: this.pinned.x.length,
         labels: Object.fromEntries(chartNames.map((name) => [name, this.plots[name].axes
           .flatMap((axis) => [axis.font[2], axis.labelFont[2]])])),
@@ -952,7 +953,7 @@ import * as quindarvexText from "./text.js";
       takeOffsSeen = 0;
       for (const sample of samples) {
         give(core.takeOffs(takeOffsSeen).slice(0, sample.takeOffs - takeOffsSeen));
-        charts.add(sample.readouts);
+        charts.add(sample.readouts, sample.real);
         lastSampled = sample.readouts.steps;
       }
       lastStep = core.timeline().last_step;
