@@ -341,6 +341,7 @@ export default {
   "chartTakeOffs": "{count} Absprünge seit dem Abwurf, bei {list} s",
   "chartTakeOffs.many": "{count} Absprünge seit dem Abwurf, die letzten {shown} bei {list} s",
   "chartPath": "Bahn des Balls, Höhe über x, über {span} s seit dem Abwurf: x von {xmin} bis {xmax} m, Höhe von {ymin} bis {ymax} m, am höchsten {ytop} m bei x {xtop} m; {takeOffs}; jetzt x {x} m, Höhe {y} m.",
+  "chartPath.real": "Der grüne echte Ball: x von {xmin} bis {xmax} m, Höhe von {ymin} bis {ymax} m, am höchsten {ytop} m bei x {xtop} m.",
   "chartX": "x über der Zeit, über {span} s seit dem Abwurf: x von {xmin} bis {xmax} m; {takeOffs}; jetzt x {x} m bei {t} s.",
   "chartTakeOffNone": "vx und R\u00b7\u03c9 bei jedem Absprung; noch kein Absprung.",
   "chartTakeOff": "vx und R\u00b7\u03c9 bei jedem Absprung, Stoß 0 der Abwurf; bisher {count}: vx von {vxmin} bis {vxmax} m/s, R\u00b7\u03c9 von {romin} bis {romax} m/s; {list}; der letzte (Stoß {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",

@@ -344,6 +344,7 @@ export default {
   "chartTakeOffs": "{count} take-offs since the launch, at {list} s",
   "chartTakeOffs.many": "{count} take-offs since the launch, the last {shown} at {list} s",
   "chartPath": "Path of the ball, height against x, over {span} s since the launch: x from {xmin} to {xmax} m, height from {ymin} to {ymax} m, highest {ytop} m at x {xtop} m; {takeOffs}; now x {x} m, height {y} m.",
+  "chartPath.real": "The green real ball: x from {xmin} to {xmax} m, height from {ymin} to {ymax} m, highest {ytop} m at x {xtop} m.",
   "chartX": "x against time over {span} s since the launch: x from {xmin} to {xmax} m; {takeOffs}; now x {x} m at {t} s.",
   "chartTakeOffNone": "vx and R\u00b7\u03c9 at each take-off; no take-off yet.",
   "chartTakeOff": "vx and R\u00b7\u03c9 at each take-off, bounce 0 the launch; {count} so far: vx from {vxmin} to {vxmax} m/s, R\u00b7\u03c9 from {romin} to {romax} m/s; {list}; the last (bounce {bounce}): vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",

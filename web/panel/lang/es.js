@@ -341,6 +341,7 @@ export default {
   "chartTakeOffs": "{count} despegues desde el lanzamiento, a los {list} s",
   "chartTakeOffs.many": "{count} despegues desde el lanzamiento, los últimos {shown} a los {list} s",
   "chartPath": "Trayectoria de la pelota, altura frente a x, durante {span} s desde el lanzamiento: x de {xmin} a {xmax} m, altura de {ymin} a {ymax} m, la mayor {ytop} m en x {xtop} m; {takeOffs}; ahora, x {x} m, altura {y} m.",
+  "chartPath.real": "La pelota real, en verde: x de {xmin} a {xmax} m, altura de {ymin} a {ymax} m, la mayor {ytop} m en x {xtop} m.",
   "chartX": "x frente al tiempo, durante {span} s desde el lanzamiento: x de {xmin} a {xmax} m; {takeOffs}; ahora, x {x} m a los {t} s.",
   "chartTakeOffNone": "vx y R·ω en cada despegue; aún no hay ningún despegue.",
   "chartTakeOff": "vx y R·ω en cada despegue, el rebote 0 es el lanzamiento; {count} hasta ahora: vx de {vxmin} a {vxmax} m/s, R·ω de {romin} a {romax} m/s; {list}; el último (rebote {bounce}): vx {vx} m/s, R·ω {r_omega} m/s.",

@@ -341,6 +341,7 @@ export default {
   "chartTakeOffs": "{count} décollages depuis le lancement, à {list} s",
   "chartTakeOffs.many": "{count} décollages depuis le lancement, les {shown} derniers à {list} s",
   "chartPath": "Trajectoire de la balle, hauteur en fonction de x, sur {span} s depuis le lancement : x de {xmin} à {xmax} m, hauteur de {ymin} à {ymax} m, au plus haut {ytop} m à x {xtop} m ; {takeOffs} ; en ce moment x {x} m, hauteur {y} m.",
+  "chartPath.real": "La vraie balle, en vert : x de {xmin} à {xmax} m, hauteur de {ymin} à {ymax} m, au plus haut {ytop} m à x {xtop} m.",
   "chartX": "x en fonction du temps, sur {span} s depuis le lancement : x de {xmin} à {xmax} m ; {takeOffs} ; en ce moment x {x} m à {t} s.",
   "chartTakeOffNone": "vx et R\u00b7\u03c9 à chaque décollage ; pas encore de décollage.",
   "chartTakeOff": "vx et R\u00b7\u03c9 à chaque décollage, le rebond 0 étant le lancement ; {count} jusqu'ici : vx de {vxmin} à {vxmax} m/s, R\u00b7\u03c9 de {romin} à {romax} m/s ; {list} ; le dernier (rebond {bounce}) : vx {vx} m/s, R\u00b7\u03c9 {r_omega} m/s.",
