@@ -22,9 +22,9 @@ inline constexpr SpreadsheetMarks decimal_comma_marks{',', ';'};
 
 struct SpreadsheetOptions {
   SpreadsheetMarks marks = decimal_point_marks;
-  // The header's cells, one for each of trace_csv_columns(derived, real),
-  // in that order: the column's name and unit as the reader reads them. A cell that
-  // holds the separator, a quote or a line break is quoted.
+  // The header's cells, one for each of trace_csv_columns(options), in
+  // that order: the column's name and unit as the reader reads them. A cell
+  // that holds the separator, a quote or a line break is quoted.
   std::vector<std::string> labels;
   // UTF-8's byte order mark first, by which a spreadsheet knows the labels'
   // letters for UTF-8 ones.
