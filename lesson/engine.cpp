@@ -360,9 +360,11 @@ LinkReplay LessonEngine::open_link(RunRecord record) {
   std::size_t take_offs = run.take_offs().size();
   const auto sample = [&] {
     const ModelState& m = parts_->animation.model;
-    replay.samples.push_back({run.steps(), take_offs, run.readouts(),
-                              run.bounces(), parts_->animation.keep_mode,
-                              m.ball_x, m.ball_y, m.ball_angle});
+    const RealBeside& real = run.real();
+    replay.samples.push_back(
+        {run.steps(), take_offs, run.readouts(), run.bounces(),
+         parts_->animation.keep_mode, m.ball_x, m.ball_y, m.ball_angle,
+         real.running() ? std::optional<RealView>(real.view()) : std::nullopt});
   };
   const auto choose_event = [&](const TraceEvent& event) {
     choose(event);

@@ -92,6 +92,7 @@ struct ChartSample {
   double ball_x;      // m
   double ball_y;      // m
   double ball_angle;  // degrees
+  std::optional<RealView> real;  // while a real ball runs beside
 };
 
 // A link's run replayed to its last step, held there. The last frame shows

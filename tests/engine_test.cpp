@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,8 @@ TEST(EngineLink, TheLastFrameShowsTheStepsThatThePageDrew) {
 }
 
 // What the charts take: the figures of every stride-th step, each after
-// the take-offs up to the last choice before it, and the last frame's.
+// the take-offs up to the last choice before it, and the last frame's;
+// the real ball's position where it runs beside.
 TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
   struct Case {
     std::uint64_t steps;
@@ -181,6 +183,10 @@ TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
       {1501, {}, 2},
       {4694, {"@2000:vthetao=1"}, 4},
       {520, {"@1:speed=7", "@240:vyo=5"}, 1},
+      {2600, {"@101:real=steel/0.40", "@101:keep-original"}, 2},
+      {5000,
+       {"@1:real=glass", "@1:keep-original", "@3000:real=off", "@3000:vyo=5"},
+       4},
   };
   LessonEngine engine;
   for (const Case& c : cases) {
@@ -202,6 +208,22 @@ TEST(EngineLink, TheChartsTakeEveryStrideThStepAndTheLastFramesFigures) {
                     s.figures.sim_clock, s.ball_x, s.ball_y);
       ASSERT_NE(rows[s.step].find(fields), std::string::npos)
           << rows[s.step] << " " << fields;
+      // The real ball's x and y (its lowest point's height), after the
+      // row's 11 columns and the real ball's phase and clock; empty where
+      // it does not run.
+      std::vector<std::string> cells;
+      std::stringstream row(rows[s.step]);
+      for (std::string cell; std::getline(row, cell, ',');) {
+        cells.push_back(cell);
+      }
+      if (s.real) {
+        ASSERT_GT(cells.size(), 14u) << rows[s.step];
+        std::snprintf(fields, sizeof fields, "%.9g,%.9g", s.real->x,
+                      s.real->height);
+        EXPECT_EQ(cells[13] + "," + cells[14], fields) << rows[s.step];
+      } else {
+        EXPECT_TRUE(cells.size() <= 13 || cells[13].empty()) << rows[s.step];
+      }
       // The take-offs before it: those up to the launch of the last choice
       // made before it, start-up's launch alone before the first choice;
       // the last frame's take all.

@@ -281,7 +281,7 @@ TEST(RunTimeline, TheCsvInPartsIsTheWholeRunsCsv) {
         StringTraceSink sheet_sink(sheet);
         for (const CsvPart& part : parts) {
           const std::unique_ptr<TraceSink> rows = make_spreadsheet_sink(
-              spreadsheet, derived, part.header, sheet_sink);
+              spreadsheet, part.options, part.header, sheet_sink);
           ASSERT_NE(rows, nullptr);
           EXPECT_TRUE(write_csv_part(part, *rows));
         }

@@ -47,11 +47,22 @@ const std::map<std::string, std::string> english_labels = {
     {"E squeeze (J/kg)", "E squeeze (J/kg)"},
     {"E sum (J/kg)", "E sum (J/kg)"},
     {"bounces", "bounces"},
+    {"real phase", "real phase (1 flight, 2 contact)"},
+    {"real clock (s)", "real clock (s)"},
+    {"real x (m)", "real x (m)"},
+    {"real y (m)", "real y (m)"},
+    {"real angle (rad)", "real angle (rad)"},
+    {"real vx (m/s)", "real vx (m/s)"},
+    {"real vy (m/s)", "real vy (m/s)"},
+    {"real omega (rad/s)", "real omega (rad/s)"},
+    {"real F_n (N)", "real F_n (N)"},
+    {"real F_t (N)", "real F_t (N)"},
+    {"real sliding", "real sliding (1 sliding, 0 not)"},
 };
 
-std::vector<std::string> labels_for(bool derived) {
+std::vector<std::string> labels_for(bool derived, bool real = false) {
   std::vector<std::string> labels;
-  for (const std::string& column : trace_csv_columns(derived)) {
+  for (const std::string& column : trace_csv_columns(derived, real)) {
     labels.push_back(english_labels.at(column));
   }
   return labels;
@@ -130,6 +141,12 @@ TEST(SpreadsheetCsv, ReadsBackAsTheToolsNumbers) {
        "@2400:keep-modified", "@2400:radius=6", "@3100:speed=2",
        "@4000:keep-original", "@4000:gravity=7"},
       {"--derived", "--steps", "2400", "@1:vthetao=7", "@1:speed=7"},
+      // The real ball's columns, empty until it sets off, then after the
+      // derived ones.
+      {"--steps", "3000", "--every", "11", "@101:real=steel/0.40",
+       "@101:keep-original"},
+      {"--derived", "--steps", "4000", "--every", "9", "@1:real=superball",
+       "@2400:keep-modified", "@2400:real=off", "@2400:vthetao=3"},
   };
   struct Marks {
     SpreadsheetMarks marks;
@@ -149,7 +166,7 @@ TEST(SpreadsheetCsv, ReadsBackAsTheToolsNumbers) {
                    " arguments");
       SpreadsheetOptions spreadsheet;
       spreadsheet.marks = m.marks;
-      spreadsheet.labels = labels_for(options.derived);
+      spreadsheet.labels = labels_for(options.derived, real_columns(options));
       spreadsheet.byte_order_mark = m.byte_order_mark;
       std::string text = spreadsheet_csv(options, spreadsheet);
       ASSERT_EQ(text.rfind(byte_order_mark, 0) == 0, m.byte_order_mark);
@@ -234,6 +251,7 @@ TEST(SpreadsheetCsv, RefusesWhatWouldNotReadBack) {
     SpreadsheetMarks marks;
     bool derived;
     int label_change;  // labels added (removed if negative)
+    bool real = false;
   };
   const Case cases[] = {
       {"comma for both", {',', ','}, false, 0},
@@ -245,14 +263,16 @@ TEST(SpreadsheetCsv, RefusesWhatWouldNotReadBack) {
       {"a label short", decimal_point_marks, false, -1},
       {"a label over", decimal_comma_marks, false, 1},
       {"derived without their labels", decimal_point_marks, true, -11},
+      {"real without their labels", decimal_comma_marks, true, -11, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TraceOptions options = options_of({"--steps", "5"});
+    if (c.real) options.events = options_of({"@1:real=steel"}).events;
     options.derived = c.derived;
     SpreadsheetOptions spreadsheet;
     spreadsheet.marks = c.marks;
-    spreadsheet.labels = labels_for(c.derived);
+    spreadsheet.labels = labels_for(c.derived, c.real);
     spreadsheet.labels.resize(spreadsheet.labels.size() + c.label_change, "x");
     std::string text;
     StringTraceSink sink(text);

@@ -106,12 +106,17 @@ class SpreadsheetSink : public TraceSink {
 
 }  // namespace
 
-std::vector<std::string> trace_csv_columns(bool derived) {
+std::vector<std::string> trace_csv_columns(bool derived, bool real) {
   std::vector<std::string> columns;
   const std::string_view header = trace_csv_header;
   add_columns(columns, header.substr(0, header.size() - 1));
   if (derived) add_columns(columns, std::string_view(derived_csv_header + 1));
+  if (real) add_columns(columns, std::string_view(real_csv_header + 1));
   return columns;
+}
+
+std::vector<std::string> trace_csv_columns(const TraceOptions& options) {
+  return trace_csv_columns(options.derived, real_columns(options));
 }
 
 bool valid_spreadsheet_marks(SpreadsheetMarks marks) {
@@ -122,10 +127,10 @@ bool valid_spreadsheet_marks(SpreadsheetMarks marks) {
 }
 
 std::unique_ptr<TraceSink> make_spreadsheet_sink(
-    const SpreadsheetOptions& spreadsheet, bool derived, bool header,
-    TraceSink& sink) {
+    const SpreadsheetOptions& spreadsheet, const TraceOptions& options,
+    bool header, TraceSink& sink) {
   if (!valid_spreadsheet_marks(spreadsheet.marks) ||
-      spreadsheet.labels.size() != trace_csv_columns(derived).size()) {
+      spreadsheet.labels.size() != trace_csv_columns(options).size()) {
     return nullptr;
   }
   return std::make_unique<SpreadsheetSink>(
@@ -137,7 +142,7 @@ bool write_spreadsheet_csv(const TraceOptions& options,
                            const SpreadsheetOptions& spreadsheet,
                            TraceSink& sink) {
   const std::unique_ptr<TraceSink> spreadsheet_sink =
-      make_spreadsheet_sink(spreadsheet, options.derived, true, sink);
+      make_spreadsheet_sink(spreadsheet, options, true, sink);
   return spreadsheet_sink != nullptr &&
          write_trace_csv(options, *spreadsheet_sink);
 }

@@ -22,9 +22,9 @@ inline constexpr SpreadsheetMarks decimal_comma_marks{',', ';'};
 
 struct SpreadsheetOptions {
   SpreadsheetMarks marks = decimal_point_marks;
-  // The header's cells, one for each of trace_csv_columns(derived), in that
-  // order: the column's name and unit as the reader reads them. A cell that
-  // holds the separator, a quote or a line break is quoted.
+  // The header's cells, one for each of trace_csv_columns(options), in
+  // that order: the column's name and unit as the reader reads them. A cell
+  // that holds the separator, a quote or a line break is quoted.
   std::vector<std::string> labels;
   // UTF-8's byte order mark first, by which a spreadsheet knows the labels'
   // letters for UTF-8 ones.
@@ -32,8 +32,11 @@ struct SpreadsheetOptions {
 };
 
 // The names of the CSV's columns, as its header gives them, in order: with
-// the derived ones if `derived`.
-std::vector<std::string> trace_csv_columns(bool derived);
+// the derived ones if `derived`, then the real ball's if `real`.
+std::vector<std::string> trace_csv_columns(bool derived, bool real = false);
+
+// The same for the CSV of `options`.
+std::vector<std::string> trace_csv_columns(const TraceOptions& options);
 
 // Whether numbers and fields written with `marks` read back apart.
 bool valid_spreadsheet_marks(SpreadsheetMarks marks);
@@ -47,14 +50,14 @@ bool write_spreadsheet_csv(const TraceOptions& options,
                            const SpreadsheetOptions& spreadsheet,
                            TraceSink& sink);
 
-// What turns the trace's CSV of `derived`'s columns into the spreadsheet's
+// What turns the trace's CSV of `options`' columns into the spreadsheet's
 // as it goes to `sink`: with the labels' header for the trace's where
 // `header` (the rows then begin with the trace's header), otherwise rows
 // alone, as the parts of a CSV written apart come (lesson/csv_parts.h).
 // nullptr where write_spreadsheet_csv would write nothing.
 std::unique_ptr<TraceSink> make_spreadsheet_sink(
-    const SpreadsheetOptions& spreadsheet, bool derived, bool header,
-    TraceSink& sink);
+    const SpreadsheetOptions& spreadsheet, const TraceOptions& options,
+    bool header, TraceSink& sink);
 
 // The same as one string; empty where nothing would be written.
 std::string spreadsheet_csv(const TraceOptions& options,

@@ -314,10 +314,14 @@ struct OptionsRecord {
 };
 
 // A sample that the charts take during a link's replay, after the run's
-// take-offs numbered below `take_offs`.
-#define CHART_SAMPLE_FIELDS(F) \
-  F(std::int32_t, take_offs, ) \
-  F(ReadoutsRecord, readouts, )
+// take-offs numbered below `take_offs`; the real ball's x and height (m)
+// where it runs beside (real_running 1).
+#define CHART_SAMPLE_FIELDS(F)    \
+  F(std::int32_t, take_offs, )    \
+  F(ReadoutsRecord, readouts, )   \
+  F(std::int32_t, real_running, ) \
+  F(double, real_x, )             \
+  F(double, real_height, )
 struct ChartSampleRecord {
   CHART_SAMPLE_FIELDS(FIELD_MEMBER)
 };

@@ -346,7 +346,8 @@
       },
       // A link's fragment read and, if good, its run replayed from a fresh
       // start (web_open_link): its notice, language and the charts'
-      // samples, and the frame to draw then (null for a bad link) for a
+      // samples (each with the real ball's x and height where it runs, or
+      // null), and the frame to draw then (null for a bad link) for a
       // canvas of `width` by `height` pixels.
       openLink(fragment, width, height) {
         const l = read("link", withText(
@@ -355,7 +356,9 @@
           notice: text(l.notice),
           language: text(l.language),
           samples: readAll("chart_sample", l.samples, l.sample_count).map(
-            (s) => ({ readouts: s.readouts, takeOffs: s.take_offs })),
+            (s) => ({ readouts: s.readouts, takeOffs: s.take_offs,
+                      real: s.real_running === 1 ? { running: 1, x: s.real_x, height: s.real_height }
+                                                 : null })),
           frame: l.frame === 0 ? null : frame(l.frame),
           choicesAfter: l.choices_after === 1,
         };
@@ -422,8 +425,10 @@
           module._free(pointer);
         }
       },
-      // The names of the CSV's columns, with the derived ones when asked for.
-      csvColumns: (derived = false) => text(module._web_csv_columns(derived ? 1 : 0)).split("\n"),
+      // The names of the run's CSV's columns, with the derived ones when
+      // asked for, and the real ball's when the run has them.
+      csvColumns: (derived = false) =>
+        text(module._web_csv_columns(engine, derived ? 1 : 0)).split("\n"),
       // The same CSV for a spreadsheet, in the same pieces: with a decimal
       // comma and ';' between fields when asked for, under `labels`, one
       // for each of csvColumns(derived); not complete, and empty, unless

@@ -770,7 +770,8 @@ EMSCRIPTEN_KEEPALIVE const LinkRecord* web_open_link(std::uint32_t handle,
                             static_cast<float>(c.ball_x),
                             static_cast<float>(c.ball_y),
                             static_cast<float>(c.ball_angle),
-                            e.run().take_offs(), c.take_offs)});
+                            e.run().take_offs(), c.take_offs),
+         c.real ? 1 : 0, c.real ? c.real->x : 0, c.real ? c.real->height : 0});
   }
   out.language = link_language.c_str();
   out.sample_count = static_cast<std::int32_t>(chart_samples.size());
@@ -896,11 +897,15 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv_part(const char* bytes, int size) {
   return sink.finish() && written ? 1 : 0;
 }
 
-// The names of the CSV's columns, with the derived ones if `derived` is
-// nonzero, joined by line breaks.
-EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(int derived) {
+// The names of the columns of the run's CSV, with the derived ones if
+// `derived` is nonzero and the real ball's if it has them, joined by line
+// breaks.
+EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(std::uint32_t handle,
+                                                 int derived) {
+  TraceOptions options = trace_options(engine(handle).record());
+  options.derived = derived != 0;
   std::string names;
-  for (const std::string& name : trace_csv_columns(derived != 0)) {
+  for (const std::string& name : trace_csv_columns(options)) {
     if (!names.empty()) names += '\n';
     names += name;
   }
@@ -910,9 +915,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_csv_columns(int derived) {
 // The same CSV for a spreadsheet (trace/spreadsheet.h), handed to
 // Module.csvPiece: with a decimal comma and ';' between fields if
 // `decimal_comma` is nonzero, under the header `labels`: one label for
-// each of web_csv_columns(derived), in order, joined by line breaks. 1 if
-// all of it was written; 0, and nothing written, for labels that are not
-// one a column.
+// each of web_csv_columns(handle, derived), in order, joined by line
+// breaks. 1 if all of it was written; 0, and nothing written, for labels
+// that are not one a column.
 EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv(std::uint32_t handle,
                                                    int derived,
                                                    int decimal_comma,
@@ -939,7 +944,7 @@ EMSCRIPTEN_KEEPALIVE int web_write_spreadsheet_csv_part(const char* bytes,
   ScriptSink sink;
   const std::unique_ptr<TraceSink> spreadsheet =
       make_spreadsheet_sink(spreadsheet_options(decimal_comma, labels),
-                            part->options.derived, part->header, sink);
+                            part->options, part->header, sink);
   if (spreadsheet == nullptr) return 0;
   const bool written = write_csv_part(*part, *spreadsheet);
   return sink.finish() && written ? 1 : 0;

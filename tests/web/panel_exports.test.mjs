@@ -177,48 +177,70 @@ function readCsv(text, separator) {
   return rows;
 }
 
-// A cell as a spreadsheet with the decimal mark `decimal` reads it.
+// A cell as a spreadsheet with the decimal mark `decimal` reads it; an
+// empty one (the real ball's before it sets off) stays empty.
 const cellNumber = (cell, decimal) => {
+  if (cell === '') return '';
   assert.match(cell, decimal === ',' ? /^[-0-9,e+]+$/ : /^[-0-9.e+]+$/, `the cell ${cell}`);
   return Number(decimal === ',' ? cell.replace(',', '.') : cell);
 };
 
-test('the CSV for a spreadsheet in each language holds the trace tool\'s numbers', async () => {
-  const page = await openPage(browser);
-  try {
-    // A run with a choice, a bounce and a contact after it.
+// The runs written: one with a choice, a bounce and a contact after it;
+// one with a steel ball beside, past its first bounce.
+const runs = [
+  { what: 'a choice', make: async (page) => {
     await frames(page, 97);
     await page.choose(['Change_Theta_o', 'decrease  50%']);
     await frames(page, 1250);
-    for (const derived of [false, true]) {
-      await panel.setCheck(page, 'panel-derived', derived);
-      await page.tab.evaluate(() => window.quindarvexPanel.refresh());
-      const command = await panel.command(page);
-      assert.equal(command.includes(' --derived'), derived, command);
-      const tool = readCsv(traceOutput(command).toString('utf8'), ',');
-      for (const { tag, decimal, separator, ballX } of languages) {
-        const what = `${tag}${derived ? ', derived' : ''}`;
-        await speak(page, tag);
-        const bytes = await download(page, {
-          file: 'quindarvex-run-spreadsheet.csv',
-          start: () => page.tab.click('#panel-spreadsheet') });
-        assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], `${what}: UTF-8's mark`);
-        const [header, ...rows] = readCsv(bytes.subarray(3).toString('utf8'), separator);
-        assert.equal(header.length, tool[0].length, `${what}: a label a column`);
-        assert.equal(header[tool[0].indexOf('ball_x')], ballX, `${what}: ball_x's label`);
-        for (const label of header) {
-          assert.match(label, /\S \(.+\)$/, `${what}: the unit of "${label}"`);
+  } },
+  { what: 'a real ball', make: async (page) => {
+    await frames(page, 100);
+    await page.tab.click('#panel-real-toggle');
+    await page.tab.select('#panel-real-material', '2');
+    await page.tab.click('#panel-real');
+    await panel.click(page, 'panel-relaunch');
+    await frames(page, 2360);
+  } },
+];
+
+test('the CSV for a spreadsheet in each language holds the trace tool\'s numbers', async () => {
+  for (const run of runs) {
+    const page = await openPage(browser);
+    try {
+      await run.make(page);
+      for (const derived of [false, true]) {
+        await panel.setCheck(page, 'panel-derived', derived);
+        await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+        const command = await panel.command(page);
+        assert.equal(command.includes(' --derived'), derived, command);
+        assert.equal(command.includes(':real='), run.what === 'a real ball', command);
+        const tool = readCsv(traceOutput(command).toString('utf8'), ',');
+        for (const { tag, decimal, separator, ballX } of languages) {
+          const what = `${run.what}, ${tag}${derived ? ', derived' : ''}`;
+          await speak(page, tag);
+          const bytes = await download(page, {
+            file: 'quindarvex-run-spreadsheet.csv',
+            start: () => page.tab.click('#panel-spreadsheet') });
+          assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], `${what}: UTF-8's mark`);
+          const [header, ...rows] = readCsv(bytes.subarray(3).toString('utf8'), separator);
+          assert.equal(header.length, tool[0].length, `${what}: a label a column`);
+          assert.equal(header[tool[0].indexOf('ball_x')], ballX, `${what}: ball_x's label`);
+          for (const label of header) {
+            assert.match(label, /\S \(.+\)$/, `${what}: the unit of "${label}"`);
+          }
+          assert.equal(new Set(header).size, header.length, `${what}: a label once`);
+          assert.equal(rows.length, tool.length - 1, `${what}: the rows`);
+          rows.forEach((row, i) => {
+            assert.deepEqual(row.map((cell) => cellNumber(cell, decimal)),
+                             tool[i + 1].map((cell) => cellNumber(cell, '.')),
+                             `${what}: row ${i + 1}`);
+          });
         }
-        assert.equal(rows.length, tool.length - 1, `${what}: the rows`);
-        rows.forEach((row, i) => {
-          assert.deepEqual(row.map((cell) => cellNumber(cell, decimal)),
-                           tool[i + 1].map(Number), `${what}: row ${i + 1}`);
-        });
       }
+      // The tool's own CSV is still the tool's, byte for byte.
+      assert.ok((await download(page)).equals(traceOutput(await panel.command(page))));
+    } finally {
+      await page.close();
     }
-    // The tool's own CSV is still the tool's, byte for byte.
-    assert.ok((await download(page)).equals(traceOutput(await panel.command(page))));
-  } finally {
-    await page.close();
   }
 });

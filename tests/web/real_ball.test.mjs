@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { launchBrowser, openPage } from './browser.mjs';
-import { download, panel, traceOutput, waitHeld } from './panel_fixture.mjs';
+import { download, panel, traceOutput, traceRows, waitHeld } from './panel_fixture.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -115,6 +115,103 @@ test('a friction out of range is refused where typed; a launch beyond Hertz\'s l
     await panel.click(page, 'panel-relaunch');
     assert.match(await shown(page, 'panel-real-beyond'),
                  /presses it 7\.79 mm into the floor, more than a tenth of its radius/);
+  } finally {
+    await page.close();
+  }
+});
+
+// The path chart's samples of the real ball by step, drawn.
+const realCharted = async (page) => {
+  const { steps, real } = await page.tab.evaluate(() => {
+    window.quindarvexPanel.drawCharts();
+    return window.quindarvexPanel.chartContents();
+  });
+  return new Map(steps.map((step, i) => [step, real[i]]));
+};
+
+test('its lesson opened from its link charts the real ball\'s path as the run by hand does',
+     async () => {
+  const opened = await openPage(browser);
+  let replayed;
+  try {
+    await opened.tab.click('[data-lesson="real"]');
+    await waitHeld(opened, 'the lesson');
+    replayed = await realCharted(opened);
+  } finally {
+    await opened.close();
+  }
+  const byHand = await openPage(browser);
+  try {
+    // Back to the start on the timeline, where the lesson's choices come.
+    await byHand.tab.evaluate(() => window.quindarvex.module._web_show_step(
+        window.quindarvex.engine, 0));
+    await byHand.tab.click('#panel-real-toggle');
+    await byHand.tab.select('#panel-real-material', '2');
+    await byHand.tab.click('#panel-real');
+    await panel.click(byHand, 'panel-relaunch');
+    assert.deepEqual(await byHand.tab.evaluate(() => window.quindarvexPanel.events()),
+                     ['@1:real=steel/0.40', '@1:keep-original']);
+    if (!(await byHand.state()).options.running) await panel.click(byHand, 'panel-run');
+    for (let steps = 0; steps < 2400;) {
+      await byHand.frames(100);
+      const now = (await byHand.state()).steps;
+      assert.ok(now > steps, 'the run goes on');
+      steps = now;
+    }
+    const live = await realCharted(byHand);
+
+    // The same samples where both took one: the green path throughout.
+    const both = [...replayed.keys()].filter((step) => step <= 2400 && live.has(step));
+    assert.ok(both.length > 100, `${both.length} steps in both`);
+    for (const step of both) {
+      assert.deepEqual(replayed.get(step), live.get(step), `step ${step}`);
+    }
+    assert.ok(both.every((step) => replayed.get(step) !== null), 'the real ball charted');
+  } finally {
+    await byHand.close();
+  }
+});
+
+// A figure as the panel writes it in language `tag`.
+const written = (tag, v, digits) => new Intl.NumberFormat(tag, {
+  minimumFractionDigits: digits, maximumFractionDigits: digits,
+}).format(Number(v.toFixed(digits)) || 0).replace('-', '\u2212');
+
+test('the path chart\'s text gives the real ball\'s range and highest point in each language',
+     async () => {
+  const page = await openPage(browser);
+  try {
+    await page.tab.click('[data-lesson="real"]');
+    await waitHeld(page, 'the lesson');
+    const rows = traceRows(traceOutput(await panel.command(page)));
+    const real = await realCharted(page);
+    const steps = [...real.keys()].filter((step) => real.get(step) !== null);
+    assert.ok(steps.length > 1000, `${steps.length} samples of the real ball`);
+    const x = steps.map((s) => rows[s]['real x (m)']);
+    const y = steps.map((s) => rows[s]['real y (m)']);
+    const top = steps[y.indexOf(Math.max(...y))];
+    const figures = [Math.min(...x), Math.max(...x), Math.min(...y), Math.max(...y),
+                     rows[top]['real y (m)'], rows[top]['real x (m)']];
+    for (const tag of ['en', 'de', 'fr', 'es']) {
+      await page.tab.select('#panel-language', tag);
+      await page.tab.evaluate(() => window.quindarvexPanel.refresh());
+      const text = await page.tab.evaluate(
+          () => document.querySelector('#panel .chart-text').textContent);
+      const [xmin, xmax, ymin, ymax, ytop, xtop] = figures.map((v) => written(tag, v, 3));
+      if (tag === 'en') {
+        assert.ok(text.endsWith(
+            ` m. The green real ball: x from ${xmin} to ${xmax} m, height from ${ymin} to ` +
+            `${ymax} m, highest ${ytop} m at x ${xtop} m.`), text);
+      }
+      // Its last sentence, after the ideal ball's, names the same figures.
+      const last = text.slice(text.lastIndexOf(' m. ') + 4);
+      let at = 0;
+      for (const figure of [xmin, xmax, ymin, ymax, ytop, xtop]) {
+        at = last.indexOf(` ${figure} `, at);
+        assert.ok(at >= 0, `${tag}: ${figure} in "${last}"`);
+        at += figure.length + 1;
+      }
+    }
   } finally {
     await page.close();
   }

@@ -584,9 +584,16 @@ import * as quindarvexText from "./text.js";
       const top = s.y.indexOf(range(s.y)[1]);
       const ranges = {};
       for (const key of ["x", "y", ...energyNames]) ranges[key] = range(s[key]);
+      // The real ball's path where it ran beside, and its highest point.
+      const realAt = s.realX.flatMap((x, i) => (x === null ? [] : [i]));
+      const realY = realAt.map((i) => s.realY[i]);
+      const realTop = realAt[realY.indexOf(range(realY)[1])];
       return {
         samples: s.t.length, span: s.t.length > 0 ? s.t[s.t.length - 1] : 0, ranges,
         top: top < 0 ? null : { t: s.t[top], x: s.x[top], y: s.y[top] },
+        real: realAt.length === 0 ? null : {
+          x: range(realAt.map((i) => s.realX[i])), y: range(realY),
+          top: { x: s.realX[realTop], y: s.realY[realTop] } },
         takeOffs: this.latest("takeOff", this.count("takeOff")),
         vx: range(this.takeOffs.vx), r_omega: range(this.takeOffs.r_omega),
       };
@@ -701,6 +708,7 @@ import * as quindarvexText from "./text.js";
         lastClock: s.clock.length > 0 ? s.clock[s.clock.length - 1] : null,
         samples: s.t.length,
         steps: s.steps.slice(),
+        real: s.realX.map((x, i) => (x === null ? null : { x, height: s.realY[i] })),
         pinned: this.pinned.x.length,
         labels: Object.fromEntries(chartNames.map((name) => [name, this.plots[name].axes
           .flatMap((axis) => [axis.font[2], axis.labelFont[2]])])),
@@ -950,9 +958,11 @@ import * as quindarvexText from "./text.js";
     function replayed(samples) {
       charts.reset();
       takeOffsSeen = 0;
+      // The run's take-offs read once: each sample takes those before it.
+      const all = core.takeOffs(0);
       for (const sample of samples) {
-        give(core.takeOffs(takeOffsSeen).slice(0, sample.takeOffs - takeOffsSeen));
-        charts.add(sample.readouts);
+        give(all.slice(takeOffsSeen, sample.takeOffs));
+        charts.add(sample.readouts, sample.real);
         lastSampled = sample.readouts.steps;
       }
       lastStep = core.timeline().last_step;
@@ -969,6 +979,10 @@ import * as quindarvexText from "./text.js";
       return t(times.length > namedTakeOffs ? "chartTakeOffs.many" : "chartTakeOffs",
                { count: times.length, shown: namedTakeOffs, list: listed(times) });
     }
+    // The path chart's words on the real ball's path, where it ran beside.
+    const realPathText = (real) => (real === null ? "" : " " + t("chartPath.real", {
+      xmin: f(real.x[0], 3), xmax: f(real.x[1], 3), ymin: f(real.y[0], 3),
+      ymax: f(real.y[1], 3), ytop: f(real.top.y, 3), xtop: f(real.top.x, 3) }));
     // Each chart's text: its shape since the launch, and now.
     function describe(r, launchClock) {
       const shape = charts.shape();
@@ -991,7 +1005,7 @@ import * as quindarvexText from "./text.js";
         path: sampled ? t("chartPath", {
           span: f(shape.span, 4), xmin: x.least, xmax: x.most, ymin: y.least, ymax: y.most,
           ytop: f(shape.top.y, 3), xtop: f(shape.top.x, 3), takeOffs: times,
-          x: f(r.ball_x, 3), y: f(r.ball_y, 3) }) : empty("path"),
+          x: f(r.ball_x, 3), y: f(r.ball_y, 3) }) + realPathText(shape.real) : empty("path"),
         x: sampled ? t("chartX", {
           span: f(shape.span, 4), xmin: x.least, xmax: x.most, takeOffs: times,
           x: f(r.ball_x, 3), t: f(now, 4) }) : empty("x"),
