@@ -928,7 +928,7 @@ import * as quindarvexText from "./text.js";
     // that follows them), one sample a frame that took steps (none for a
     // step shown again), the cursor at a step shown again. A run that went
     // on from an earlier step drops its later samples. Returns the fresh
-    // take-offs.
+    // take-offs, and the readouts that it read.
     function follow() {
       const tl = core.timeline();
       const r = core.readouts();
@@ -950,7 +950,7 @@ import * as quindarvexText from "./text.js";
         charts.add(r, core.real());
       }
       charts.setCursor(viewing ? r : null);
-      return { fresh };
+      return { fresh, readouts: r };
     }
 
     // A link's run replayed: the charts afresh, given its samples, each

@@ -198,14 +198,14 @@ import { createViews } from "./views.js";
 
     // Every section rendered from the page's state (with its options) and
     // the store; the figures, and the charts with them, only where
-    // `figures`.
+    // `figures`, from `readouts` where the frame has read them already.
     const pacer = createPacer(() => render(page.state(), true));
-    function render(engine, figures) {
+    function render(engine, figures, readouts = null) {
       const now = performance.now();
       if (figures) pacer.shown(now);
       // The readouts only where the figures are written.
       const view = { engine, ui: store.get(), figures, now,
-                     readouts: figures ? core.readouts() : null };
+                     readouts: figures ? readouts ?? core.readouts() : null };
       shell.render(view);
       skipLinks.render(view);
       for (const section of Object.values(sections)) section.render(view);
@@ -241,13 +241,13 @@ import { createViews } from "./views.js";
         const engine = state || page.state();
         const stepped = engine.steps !== lastSteps;
         lastSteps = engine.steps;
-        const { fresh } = sections.charts.follow();
+        const { fresh, readouts } = sections.charts.follow();
         announce(fresh);
         // However it was paused: the panel, a key on the canvas, a bounce.
         if (wasRunning && !engine.running && !engine.ended) tell();
         wasRunning = engine.running;
         const paced = engine.running && fullPace(engine.options.pace);
-        render(engine, now || (stepped && pacer.due(paced, performance.now())));
+        render(engine, now || (stepped && pacer.due(paced, performance.now())), readouts);
       } finally {
         framing = false;
       }
