@@ -2,12 +2,15 @@
 // not decide: manualClock runs in the page before its scripts (openPage's
 // beforeLoad). From hold() on, performance.now() stands still and every
 // timer set waits until advance(ms) moves the clock on and fires those
-// that come due, in order; pending() counts the timers waiting.
+// that come due, in order; pending() counts the timers waiting; release()
+// gives the page its own clock again, the timers waiting set on it for
+// what they had left.
 export function manualClock() {
   const realSetTimeout = window.setTimeout.bind(window);
   const realClearTimeout = window.clearTimeout.bind(window);
   const realNow = performance.now.bind(performance);
   const timers = new Map();  // id: {due, f, args}, in the order set
+  const moved = new Map();   // id: the browser's id of a timer set on release
   let held = false;
   let now = 0;
   let nextId = 1e9;  // apart from the browser's own
@@ -17,7 +20,9 @@ export function manualClock() {
     return nextId++;
   };
   window.clearTimeout = (id) => {
-    if (!timers.delete(id)) realClearTimeout(id);
+    if (timers.delete(id)) return;
+    realClearTimeout(moved.has(id) ? moved.get(id) : id);
+    moved.delete(id);
   };
   performance.now = () => (held ? now : realNow());
   window.__clock = {
@@ -41,6 +46,17 @@ export function manualClock() {
       now = until;
     },
     pending: () => timers.size,
+    held: () => held,
+    release() {
+      held = false;
+      for (const [id, t] of timers) {
+        moved.set(id, realSetTimeout(() => {
+          moved.delete(id);
+          t.f(...t.args);
+        }, Math.max(0, t.due - now)));
+      }
+      timers.clear();
+    },
   };
 }
 

@@ -19,6 +19,11 @@ after(() => browser?.close());
 // page sees it, as iPadOS sends none for a long press.
 function watchMenus(suppress) {
   return new Function(`
+    (${manualClock})();
+    window.__lifts = 0;
+    for (const lift of ['pointerup', 'pointercancel']) {
+      window.addEventListener(lift, () => ++window.__lifts, true);
+    }
     window.__menuOpens = 0;
     new MutationObserver((records) => {
       for (const r of records) {
@@ -58,9 +63,17 @@ async function middle(page, selector) {
 }
 
 // A tap at a point of the window: the finger's landing and its lifting
-// sent together, so that a busy machine cannot hold the finger down long
-// enough for a long press between them.
+// sent together. Where the page counts its lifts (watchMenus), its clock is
+// held from the landing until the page has seen the lift, so that however
+// long a busy machine keeps the lift on its way, the page's own timer
+// makes no long press of the tap.
 async function tapAt(page, x, y) {
+  const holding = await page.tab.evaluate(() => {
+    if (window.__lifts === undefined || window.__clock.held()) return false;
+    window.__clock.hold();
+    return true;
+  });
+  const lifts = await page.tab.evaluate(() => window.__lifts);
   const cdp = await page.tab.createCDPSession();
   try {
     const point = [{ x: Math.round(x), y: Math.round(y), id: 1 }];
@@ -68,8 +81,12 @@ async function tapAt(page, x, y) {
       cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point }),
       cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
     ]);
+    if (holding) {
+      await page.tab.waitForFunction((n) => window.__lifts > n, { timeout: shortWait }, lifts);
+    }
   } finally {
     await cdp.detach();
+    if (holding) await page.tab.evaluate(() => window.__clock.release());
   }
 }
 
